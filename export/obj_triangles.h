@@ -1,0 +1,33 @@
+// The triangles a model file holds: every non-tab triangle of the net, each
+// solid face taken from one net fragment only (a net may show a face twice),
+// with its corners in the order the files list them (net corners 2, 1, 0).
+#pragma once
+
+#include <cstdint>
+
+#include "polyhedron/polyhedron_record.h"
+
+struct ExportTriangle {
+  int32_t vert3D[3];
+  int32_t vert2D[3];
+};
+
+struct ExportTriangleList {
+  ExportTriangle triangles[kPolyMaxTriangles];
+  int32_t count;
+};
+
+// Marks NetTriangle.exportMark and PolyFace.exportMark and lists the
+// exported triangles. A triangle whose corner reaches no solid vertex is not
+// exported: a file may not name a vertex it does not hold.
+void MarkExportedTriangles(polyhedron* poly, ExportTriangleList* out);
+
+// The solid vertex as the model files place it: (x, -y, z), or (-x, y, z)
+// for a shape that mirrors its first axis on export.
+void ExportedVertex(const polyhedron* poly, int32_t v3D, double out[3]);
+// (B - A) x (C - B), of unit length; (0, 0, 1) for a degenerate triangle.
+void ExportNormal(const double a[3], const double b[3], const double c[3], double n[3]);
+// Highest solid vertex index the files list (-1 for none), and highest net
+// vertex of a non-tab triangle.
+int32_t HighestExported3DVertex(const polyhedron* poly);
+int32_t HighestExported2DVertex(const polyhedron* poly);
