@@ -1,0 +1,272 @@
+// What a file brings besides its pixels, and files that lie: metadata kept
+// through every format, compression kept for TIFF, damaged and oversized
+// files refused before anything large is allocated.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <tiffio.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/image_io.h"
+
+namespace gyhost {
+namespace {
+
+std::string Scratch(const std::string& name) {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/gyrelle-files-XXXXXX";
+    return std::string(mkdtemp(pattern));
+  }();
+  return folder + "/" + name;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void PutBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Put32(std::vector<uint8_t>* v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v->push_back(uint8_t(x >> (8 * i)));
+}
+
+// A small but well-formed display profile: header, white point and a
+// description, as colour-managed readers check them.
+std::vector<uint8_t> SmallIccProfile() {
+  auto s15 = [](std::vector<uint8_t>* v, double d) { Put32(v, uint32_t(int32_t(std::lround(d * 65536)))); };
+  std::vector<uint8_t> xyz = {'X', 'Y', 'Z', ' ', 0, 0, 0, 0};
+  s15(&xyz, 0.9642), s15(&xyz, 1.0), s15(&xyz, 0.8249);
+  std::vector<uint8_t> desc = {'d', 'e', 's', 'c', 0, 0, 0, 0};
+  Put32(&desc, 5);
+  for (char c : std::string("test")) desc.push_back(uint8_t(c));
+  desc.resize(desc.size() + 1 + 4 + 4 + 2 + 1 + 67, 0);
+  std::vector<uint8_t> body;
+  Put32(&body, 2);
+  const uint32_t first = 128 + 4 + 24;
+  uint32_t second = first + uint32_t(xyz.size());
+  second = (second + 3) & ~3u;
+  body.insert(body.end(), {'w', 't', 'p', 't'});
+  Put32(&body, first), Put32(&body, uint32_t(xyz.size()));
+  body.insert(body.end(), {'d', 'e', 's', 'c'});
+  Put32(&body, second), Put32(&body, uint32_t(desc.size()));
+  body.insert(body.end(), xyz.begin(), xyz.end());
+  body.resize(second - 128, 0);
+  body.insert(body.end(), desc.begin(), desc.end());
+  std::vector<uint8_t> p;
+  Put32(&p, uint32_t(128 + body.size()));
+  p.insert(p.end(), {'n', 'o', 'n', 'e'});
+  Put32(&p, 0x02100000);
+  for (const char* t : {"mntr", "RGB ", "XYZ "}) p.insert(p.end(), t, t + 4);
+  p.resize(p.size() + 12, 0);
+  p.insert(p.end(), {'a', 'c', 's', 'p', 'A', 'P', 'P', 'L'});
+  Put32(&p, 0);
+  p.insert(p.end(), {'n', 'o', 'n', 'e', 'n', 'o', 'n', 'e'});
+  p.resize(p.size() + 8, 0);
+  Put32(&p, 0);
+  s15(&p, 0.9642), s15(&p, 1.0), s15(&p, 0.8249);
+  p.insert(p.end(), {'n', 'o', 'n', 'e'});
+  p.resize(128, 0);
+  p.insert(p.end(), body.begin(), body.end());
+  return p;
+}
+
+HostImage SmallPicture() {
+  HostImage image;
+  EXPECT_TRUE(ResizeHostImageZeroed(&image, 48, 32, 3, false, SampleType::U8));
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x) {
+      uint8_t* p = PixelAddress(image, x, y);
+      p[0] = uint8_t(x * 5), p[1] = uint8_t(y * 7), p[2] = uint8_t((x * y) & 255);
+    }
+  return image;
+}
+
+// A minimal TIFF-structured EXIF block: little-endian, one IFD with Artist.
+std::vector<uint8_t> SmallExif() {
+  return {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x3B, 0x01, 2, 0, 4, 0, 0, 0, 'G', 'y', 'r', 0, 0, 0, 0, 0};
+}
+
+TEST(FileMetadata, ProfileExifAndXmpSurviveEveryFormat) {
+  const struct {
+    const char* file;
+    bool exif;  // the format holds EXIF as written here
+  } cases[] = {{"m.png", true}, {"m.jpg", true}, {"m.tif", false}, {"m.exr", true}};
+  HostImage image = SmallPicture();
+  image.meta.icc = SmallIccProfile();
+  image.meta.exif = SmallExif();
+  const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF/></x:xmpmeta>";
+  image.meta.xmp.assign(xmp.begin(), xmp.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string error;
+    ASSERT_TRUE(WriteImageFile(Scratch(c.file), FormatFromExtension(c.file), image, &error)) << error;
+    HostImage back;
+    ASSERT_TRUE(ReadImageFile(Scratch(c.file), &back, &error)) << error;
+    EXPECT_EQ(back.meta.icc, image.meta.icc);
+    EXPECT_EQ(back.meta.xmp, image.meta.xmp);
+    if (c.exif) EXPECT_EQ(back.meta.exif, image.meta.exif);
+  }
+}
+
+TEST(FileMetadata, TiffKeepsTheInputsCompressionUnlessAsked) {
+  const struct {
+    uint16_t input;
+    uint16_t asked;
+    uint16_t written;
+  } cases[] = {
+      {COMPRESSION_NONE, 0, COMPRESSION_NONE},
+      {COMPRESSION_LZW, 0, COMPRESSION_LZW},
+      {COMPRESSION_ADOBE_DEFLATE, 0, COMPRESSION_ADOBE_DEFLATE},
+      {0, 0, COMPRESSION_LZW},  // not from a TIFF
+      {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_LZW},
+      {COMPRESSION_LZW, COMPRESSION_NONE, COMPRESSION_NONE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.input) + " asked " + std::to_string(c.asked));
+    HostImage image = SmallPicture();
+    image.meta.tiffCompression = c.input;
+    WriteOptions options;
+    options.tiffCompression = c.asked;
+    std::string error;
+    ASSERT_TRUE(WriteImageFile(Scratch("c.tif"), ImageFormat::Tiff, image, &error, options)) << error;
+    HostImage back;
+    ASSERT_TRUE(ReadImageFile(Scratch("c.tif"), &back, &error)) << error;
+    EXPECT_EQ(back.meta.tiffCompression, c.written);
+    EXPECT_EQ(std::vector<uint8_t>(back.data.begin(), back.data.end()),
+              std::vector<uint8_t>(image.data.begin(), image.data.end()));
+  }
+}
+
+TEST(FileMetadata, PngLevelsGiveTheSamePixels) {
+  const HostImage image = SmallPicture();
+  for (int level : {-1, 0, 1, 9}) {
+    WriteOptions options;
+    options.pngLevel = level;
+    std::string error;
+    ASSERT_TRUE(WriteImageFile(Scratch("l.png"), ImageFormat::Png, image, &error, options)) << error;
+    HostImage back;
+    ASSERT_TRUE(ReadImageFile(Scratch("l.png"), &back, &error)) << error;
+    EXPECT_TRUE(back.data == image.data) << level;
+  }
+}
+
+// A damaged JPEG decodes "successfully" with grey where data is missing;
+// it must be refused with the library's message instead.
+TEST(DamagedFiles, JpegWithMissingOrBrokenDataIsRefused) {
+  const HostImage image = SmallPicture();
+  std::string error;
+  ASSERT_TRUE(WriteImageFile(Scratch("good.jpg"), ImageFormat::Jpeg, image, &error)) << error;
+  const std::vector<uint8_t> good = Bytes(Scratch("good.jpg"));
+  HostImage back;
+  ASSERT_TRUE(ReadImageFile(Scratch("good.jpg"), &back, &error)) << error;
+  // The entropy-coded data starts after the last header segment (SOS).
+  size_t sos = 0;
+  for (size_t i = 0; i + 1 < good.size(); ++i)
+    if (good[i] == 0xFF && good[i + 1] == 0xDA) sos = i;
+  ASSERT_GT(sos, 0u);
+  const size_t middle = (sos + good.size()) / 2;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<uint8_t> truncated(good.begin(), good.begin() + std::ptrdiff_t(middle));
+  std::vector<uint8_t> earlyEnd = good;
+  earlyEnd[middle] = 0xFF, earlyEnd[middle + 1] = 0xD9;
+  const Case cases[] = {{"truncated", truncated}, {"an end marker inside the data", earlyEnd}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutBytes(Scratch("bad.jpg"), c.bytes);
+    EXPECT_FALSE(ReadImageFile(Scratch("bad.jpg"), &back, &error));
+    EXPECT_NE(error.find("JPEG: "), std::string::npos) << error;
+  }
+}
+
+void PutChunk(std::vector<uint8_t>* png, const char* type, const std::vector<uint8_t>& data) {
+  Put32(png, uint32_t(data.size()));
+  std::vector<uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  png->insert(png->end(), typed.begin(), typed.end());
+  Put32(png, uint32_t(crc32(0, typed.data(), uInt(typed.size()))));
+}
+
+// A few bytes of PNG whose header claims the size given.
+std::vector<uint8_t> PngClaiming(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  std::vector<uint8_t> ihdr;
+  Put32(&ihdr, width), Put32(&ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  PutChunk(&png, "IHDR", ihdr);
+  std::vector<uint8_t> raw(1 + 3 * 16, 0), z(128);
+  uLongf zn = z.size();
+  compress(z.data(), &zn, raw.data(), raw.size());
+  z.resize(zn);
+  PutChunk(&png, "IDAT", z);
+  PutChunk(&png, "IEND", {});
+  return png;
+}
+
+TEST(DamagedFiles, OversizedHeadersAreRefusedByTheirSize) {
+  std::string error;
+  HostImage image;
+  PutBytes(Scratch("wide.png"), PngClaiming(40000, 10));
+  EXPECT_FALSE(ReadImageFile(Scratch("wide.png"), &image, &error));
+  EXPECT_NE(error.find("40000x10 pixels is larger than 32767 pixels a side"), std::string::npos) << error;
+
+  // The largest size a host holds: refused at once, without first
+  // allocating and zeroing gigabytes.
+  PutBytes(Scratch("huge.png"), PngClaiming(32767, 32767));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ReadImageFile(Scratch("huge.png"), &image, &error));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 3.0);
+
+  TIFF* tif = TIFFOpen(Scratch("wide.tif").c_str(), "w");
+  ASSERT_NE(tif, nullptr);
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40000u);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1u);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+  std::vector<uint8_t> row(40000, 7);
+  TIFFWriteScanline(tif, row.data(), 0, 0);
+  TIFFClose(tif);
+  EXPECT_FALSE(ReadImageFile(Scratch("wide.tif"), &image, &error));
+  EXPECT_NE(error.find("larger than 32767 pixels a side"), std::string::npos) << error;
+}
+
+// Under a memory limit, a size the machine cannot hold is named with the
+// limit before anything is allocated.
+TEST(DamagedFiles, SizesBeyondAvailableMemoryAreRefused) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(2) << 30;
+    setrlimit(RLIMIT_AS, &limit);
+    std::string error;
+    const bool refused = !CheckImageSize(20000, 20000, 4, 2, &error) &&
+                         error.find("20000x20000 pixels needs 6.40 GB") != std::string::npos &&
+                         error.find("2.15 GB of memory is available") != std::string::npos;
+    const bool fine = CheckImageSize(2000, 1000, 4, 2, &error);
+    _exit(refused && fine ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace gyhost
