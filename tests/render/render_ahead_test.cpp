@@ -188,13 +188,20 @@ TEST(RowsAhead, BandsWithoutTasksRenderOnTheMainThread) {
     AheadHost h(1, 16, false);
     h.RenderRows(kHeight, &reference);
   }
-  GyrellePlatformConfigure("withoutTaskstasks", 1);
+  ASSERT_EQ(GyrellePlatformConfigure("inline_tasks", 1), 0);
   {
     AheadHost h(3, 16, true);
-    h.RenderRows(kHeight, &withoutTasks);
+    // No task was started: every order runs on the caller's thread.
+    for (int i = 0; i < h.globals()->taskRecordCount; ++i)
+      EXPECT_EQ(h.globals()->taskRecords[i].taskId, 0) << "task " << i;
+    withoutTasks.assign(size_t(kWidth) * kHeight * 3, 0);
+    h.RenderRow(0, &withoutTasks);
+    // The rows after the first come from the bands, not row by row.
+    EXPECT_NE(h.globals()->storage->rowsAhead, nullptr);
+    for (int y = 1; y < kHeight; ++y) h.RenderRow(y, &withoutTasks);
     EXPECT_EQ(h.globals()->storage->rowsAhead, nullptr);  // ended with the last row
   }
-  GyrellePlatformConfigure("withoutTaskstasks", 0);
+  GyrellePlatformConfigure("inline_tasks", 0);
   EXPECT_TRUE(withoutTasks == reference);
 }
 
