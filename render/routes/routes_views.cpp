@@ -24,9 +24,8 @@ constexpr double kCurvyEnlarge = 7.0 * 0.25;
 // Goggles: the disc is squeezed vertically and widened in longitude by this.
 constexpr float kGogglesSqueeze = 1.4f;
 constexpr float kGogglesSpread = 2.7f;
-// Omnimax: the disc centre lies below the box centre; the lower half is a
-// half ellipse of this height; the dome lens's radial polynomial.
-constexpr double kOmnimaxDrop = 0.135;
+// Omnimax: the lower half is a half ellipse of this height; the dome lens's
+// radial polynomial.
 constexpr double kOmnimaxLowerHeight = 0.46;
 constexpr double kOmnimaxScale = 0.6366197723675814;
 constexpr double kOmnimaxC1 = 1.411268949508667;
@@ -274,14 +273,19 @@ void Route_Loop(fcomplex plane, const vort&, float sphere[3], uint8_t* outside, 
 
 void Route_Omnimax(fcomplex plane, const vort&, float sphere[3], uint8_t* outside, RouteMarks*) {
   *outside = 1;
-  const float xo = float(2.0 * plane.re), yo = float(2.0 * (plane.im - kOmnimaxDrop));
+  // The disc's centre is the origin of the box's own coordinates: the box
+  // reaches from the disc's top to the half ellipse's bottom, and the
+  // framing puts it in the picture. Taking the drop below the picture's
+  // middle off here again put the disc twice as low, its top rows empty and
+  // its half ellipse cut off at the bottom.
+  const float xo = float(2.0 * plane.re), yo = float(2.0 * plane.im);
   const float q = xo * xo + yo * yo;
   if (!(q <= 1.0f)) return;
   if (yo > 0.0f) {
     const double e = double(yo) / kOmnimaxLowerHeight;
     if (double(xo) * double(xo) + e * e > 1.0) return;
   }
-  const float a = XYtoRadians(float(plane.re), float(plane.im - kOmnimaxDrop));
+  const float a = XYtoRadians(float(plane.re), float(plane.im));
   const double r = std::sqrt(double(q));
   const double b = kOmnimaxScale * (kOmnimaxC1 * r - kOmnimaxC3 * std::pow(r, 3.0) + kOmnimaxC5 * std::pow(r, 5.0));
   RectangularToSpherical(-a / kTwoPiF, float(b), sphere);

@@ -442,8 +442,8 @@ TEST(ViewRoutes, EdgeCases) {
       {"lozenge row Y = 0.25, beyond", 20, Route_Lozenge, {0.38, 0.125}, 1},
       {"loop at (1, 0)", 39, Route_Loop, {0.0, -0.5}, 1},
       {"loop on its vertical axis", 39, Route_Loop, {0.0, 0.2}, 0},
-      {"Omnimax below the centre, wider than the half ellipse", 43, Route_Omnimax, {0.45, 0.135 + 0.15}, 1},
-      {"Omnimax above the centre, inside the circle", 43, Route_Omnimax, {0.45, 0.135 - 0.15}, 0},
+      {"Omnimax below the centre, wider than the half ellipse", 43, Route_Omnimax, {0.45, 0.15}, 1},
+      {"Omnimax above the centre, inside the circle", 43, Route_Omnimax, {0.45, -0.15}, 0},
       {"zenith and nadir at x = 0, top edge", 171, Route_ZenithNadir, {0.0, 0.25}, 0},
       {"zenith and nadir below the views", 171, Route_ZenithNadir, {0.1, 0.26}, 1},
       {"disc rim", 1042, Route_Disc, {0.0, 0.5}, 0},
@@ -462,6 +462,35 @@ TEST(ViewRoutes, EdgeCases) {
     EXPECT_EQ(outside, c.outside) << c.what;
     if (!outside) {
       EXPECT_FALSE(std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) << c.what;
+    }
+  }
+}
+
+// Omnimax framed on its own box fills the picture's height: the disc's top
+// touches the first row and the half ellipse's bottom the last, whether the
+// picture is as high as the box allows or lower (then the width is spare).
+TEST(ViewRoutes, OmnimaxFillsThePictureHeight) {
+  const OutputModeRow* row = FindOutputMode(43);
+  ASSERT_NE(row, nullptr);
+  for (const double aspect : {0.73, 0.5}) {
+    vort view = SquareView(43);
+    view.outputAspect = float(aspect);
+    SetUpSnugglebox(&view.snuggle, aspect, row->box.xMin, row->box.yMin, row->box.xMax, row->box.yMax);
+    const auto at = [&](double v, uint8_t* outside) {
+      fcomplex plane;
+      UF_to_snuggle(0.5f, float(v), &plane, &view.snuggle);
+      float p[3];
+      Route_Omnimax(plane, view, p, outside, Unread());
+    };
+    struct Row {
+      double v;
+      uint8_t outside;
+    };
+    // 1e-3 is under half a row of a 512-row picture.
+    for (const Row& r : {Row{-1e-3, 1}, Row{1e-3, 0}, Row{0.5, 0}, Row{1.0 - 1e-3, 0}, Row{1.0 + 1e-3, 1}}) {
+      uint8_t outside = 7;
+      at(r.v, &outside);
+      EXPECT_EQ(outside, r.outside) << "aspect " << aspect << ", v = " << r.v;
     }
   }
 }
