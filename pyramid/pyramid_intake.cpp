@@ -1,7 +1,9 @@
 #include "pyramid/pyramid_intake.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "frame/globals.h"  // the intake fills the invocation's pyramids from the host's planes, rects and image mode
 #include "frame/base/host_rects.h"
@@ -16,6 +18,7 @@
 #include "pyramid/pyramid_input_modes.h"
 #include "pyramid/pyramid_levels.h"
 #include "pyramid/pyramid_pixels.h"
+#include "pyramid/pyramid_reduce.h"
 
 namespace {
 
@@ -92,6 +95,16 @@ void CopyRows8(const FilterRecord* fr, const Layout m, const PyramidTile& t, int
   }
 }
 
+// A float sample the pyramid can hold. Not a number becomes 0 and an
+// infinity the nearest value the coarser levels keep (0 or 65535): one such
+// sample would otherwise spread through every filter tap that reads it
+// (infinity times a zero weight is not a number), blacking out or blanking
+// a patch around it at level 0 and most of the picture at the coarse levels.
+inline float FiniteSample(float v) {
+  if (std::isfinite(v)) return v;
+  return v > 0.0f ? kPyramidFloatCeiling : 0.0f;
+}
+
 template <class T, class Layout>
 void CopyRowsWide(const FilterRecord* fr, const Layout m, const PyramidTile& t, T full, int32_t first,
                   int32_t end) {
@@ -100,8 +113,11 @@ void CopyRowsWide(const FilterRecord* fr, const Layout m, const PyramidTile& t, 
     auto* dst = static_cast<uint8_t*>(t.pixels) + size_t(r) * t.width * 4 * sizeof(T);
     for (int32_t c = 0; c < t.width; ++c) {
       const int32_t base = c * m.stride;
-      const T px[4] = {Sample<T>(src, base + m.red), Sample<T>(src, base + m.green), Sample<T>(src, base + m.blue),
-                       m.alpha < 0 ? full : Sample<T>(src, base + m.alpha)};
+      T px[4] = {Sample<T>(src, base + m.red), Sample<T>(src, base + m.green), Sample<T>(src, base + m.blue),
+                 m.alpha < 0 ? full : Sample<T>(src, base + m.alpha)};
+      if constexpr (std::is_same_v<T, float>) {
+        for (float& v : px) v = FiniteSample(v);
+      }
       std::memcpy(dst + size_t(c) * sizeof px, px, sizeof px);
     }
   }

@@ -88,8 +88,8 @@ void UpdateNextSmallerLevel_high_quality_core(PyramidDescriptor* p, int32_t leve
         }
       }
       float unit[4];
-      for (int k = 0; k < 3; ++k) unit[k] = std::clamp(sum[k] * kReductionScaleFloat, 0.0f, 65535.0f);
-      unit[3] = std::clamp(sum[3] * kReductionScaleFloat, 0.0f, 1.0f);
+      for (int k = 0; k < 3; ++k) unit[k] = KeptFloat(sum[k] * kReductionScaleFloat);
+      unit[3] = std::min(KeptFloat(sum[3] * kReductionScaleFloat), 1.0f);
       if (kind == PyramidDataKind_FourFloat) {
         set_pyramid_sample_point128bit_floats(X, Y, p, level + 1, unit[0], unit[1], unit[2], unit[3]);
       } else {

@@ -40,7 +40,7 @@ int32_t ScaleTo16(int32_t sum) { return std::clamp(RoundedMean(sum), int32_t(0),
 // float step or two).
 float ScaleFloat(double sum) {
   const double v = sum / double(kReductionWeightSum);
-  return v < 0.0 ? 0.0f : (v > 65535.0 ? 65535.0f : float(v));
+  return v >= 0.0 ? (v > double(kPyramidFloatCeiling) ? kPyramidFloatCeiling : float(v)) : 0.0f;
 }
 
 // One pixel layout each: how a source pixel adds into the sums and how the
@@ -341,12 +341,12 @@ void ColumnSumsRun<FourFloat>(const uint8_t* const rowAt[6], int32_t count, Colu
   }
 }
 
-// ScaleFloat lane by lane: below 0 gives 0, above 65535 gives 65535, and
-// anything else (NaN too) converts as it is.
+// ScaleFloat lane by lane: below 0 and not a number give 0, above 65535
+// gives 65535, and anything else converts as it is.
 inline __m128 ScaleFloat2(__m128d sum) {
   const __m128d v = _mm_div_pd(sum, _mm_set1_pd(double(kReductionWeightSum)));
-  const __m128d top = _mm_set1_pd(65535.0);
-  const __m128d low = _mm_andnot_pd(_mm_cmplt_pd(v, _mm_setzero_pd()), v);
+  const __m128d top = _mm_set1_pd(double(kPyramidFloatCeiling));
+  const __m128d low = _mm_and_pd(_mm_cmpge_pd(v, _mm_setzero_pd()), v);
   const __m128d over = _mm_cmpgt_pd(low, top);
   return _mm_cvtpd_ps(_mm_or_pd(_mm_and_pd(over, top), _mm_andnot_pd(over, low)));
 }

@@ -22,6 +22,13 @@ constexpr int32_t kReductionWeights[6][6] = {
 // kinds are exact.
 constexpr int32_t kReductionWeightSum = 1640;
 constexpr float kReductionScaleFloat = 0.00060975610f;
+// The float kinds keep 0 to this at every coarser level; whatever is not a
+// number becomes 0, so that one such sample of level 0 cannot spread.
+constexpr float kPyramidFloatCeiling = 65535.0f;
+
+// A reduced float sum in the range the coarser levels keep: below 0 and not
+// a number give 0, above the ceiling gives the ceiling.
+inline float KeptFloat(float v) { return v >= 0.0f ? (v > kPyramidFloatCeiling ? kPyramidFloatCeiling : v) : 0.0f; }
 
 // Fills `strip` of level + 1 from `level`; clips the strip to level + 1 in
 // place first. Kind 3 folds source coordinates by the wrap mode, every other

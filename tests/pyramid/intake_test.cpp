@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "frame/globals.h"
@@ -154,6 +156,42 @@ TEST(PyramidIntake, LevelsAndEdgeModesFollowTheInputMode) {
   get_pyramid_sample_pointColorcall(3, 1, p, p->topLevel, &c[0], &c[1], &c[2], &c[3]);
   EXPECT_EQ(c[0], 100);  // the levels were built
   EXPECT_EQ(c[3], 255);
+}
+
+// Samples that are not finite numbers are read as the nearest values the
+// levels keep (NaN and -inf as 0, +inf as the ceiling); the rest of the
+// pixel, its neighbours and every coarser level stay finite.
+TEST(PyramidIntake, NonFiniteFloatSamplesAreReadAsFiniteOnes) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+  FakeHost host(600, 40, kImageModeRGB96, 32, 4, true);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 600; ++x)
+      for (int plane = 0; plane < 4; ++plane) host.SetSample(x, y, plane, 0.25);
+  struct Bad {
+    int x, y, plane;
+    float value, read;
+  } const bad[] = {{0, 0, 0, kNaN, 0.0f},       {599, 39, 1, kInf, 65535.0f}, {300, 20, 2, -kInf, 0.0f},
+                   {513, 7, 3, kNaN, 0.0f},     {1, 0, 0, -kNaN, 0.0f},      {2, 0, 3, kInf, 65535.0f}};
+  for (const Bad& b : bad) host.SetSample(b.x, b.y, b.plane, b.value);
+  ASSERT_EQ(ReadImage(&host), 0);
+  const PyramidDescriptor* p = &host.globals->pyramids[kPyramidMain];
+  for (const Bad& b : bad) {
+    double got[4];
+    StoredPixel(p, b.x, b.y, got);
+    EXPECT_EQ(got[b.plane], b.read) << "(" << b.x << ", " << b.y << ") plane " << b.plane;
+    for (int i = 0; i < 4; ++i)
+      if (i != b.plane) {
+        EXPECT_EQ(got[i], 0.25) << "(" << b.x << ", " << b.y << ") plane " << i;
+      }
+  }
+  for (int level = 1; level <= p->topLevel; ++level)
+    for (int y = 0; y < p->levelHeight[level]; ++y)
+      for (int x = 0; x < p->levelWidth[level]; ++x) {
+        float c[4];
+        get_pyramid_sample_point128bit_HDRcomponent_call(x, y, p, level, &c[0], &c[1], &c[2], &c[3]);
+        for (int i = 0; i < 4; ++i)
+          ASSERT_TRUE(std::isfinite(c[i])) << "level " << level << " (" << x << ", " << y << ")";
+      }
 }
 
 TEST(PyramidIntake, AHostErrorEndsTheReadAtTheFailingTile) {

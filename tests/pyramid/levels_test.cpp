@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "frame/globals.h"
 #include "frame/base/task_pool.h"
@@ -199,6 +200,10 @@ TEST(PyramidLevels, UniformLevelsAcrossTheKinds) {
       {5, 2.7182817f, {2.7182817f, 2.7182817f}},
       {9, 70000, {65535, 65535}},
       {5, 0.25f, {0.25f, 0.25f}},
+      // Not a number becomes 0 (the intake has already read infinities as
+      // finite values; the level build only keeps them from spreading).
+      {9, std::numeric_limits<float>::quiet_NaN(), {0, 0}},
+      {5, std::numeric_limits<float>::quiet_NaN(), {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " value " << c.value);
@@ -221,6 +226,34 @@ TEST(PyramidLevels, UniformLevelsAcrossTheKinds) {
     for (size_t i = 0; i < c.levels.size(); ++i)
       for (int ch = 0; ch < p->channels; ++ch)
         EXPECT_EQ(SourceValue(p.get(), int32_t(i) + 1, 1, 2, ch), c.levels[i]) << "level " << i + 1;
+  }
+}
+
+// One sample that is not a number takes the taps that read it to 0 at the
+// next level, in every path of the float kinds (wide levels take the paired
+// one), and goes no further.
+TEST(PyramidLevels, NotANumberReachesNoCoarserLevel) {
+  for (int32_t kind : {9, 5}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    PyramidPtr p = MakePyramid(1037, 21, kind);
+    ASSERT_TRUE(p);
+    for (int32_t y = 0; y < 21; ++y)
+      for (int32_t x = 0; x < 1037; ++x) {
+        uint8_t* at = PyramidPixelAddress(p.get(), 0, x, y);
+        for (int ch = 0; ch < p->channels; ++ch) {
+          const bool bad = (x * 7 + y * 3 + ch) % 97 == 0;
+          const float v = bad ? std::numeric_limits<float>::quiet_NaN() : 0.5f;
+          std::memcpy(at + 4 * ch, &v, 4);
+        }
+      }
+    paint_mipmap_of_pyramid(p.get());
+    for (int32_t level = 1; level <= p->topLevel; ++level)
+      for (int32_t y = 0; y < p->levelHeight[level]; ++y)
+        for (int32_t x = 0; x < p->levelWidth[level]; ++x)
+          for (int ch = 0; ch < p->channels; ++ch) {
+            const float v = SourceValue(p.get(), level, x, y, ch);
+            ASSERT_TRUE(v >= 0.0f && v <= 0.5f) << "level " << level << " (" << x << ", " << y << ") " << v;
+          }
   }
 }
 
