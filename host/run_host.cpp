@@ -22,6 +22,7 @@
 #include "host/dialog/dialog_save.h"
 #include "host/driver.h"
 #include "host/freeing.h"
+#include "host/input_notes.h"
 #include "host/streamed_output.h"
 #include "host/io/image_io.h"
 #include "host/cli/options.h"
@@ -379,6 +380,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say("cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
+  if (const std::string note = NonFiniteSamplesNote(input); !note.empty()) Say(note);
   if (const DescEntry* glue = ReplayEntry(replay, "GLUE");
       glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32) {
     Say("note: a glue mode has no effect on a floating-point image; the result is not blended");
