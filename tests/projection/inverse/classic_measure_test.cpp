@@ -187,8 +187,10 @@ double ImageArea(double x0, double x1, double y0, double y1) {
 }
 
 // The square [-1, 1]^2 (area 4) covers the sphere (area 4 pi): every patch
-// covers pi times its own area. The patches next to the centre and to the
-// corners, where the map is a cone, are left out.
+// covers pi times its own area. The patches next to the middles of the
+// square's edges, where the map is a cone (the diamond's right angle opens
+// to the equator's straight one), are left out; the centre and the corners
+// are round and kept.
 TEST(ClassicMeasure, EqualAreaSquareKeepsAreas) {
   constexpr int kPatches = 40;
   int measured = 0;
@@ -198,7 +200,7 @@ TEST(ClassicMeasure, EqualAreaSquareKeepsAreas) {
       const double x0 = -1.0 + 2.0 * i / kPatches, x1 = -1.0 + 2.0 * (i + 1) / kPatches;
       const double y0 = -1.0 + 2.0 * j / kPatches, y1 = -1.0 + 2.0 * (j + 1) / kPatches;
       const double cx = std::fabs(x0 + x1) / 2, cy = std::fabs(y0 + y1) / 2;
-      if (cx + cy < 0.1 || (1 - cx) + (1 - cy) < 0.1) continue;
+      if ((1 - cx) + cy < 0.1 || cx + (1 - cy) < 0.1) continue;
       const double factor = ImageArea(x0, x1, y0, y1) / ((x1 - x0) * (y1 - y0)) / 3.141592653589793;
       EXPECT_NEAR(factor, 1.0, 0.01) << x0 << ", " << y0;
       worst = std::fmax(worst, std::fabs(factor - 1.0));
@@ -209,20 +211,35 @@ TEST(ClassicMeasure, EqualAreaSquareKeepsAreas) {
   std::printf("[ classic  ] equal-area square    %4d patches, worst area factor off by %.4f\n", measured, worst);
 }
 
-// The rings |x| + |y| = r are the circles of latitude about the centre: the
-// diamond of radius r (area 2 r^2) is the cap above z = 1 - r^2, and the
-// far cap below z = (2 - r)^2 - 1 fills the corners beyond the ring. The
-// four quadrants mirror one another.
-TEST(ClassicMeasure, EqualAreaSquareRingsAndMirrors) {
+// Round at the pole: a small circle about the centre is a circle of
+// latitude, the cap of area pi * (pi d^2) inside it. The diamond's edge is
+// the equator, and a point beyond it is the mirror image in the equator of
+// its own mirror in that edge. The four quadrants mirror one another.
+TEST(ClassicMeasure, EqualAreaSquareCirclesEquatorAndMirrors) {
+  for (const double d : {0.05, 0.1}) {
+    for (int k = 0; k <= 16; ++k) {
+      const double a = k * 3.141592653589793 / 32.0;
+      double p[3];
+      ASSERT_TRUE(Equalsquarea(d * std::cos(a), d * std::sin(a), p));
+      EXPECT_NEAR(p[2], 1.0 - 3.141592653589793 * d * d / 2.0, 2e-4 * d / 0.05) << d << " at " << k << "/32";
+    }
+  }
   constexpr int kSteps = 40;
   for (int i = 0; i <= kSteps; ++i) {
     for (int j = 0; j <= kSteps; ++j) {
       const double x = static_cast<double>(i) / kSteps, y = static_cast<double>(j) / kSteps;
       double p[3], mx[3], my[3];
       ASSERT_TRUE(Equalsquarea(x, y, p) && Equalsquarea(-x, y, mx) && Equalsquarea(x, -y, my));
-      const double r = x + y;
-      const double z = r <= 1.0 ? 1.0 - r * r : (2.0 - r) * (2.0 - r) - 1.0;
-      EXPECT_NEAR(p[2], z, 2e-3) << x << ", " << y;
+      if (i + j == kSteps) {
+        EXPECT_NEAR(p[2], 0.0, 1e-6) << x << ", " << y;
+      }
+      if (i + j > kSteps) {
+        double fold[3];
+        ASSERT_TRUE(Equalsquarea(1.0 - y, 1.0 - x, fold));
+        EXPECT_NEAR(p[0], fold[0], 1e-6) << x << ", " << y;
+        EXPECT_NEAR(p[1], fold[1], 1e-6) << x << ", " << y;
+        EXPECT_NEAR(p[2], -fold[2], 1e-6) << x << ", " << y;
+      }
       EXPECT_LE(p[0], 0.0) << x << ", " << y;
       EXPECT_LE(p[1], 0.0) << x << ", " << y;
       if (x > 0.0) {

@@ -252,28 +252,33 @@ Vec3 EqualAreaPoint(int i, int j) {
 TEST(LookupProperties, EqualAreaSquareKeepsAreasCellByCell) {
   // The quadrant [0, 1]^2 (area 1) covers a quarter of the sphere (area pi).
   // Each grid cell, as the two spherical triangles of its corners (split
-  // along the anti-diagonal as the reader splits it), must cover pi times
-  // its own area, within 1 %. The cells next to the poles (i + j <= 2 and
-  // its mirror) are left out: the map is a cone there (the rings
-  // |x| + |y| = r are squares on the plane and circles on the sphere), which
-  // flat triangles over two grid steps do not follow (11 % off at the pole's
-  // own cell, 1.1 % at cell (1, 1)).
+  // along the anti-diagonal as the reader splits it, so that what is
+  // measured is what is drawn), must cover pi times its own area, within
+  // 1 %. The map is round at the pole, so the cells there are held to it
+  // too. Held only within 7 %: the cells astride the equator (the diamond's
+  // edge, i + j = 48) near the corners (1, 0) and (0, 1), where the
+  // diamond's right angle opens to the equator's straight one (a cone of the
+  // map, as in every quincuncial map), and which flat triangles over one
+  // grid step follow least (6.4 % off at the corner's own cell, under 1 %
+  // from the 15th on).
   const double plane = 1.0 / (49.0 * 49.0);
-  double worst = 0.0, total = 0.0;
+  double worst = 0.0, worstNearCone = 0.0, total = 0.0;
   for (int j = 0; j < 49; ++j) {
     for (int i = 0; i < 49; ++i) {
       const Vec3 c00 = EqualAreaPoint(i, j), c10 = EqualAreaPoint(i + 1, j), c01 = EqualAreaPoint(i, j + 1),
                  c11 = EqualAreaPoint(i + 1, j + 1);
       const double area = SphericalArea(c00, c10, c01) + SphericalArea(c11, c10, c01);
       total += area;
-      if (i + j <= 2 || i + j >= 94) continue;
       const double factor = area / (plane * kPi);
-      worst = std::max(worst, std::fabs(factor - 1.0));
-      EXPECT_NEAR(factor, 1.0, 0.01) << "cell " << i << ", " << j;
+      const bool nearCone = i + j == 48 && std::min(i, j) < 14;
+      double& w = nearCone ? worstNearCone : worst;
+      w = std::max(w, std::fabs(factor - 1.0));
+      EXPECT_NEAR(factor, 1.0, nearCone ? 0.07 : 0.01) << "cell " << i << ", " << j;
     }
   }
-  EXPECT_NEAR(total, kPi, 0.01 * kPi);
-  std::printf("equal-area square: worst area factor off by %.4f\n", worst);
+  EXPECT_NEAR(total, kPi, 0.001 * kPi);
+  std::printf("equal-area square: worst area factor off by %.4f (%.4f astride the equator by the cones)\n", worst,
+              worstNearCone);
 }
 
 }  // namespace

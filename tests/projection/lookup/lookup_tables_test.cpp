@@ -4,11 +4,11 @@
 //
 // Not listed, because the tables are defined otherwise on purpose (see
 // tools/lut): the second and last entries of pent_decant_freezedried (the
-// exact conformal pentagon differs from them by about 1e-3), the second entry
-// of peirceoid_quad_freezedried (our equal-area square), and the last entry
-// of Winkel_Tripel_inverse_freezedried (a point off the map, which we fill
-// with the formulas' continuation). Their properties are tested in
-// lookup_properties_test.cpp.
+// exact conformal pentagon differs from them by about 1e-3) and the last
+// entry of Winkel_Tripel_inverse_freezedried (a point off the map, which we
+// fill with the formulas' continuation). Their properties are tested in
+// lookup_properties_test.cpp. The second entry of peirceoid_quad_freezedried
+// has a test of its own below.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +80,31 @@ TEST(LookupTables, PublishedEntriesAreReproduced) {
       EXPECT_NEAR(e[2], s.c, 2e-5) << info->name << " entry " << entry;
     }
   }
+}
+
+// The equal-area square's first step from the pole, (1/49, 0). The exact
+// map gives (-0.036164, 0, 0.999346); the published x, -0.03612, lies 4.4e-5
+// (0.12 %) nearer the pole. No equal-area map symmetric about the square's
+// axes and diagonals can reach it there: such a map is round at the pole,
+// so the disc of radius 1/49 about it (area pi / 49^2) is a cap of pi times
+// that area, which puts x at -0.03617 to within 1e-5. The published value is
+// taken to be the first step of a coarser numerical solution; the test holds
+// the table to it within that step's error and to the map's own value to
+// the float.
+TEST(LookupTables, EqualAreaSquareFirstStepFromThePole) {
+  const LookupTableInfo* info = LookupTableInfoOf(LookupCache_Equalsquarea);
+  ASSERT_NE(info, nullptr);
+  const float* e = info->table + 3;
+  EXPECT_NEAR(e[0], -0.03612, 5e-5);
+  EXPECT_EQ(e[1], 0.0f);
+  EXPECT_NEAR(e[2], 0.99935, 5e-6);
+  EXPECT_NEAR(e[0], -0.0361645, 1e-6);
+  EXPECT_NEAR(e[2], 0.9993459, 1e-6);
+  // Round at the pole: the first step up the other axis is the same.
+  const float* up = info->table + 3 * 50;
+  EXPECT_EQ(up[0], e[1]);
+  EXPECT_EQ(up[1], e[0]);
+  EXPECT_EQ(up[2], e[2]);
 }
 
 TEST(LookupTables, EveryIdNamesItsTableAndNoOther) {
