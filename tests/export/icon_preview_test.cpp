@@ -243,7 +243,7 @@ TEST(SettingsPreview, SixteenBitOutputReducedToBytes) {
 TEST(PhotoHandoff, NameScriptAndTheMissingService) {
   char name[128];
   HandoffFileName(name, sizeof name, 2026, 3, 4, 5, 6, 7);
-  EXPECT_STREQ(name, "from Gyrelle 2 2026 03 04 05 06 07.psd");
+  EXPECT_STREQ(name, "from Gyrelle 2 2026 03 04 05 06 07.png");
   char script[256];
   HandoffScript(script, sizeof script, "/tmp/a b.psd");
   EXPECT_STREQ(script, "  tell application \"iPhoto\"  \nactivate\nimport from \"/tmp/a b.psd\"  \nend tell\n");
