@@ -5,6 +5,7 @@
 
 #include "dialog/dialog_controls.h"
 #include "dialog/dialog_services.h"
+#include "dialog/file_dialogs.h"
 #include "dialog/memory_dots.h"
 #include "dialog/zor_reply.h"
 #include "frame/base/file_refs.h"
@@ -76,7 +77,13 @@ int32_t ReadUndoFile(Globals* globals, int32_t slot) {
   return ReadSettingsFile_ref(globals, &file, 0) == 0 ? 1 : 0;
 }
 
-void DevMagic(Globals*, void*) { UiBeep(); }
+// "All modes": the beep says the long work starts; the page is asked for
+// and written as the gallery button writes it, with its progress window,
+// and opened in the browser.
+void DevMagic(Globals* globals, void* window) {
+  UiBeep();
+  if (globals) BuildOutputGalleryWebPage(globals, window);
+}
 
 void FurboDoInfo(Globals* globals, void*) {
   ZorZReply reply{};

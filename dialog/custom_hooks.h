@@ -1,7 +1,5 @@
-// What the dialog run asks of the custom controls (colour swatches, the
-// ball and angle controls), the memory dots, the undo files and the save
-// and export commands. Each answers what a dialog without that feature
-// would: values stay as they are, nothing is saved or exported.
+// What the dialog run asks of the memory dots, the undo files, the "All
+// modes" command and the info window.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +24,7 @@ void DetachMemdotThumbnail(Globals* globals, void* window);
 int32_t WriteUndoFile(Globals* globals, int32_t slot);
 int32_t ReadUndoFile(Globals* globals, int32_t slot);
 
-// The developer command and the info window.
+// "All modes" (item 222 and the command 'DEVM'): a beep, then the gallery
+// page of the output modes, as the gallery button makes it. The info window.
 void DevMagic(Globals* globals, void* window);
 void FurboDoInfo(Globals* globals, void* window);

@@ -248,8 +248,14 @@ int32_t BuildGenericWebPage(Globals* g, void* parent) {
 }
 
 int32_t BuildOutputGalleryWebPage(Globals* g, void* parent) {
-  return PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_OutputModesGallery, "Gyrelle 2 results.html", 0,
-                           parent);
+  // The page renders every cell in its own output mode; the user's mode is
+  // theirs again once the page is written, whatever the window shows.
+  TParameters* p = P(g);
+  const int32_t mode = p ? p->outputMode : 0;
+  const int32_t e = PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_OutputModesGallery,
+                                      "Gyrelle 2 results.html", 0, parent);
+  if (p) p->outputMode = mode;
+  return e;
 }
 
 int32_t BuildMemdotGalleryWebPage(Globals* g, void* parent) {

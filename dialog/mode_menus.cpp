@@ -28,7 +28,7 @@ void Fill(UiWindow* w, int16_t item, int32_t count, const char* (*name)(int32_t)
   UiSetControlMaximum(c, count);
 }
 
-const char* OutputItemName(int32_t item) { return GyrelleOutputModeName(OutputModeOfItem(item)); }
+const char* OutputItemName(int32_t item) { return OutputModeMenuName(OutputModeOfItem(item)); }
 
 }  // namespace
 

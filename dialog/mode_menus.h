@@ -2,7 +2,8 @@
 // table's order, those the renderer refuses dimmed), input modes, glue
 // modes, graticules and preview quality, with the words `gyrelle --list`
 // prints. Output items are not mode numbers past the 291st: the table goes
-// on with the single-fragment variants (1035...).
+// on with the single-fragment variants (1035...), each named as its full
+// mode is, with " (one piece)".
 #pragma once
 
 #include <cstdint>

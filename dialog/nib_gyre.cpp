@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "export/brick/lego_structure.h"
+
 // The parameter window is 598 pixels
 // high; the preview (item 18) takes the left half, settings the right.
 namespace {
@@ -170,7 +172,8 @@ const UiItemDefinition kPolyhedronSheet[] = {
     {kItemSignature, 2, kUiKindPushButton, kUiCommandCancel, {108, 150, 130, 230}, 0, 0, 1, "Cancel", nullptr, 0},
 };
 
-// Checkboxes 11..22 are the twelve brick colours of the palette.
+// Checkboxes 11..22 are the twelve brick colours of the palette, named as
+// the statistics page names them.
 const UiItemDefinition kBrickSheet[] = {
     {kItemSignature, 5, kUiKindStaticText, 0, {16, 20, 34, 120}, 0, 0, 0, "Layers", nullptr, 0},
     {kItemSignature, 3, kUiKindEditText, 0, {14, 130, 36, 200}, 0, 0, 0, "20", nullptr, 0},
@@ -179,20 +182,20 @@ const UiItemDefinition kBrickSheet[] = {
     {kItemSignature, 10, kUiKindCheckbox, 0, {66, 20, 86, 170}, 0, 0, 1, "LDraw model", nullptr, 0},
     {kItemSignature, 6, kUiKindCheckbox, 0, {66, 175, 86, 330}, 0, 0, 1, "Dither", nullptr, 0},
     {kItemSignature, 35, kUiKindCheckbox, 0, {88, 20, 108, 170}, 0, 0, 1, "Plates", nullptr, 0},
-    {kItemSignature, 11, kUiKindCheckbox, 0, {116, 20, 136, 70}, 0, 0, 1, "1", nullptr, 0},
-    {kItemSignature, 12, kUiKindCheckbox, 0, {116, 72, 136, 122}, 0, 0, 1, "2", nullptr, 0},
-    {kItemSignature, 13, kUiKindCheckbox, 0, {116, 124, 136, 174}, 0, 0, 1, "3", nullptr, 0},
-    {kItemSignature, 14, kUiKindCheckbox, 0, {116, 176, 136, 226}, 0, 0, 1, "4", nullptr, 0},
-    {kItemSignature, 15, kUiKindCheckbox, 0, {116, 228, 136, 278}, 0, 0, 1, "5", nullptr, 0},
-    {kItemSignature, 16, kUiKindCheckbox, 0, {116, 280, 136, 330}, 0, 0, 1, "6", nullptr, 0},
-    {kItemSignature, 17, kUiKindCheckbox, 0, {138, 20, 158, 70}, 0, 0, 1, "7", nullptr, 0},
-    {kItemSignature, 18, kUiKindCheckbox, 0, {138, 72, 158, 122}, 0, 0, 1, "8", nullptr, 0},
-    {kItemSignature, 19, kUiKindCheckbox, 0, {138, 124, 158, 174}, 0, 0, 1, "9", nullptr, 0},
-    {kItemSignature, 20, kUiKindCheckbox, 0, {138, 176, 158, 226}, 0, 0, 1, "10", nullptr, 0},
-    {kItemSignature, 21, kUiKindCheckbox, 0, {138, 228, 158, 278}, 0, 0, 1, "11", nullptr, 0},
-    {kItemSignature, 22, kUiKindCheckbox, 0, {138, 280, 158, 330}, 0, 0, 1, "12", nullptr, 0},
-    {kItemSignature, 1, kUiKindPushButton, kUiCommandOK, {172, 240, 194, 320}, 0, 0, 1, "OK", nullptr, 0},
-    {kItemSignature, 2, kUiKindPushButton, kUiCommandCancel, {172, 150, 194, 230}, 0, 0, 1, "Cancel", nullptr, 0},
+    {kItemSignature, 11, kUiKindCheckbox, 0, {116, 20, 136, 118}, 0, 0, 1, kBrickColourNames[1], nullptr, 0},
+    {kItemSignature, 12, kUiKindCheckbox, 0, {116, 122, 136, 220}, 0, 0, 1, kBrickColourNames[2], nullptr, 0},
+    {kItemSignature, 13, kUiKindCheckbox, 0, {116, 224, 136, 322}, 0, 0, 1, kBrickColourNames[3], nullptr, 0},
+    {kItemSignature, 14, kUiKindCheckbox, 0, {138, 20, 158, 118}, 0, 0, 1, kBrickColourNames[4], nullptr, 0},
+    {kItemSignature, 15, kUiKindCheckbox, 0, {138, 122, 158, 220}, 0, 0, 1, kBrickColourNames[5], nullptr, 0},
+    {kItemSignature, 16, kUiKindCheckbox, 0, {138, 224, 158, 322}, 0, 0, 1, kBrickColourNames[6], nullptr, 0},
+    {kItemSignature, 17, kUiKindCheckbox, 0, {160, 20, 180, 118}, 0, 0, 1, kBrickColourNames[7], nullptr, 0},
+    {kItemSignature, 18, kUiKindCheckbox, 0, {160, 122, 180, 220}, 0, 0, 1, kBrickColourNames[8], nullptr, 0},
+    {kItemSignature, 19, kUiKindCheckbox, 0, {160, 224, 180, 322}, 0, 0, 1, kBrickColourNames[9], nullptr, 0},
+    {kItemSignature, 20, kUiKindCheckbox, 0, {182, 20, 202, 118}, 0, 0, 1, kBrickColourNames[10], nullptr, 0},
+    {kItemSignature, 21, kUiKindCheckbox, 0, {182, 122, 202, 220}, 0, 0, 1, kBrickColourNames[11], nullptr, 0},
+    {kItemSignature, 22, kUiKindCheckbox, 0, {182, 224, 202, 322}, 0, 0, 1, kBrickColourNames[12], nullptr, 0},
+    {kItemSignature, 1, kUiKindPushButton, kUiCommandOK, {212, 240, 234, 320}, 0, 0, 1, "OK", nullptr, 0},
+    {kItemSignature, 2, kUiKindPushButton, kUiCommandCancel, {212, 150, 234, 230}, 0, 0, 1, "Cancel", nullptr, 0},
 };
 
 const UiWindowDefinition kWindows[] = {
@@ -201,7 +204,7 @@ const UiWindowDefinition kWindows[] = {
     {"aboutsheet", "", 400, 130, kUiWindowClassSheet, 0, kAbout, int32_t(std::size(kAbout))},
     {"quickinfo", "Info", 440, 130, kUiWindowClassMovableModal, 0, kQuickInfo, int32_t(std::size(kQuickInfo))},
     {"progress", "Progress", 400, 104, kUiWindowClassMovableModal, 0, kProgress, int32_t(std::size(kProgress))},
-    {"brick sphere", "", 340, 206, kUiWindowClassSheet, 0, kBrickSheet, int32_t(std::size(kBrickSheet))},
+    {"brick sphere", "", 340, 250, kUiWindowClassSheet, 0, kBrickSheet, int32_t(std::size(kBrickSheet))},
     {"cubemap", "", 340, 118, kUiWindowClassSheet, 0, kCubeSheet, int32_t(std::size(kCubeSheet))},
     {"Export polyhedron", "", 340, 142, kUiWindowClassSheet, 0, kPolyhedronSheet, int32_t(std::size(kPolyhedronSheet))},
     {"Export PSD with size", "", 340, 142, kUiWindowClassSheet, 0, kSizedSheet, int32_t(std::size(kSizedSheet))},

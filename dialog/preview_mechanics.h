@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "export/maker.h"
 #include "platform/plugin_api.h"
 #include "platform/ui/ui_types.h"
 
@@ -33,5 +34,5 @@ int32_t LaunchFileInBrowser(const char* path);
 void SendUserToTWHomePage();
 
 // The maker's home page, and the host named in the alert when no browser opens it.
-constexpr const char* kHomePageURL = "https://gyrelle.example.org/gyrelle2/";
-constexpr const char* kHomePageHost = "gyrelle.example.org";
+constexpr const char* kHomePageURL = kMakerWebAddress;
+constexpr const char* kHomePageHost = kMakerWebHost;

@@ -16,6 +16,18 @@ constexpr bool RowsAscend() {
 static_assert(RowsAscend(), "the lookup searches the name rows by mode");
 static_assert(kGlueModeKeywordCount == 62);
 
+// The twins draw their net in one piece where their full modes draw several.
+struct TwinMenuName {
+  int32_t mode;
+  const char* name;
+};
+constexpr TwinMenuName kTwinMenuNames[] = {
+    {1035, "VivoTet (one piece)"},       {1036, "Tribox (one piece)"},        {1037, "VivoOct (one piece)"},
+    {1038, "squarebox A (one piece)"},   {1039, "squarebox B (one piece)"},   {1040, "squirclebox A (one piece)"},
+    {1041, "squirclebox B (one piece)"}, {1047, "VivoCube (one piece)"},      {1048, "VivoDodecahedron (one piece)"},
+    {1049, "VivoIcosahedron (one piece)"},
+};
+
 const OutputModeNameRow* FindRow(int32_t mode) {
   const OutputModeNameRow* end = kOutputModeNames + kOutputModeNameRows;
   const OutputModeNameRow* row =
@@ -28,6 +40,12 @@ const OutputModeNameRow* FindRow(int32_t mode) {
 const char* GyrelleOutputModeName(int32_t mode) {
   const OutputModeNameRow* row = FindRow(mode);
   return row ? row->name : "";
+}
+
+const char* OutputModeMenuName(int32_t mode) {
+  for (const TwinMenuName& twin : kTwinMenuNames)
+    if (twin.mode == mode) return twin.name;
+  return GyrelleOutputModeName(mode);
 }
 
 const char* GyrelleOutputModeNameSynonym(int32_t mode) {

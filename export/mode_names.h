@@ -11,6 +11,12 @@
 // Never null.
 const char* GyrelleOutputModeName(int32_t mode);
 
+// The name the menu and `gyrelle --list` show: the name above, except for
+// the single-fragment twins (1035..1041, 1047..1049), which share their full
+// mode's name in every file and descriptor and are told apart here by
+// " (one piece)". Never null.
+const char* OutputModeMenuName(int32_t mode);
+
 // The synonym of output mode `mode`: an explicit word, "conformal" for the
 // conformal maps, "sphericon" for any rollout, else the empty string.
 // Never null.

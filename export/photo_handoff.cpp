@@ -8,7 +8,7 @@
 #include "export/export_services.h"
 #include "export/desktop_open.h"
 #include "export/maker.h"
-#include "export/psd/psd_writer.h"
+#include "export/png_result.h"
 #include "frame/base/dates.h"
 #include "frame/base/file_layer.h"
 #include "frame/base/file_refs.h"
@@ -16,6 +16,7 @@
 #include "platform/file_replace.h"
 #include "platform/finder_icon.h"
 #include "platform/opener.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int32_t kMaxHandoffNames = 100;
 void HandoffFileName(char* out, size_t outSize, int32_t year, int32_t month, int32_t day, int32_t hour,
                      int32_t minute, int32_t second) {
   std::snprintf(out, outSize, "from %s %04d %02d %02d %02d %02d %02d%s", kProductName, int(year), int(month),
-                int(day), int(hour), int(minute), int(second), ".psd");
+                int(day), int(hour), int(minute), int(second), ".png");
 }
 
 void HandoffScript(char* out, size_t outSize, const char* posixPath) {
@@ -63,7 +64,7 @@ int32_t HandoffRef(const char* name, FSRef* out) {
     if (n == 1)
       std::snprintf(candidate, sizeof candidate, "%s", name);
     else
-      std::snprintf(candidate, sizeof candidate, "%s %d.psd", base, int(n));
+      std::snprintf(candidate, sizeof candidate, "%s %d.png", base, int(n));
     if (const int16_t e = FSMakeRefForName(&folder, candidate, out)) return e;
     struct stat st;
     if (::lstat(out->path, &st) != 0) return 0;
@@ -85,19 +86,26 @@ int32_t ExportToiPhoto(Globals* globals, char* writtenPath, size_t writtenBytes)
   if (const int32_t e = HandoffRef(name, &file)) return e;
   p->exportKind = ExportKind_Result;
   uint8_t cancelled = 0;
-  const int16_t w = WriteImageFile(globals, &file, &cancelled, kImageFormatPSD);
+  const int16_t w = ReallyWritePNGFile(globals, &file, &cancelled);
   if (cancelled) return 0;
   if (w != 0) return w;
   if (writtenPath && writtenBytes) std::snprintf(writtenPath, writtenBytes, "%s", file.path);
   // Where the photo application's script would import the file, the
-  // desktop's image viewer is handed it.
-  return OpenOrSayWhere(file.path, "No image viewer could be opened.");
+  // desktop's image viewer is handed it; without a viewer the user is told
+  // where the file is.
+  const int32_t e = OpenOrSayWhere(file.path, "No image viewer could be opened.");
+  if (e == 0) {
+    char note[kFSRefPathBytes + 64];
+    std::snprintf(note, sizeof note, "the result for the image viewer is written at %s", file.path);
+    UiSay(note);
+  }
+  return e;
 }
 
 int32_t ExportToiPhoto_with_warning(Globals* globals) {
   const FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   if (fr && (fr->imageMode == kImageModeRGB96 || fr->imageMode == kImageModeGray32 || fr->depth == 32))
-    ShowOSAlertoid("iPhoto and 32-bit images", "iPhoto may not understand 32-bit images.");
+    ShowOSAlertoid(kFloatImageWarningTitle, kFloatImageWarningText);
   const int32_t e = ExportToiPhoto(globals);
   // Written but not opened: the user has been told where the file is.
   return e == kNoDesktopOpener || e == kOpenerNotStarted ? 0 : e;

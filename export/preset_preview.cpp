@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "export/backdrop.h"
 #include "frame/globals.h"  // the previews live in the invocation's preview pyramid and output rectangle
 #include "pyramid/pyramid_copy.h"
 #include "pyramid/pyramid_descriptor.h"
@@ -61,6 +62,11 @@ void CopyPartOfOutrectIntoPyr(Globals* globals, const Rect* area, PyramidDescrip
   const int32_t planes = std::max<int32_t>(1, fr->planes);
   // With one or two planes (grey, grey and transparency) the first is grey.
   const int32_t g = planes <= 2 ? 0 : 1, b = planes <= 2 ? 0 : 2;
+  // A preview has no transparency: what the result leaves transparent shows
+  // the backdrop colour, as in the result of an image without it.
+  const int32_t alphaPlane = HostImageHasTransparency(fr) && (planes == 2 || planes == 4) ? planes - 1 : -1;
+  float backdrop[3];
+  BackdropColour(globals, backdrop);
   const int32_t rows = std::min<int32_t>(area->bottom - area->top, target->levelHeight[0]);
   const int32_t cols = std::min<int32_t>(area->right - area->left, target->levelWidth[0]);
   const uint8_t* base = static_cast<const uint8_t*>(fr->outData);
@@ -68,9 +74,9 @@ void CopyPartOfOutrectIntoPyr(Globals* globals, const Rect* area, PyramidDescrip
     const uint8_t* row = base + ptrdiff_t(area->top + y) * fr->outRowBytes;
     for (int32_t x = 0; x < cols; ++x) {
       const uint8_t* px = row + ptrdiff_t(area->left + x) * planes * sampleBytes;
-      int32_t c[3];
-      const int32_t at[3] = {0, g, b};
-      for (int k = 0; k < 3; ++k) {
+      int32_t c[4] = {0, 0, 0, 255};
+      const int32_t at[4] = {0, g, b, alphaPlane};
+      for (int k = 0; k < (alphaPlane < 0 ? 3 : 4); ++k) {
         const uint8_t* s = px + at[k] * sampleBytes;
         if (kind == HostSamples::Bytes) {
           c[k] = s[0];
@@ -81,8 +87,14 @@ void CopyPartOfOutrectIntoPyr(Globals* globals, const Rect* area, PyramidDescrip
         } else {
           float f;
           std::memcpy(&f, s, 4);
-          c[k] = make8from32f_for_little_previews(f);
+          // Transparency is linear: it takes no preview curve.
+          c[k] = k == 3 ? make8from32f(f) : make8from32f_for_little_previews(f);
         }
+      }
+      if (c[3] < 255) {
+        float colour[4] = {float(c[0]) / 255.0f, float(c[1]) / 255.0f, float(c[2]) / 255.0f, float(c[3]) / 255.0f};
+        OverBackdrop(colour, backdrop);
+        for (int k = 0; k < 3; ++k) c[k] = int32_t(colour[k] * 255.0f + 0.5f);
       }
       set_pyramid_sample_point4(x, y, target, 0, c[0], c[1], c[2], 255);
     }

@@ -26,5 +26,7 @@ void CopyPyramidIntoPreview(Globals* globals, const PyramidDescriptor* source);
 void Build_preview(Globals* globals);
 // `area` of the host's output buffer (coordinates from the buffer's first
 // pixel) into level 0 of an 8-bit RGBA pyramid at (x - left, y - top),
-// opaque; 16-bit and float samples are reduced to 8 bits.
+// opaque: where the host's image has transparency, laid on the settings'
+// backdrop colour (export/backdrop.h); 16-bit and float samples are reduced
+// to 8 bits.
 void CopyPartOfOutrectIntoPyr(Globals* globals, const Rect* area, PyramidDescriptor* target);

@@ -8,6 +8,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include "export/maker.h"
 #include "export/metadata/exif.h"
 #include "export/metadata/iptc.h"
 #include "export/jpeg/jpeg_tables.h"
@@ -136,7 +137,7 @@ void CompressBody(jpeg_compress_struct* c, BoundedDestination* d, CompressJob* j
     jpeg_add_quant_table(c, 1, qtable1[tenth], 100, FALSE);
   }
   jpeg_start_compress(c, TRUE);
-  jpeg_write_marker(c, JPEG_COM, reinterpret_cast<const JOCTET*>(kJpegComment), sizeof kJpegComment);
+  jpeg_write_marker(c, JPEG_COM, reinterpret_cast<const JOCTET*>(kMakerWebAddress), sizeof kMakerWebAddress);
   if (job->exif) jpeg_write_marker(c, JPEG_APP0 + 1, job->exif->buffer, job->exif->length);
   if (job->iccData && job->iccLength > 0) jpeg_write_icc_profile(c, job->iccData, job->iccLength);
   if (job->iptc) jpeg_write_marker(c, JPEG_APP0 + 13, job->iptc->buffer, job->iptc->length);

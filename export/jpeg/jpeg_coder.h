@@ -16,9 +16,8 @@ struct TEXIFThing;
 constexpr uint32_t kJpegOK = 0;
 constexpr uint32_t kJpegFailed = 1;
 
-// The comment every stream carries right after its header.
-inline constexpr char kJpegComment[] = "gyrelle 2 sphere projection";
-static_assert(sizeof kJpegComment == 28, "the comment marker holds 27 characters and a NUL");
+// Every stream carries the maker's web address (export/maker.h) and a NUL
+// as its comment, right after its header.
 
 // Codes the area's size (at least 16 x 16) of the source's level 0, always
 // from its top-left corner, with edge pixels repeated where the source is

@@ -1,5 +1,6 @@
 #include "export/jpeg/jpeg_result.h"
 
+#include "export/backdrop.h"
 #include "export/metadata/exif.h"
 #include "export/finder_icon.h"
 #include "export/metadata/host_icc.h"
@@ -44,6 +45,8 @@ int16_t RenderAndWrite(Globals* globals, PyramidDescriptor* canvas, const PSDdoc
     SafeOutputAbandon(out);
     return int16_t(rendered);
   }
+  // A JPEG file holds no transparency: the void shows the backdrop colour.
+  FlattenOntoSettingsBackdrop(canvas, globals);
   e = TagAndWritePyr(globals, canvas, out->fork, doc->exportKind, 0);
   const int32_t c = SafeOutputClose(out);
   if (e == 0) e = c;

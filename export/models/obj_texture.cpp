@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "export/backdrop.h"
 #include "export/jpeg/jpeg_coder.h"
 #include "frame/export_layer.h"  // the layer is rendered by the frame's export-layer pass, which drives the whole invocation
 #include "frame/globals.h"  // the textures render the result through the whole invocation
@@ -43,6 +44,7 @@ int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::v
       e = kOutOfMemory;
     }
     if (e == 0) {
+      FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
       const Rect area{0, 0, int16_t(height), int16_t(width)};
       uint32_t length = 0;
       if (CompressJPEG(canvas, &area, jpeg->data(), uint32_t(jpeg->size()), kJpegQuality, 1, &length, 0, nullptr,

@@ -12,7 +12,7 @@ struct Globals;
 struct polyhedron;
 
 // Where the models say they came from.
-inline constexpr char kMakerAddress[] = "https://gyrelle.example.org/";
+inline constexpr char kMakerAddress[] = "https://gyrelle.example/v2/";
 
 // The OBJ, MTL, STL and JPEG of the mode's single-fragment variant. 0 when
 // all four are in place; else the first failure (kBadParameter for a mode

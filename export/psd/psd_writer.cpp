@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "export/backdrop.h"
 #include "export/export_services.h"
 #include "export/metadata/exif.h"
 #include "export/face_files.h"
@@ -106,6 +107,9 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
     if (e == 0 && !*cancelled && ExportStopRequested(globals)) *cancelled = 1;
     if (e == 0 && *cancelled) e = kUserCancelled;
     if (e == 0) {
+      // The document keeps its transparency; its icon, which has none of its
+      // own, shows the backdrop colour there.
+      FlattenOntoSettingsBackdrop(canvas, globals);
       MaybeAddOSXIcon(canvas, &out->temp, &out->target);
       MacApplyTypeCreator_ref(&out->temp, MakeFourCC("8BPS"), MakeFourCC("8BIM"));
     } else {
@@ -136,6 +140,7 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
   if (e == 0) {
     ++globals->progressLayersDone;
     std::vector<uint8_t> bytes;
+    if (format == FaceFile_JPEG) FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
     e = EncodeFaceImage(canvas, format, &bytes) ? 0 : kIOError;
     if (e == 0) e = StageExportFile(out, file, bytes.data(), bytes.size(), FileKind_Copy);
   }

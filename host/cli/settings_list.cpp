@@ -33,17 +33,24 @@ constexpr Section kSections[] = {
 
 enum class Match { None, Part, Whole };
 
+// The name a value is listed under: an output mode's single-fragment twin
+// is told from its full mode, which stores the same name.
+std::string ListedName(FourCC type, int32_t value) {
+  return type == kEnumTypeOutputMode ? OutputModeMenuName(value) : EnumValueName(type, value);
+}
+
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 Match MatchValue(FourCC type, const EnumCodeEntry& e, const std::string& filter) {
   const std::string code = FormatFourCC(e.code);
   const std::string name = EnumValueName(type, e.value);
+  const std::string listed = ListedName(type, e.value);
   const std::string synonym = type == kEnumTypeOutputMode ? GyrelleOutputModeNameSynonym(e.value) : "";
   const std::string wanted = NameKey(filter);
   if (LowerCase(filter) == LowerCase(code) || filter == std::to_string(e.value) || wanted == NameKey(name) ||
-      (!synonym.empty() && wanted == NameKey(synonym)))
+      wanted == NameKey(listed) || (!synonym.empty() && wanted == NameKey(synonym)))
     return Match::Whole;
-  if (Contains(NameKey(name), wanted) || (!synonym.empty() && Contains(NameKey(synonym), wanted)) ||
+  if (Contains(NameKey(listed), wanted) || (!synonym.empty() && Contains(NameKey(synonym), wanted)) ||
       Contains(LowerCase(code), LowerCase(filter)))
     return Match::Part;
   return Match::None;
@@ -55,10 +62,10 @@ Match MatchKey(const SettingKey& k, const std::string& filter) {
 }
 
 std::string ValueLine(FourCC type, const EnumCodeEntry& e) {
-  const char* name = EnumValueName(type, e.value);
+  const std::string name = ListedName(type, e.value);
   char line[160];
   std::snprintf(line, sizeof line, "  %-4s %5d  %s", FormatFourCC(e.code).c_str(), int(e.value),
-                name[0] ? name : "(no name)");
+                name.empty() ? "(no name)" : name.c_str());
   std::string out = line;
   if (type == kEnumTypeOutputMode)
     if (const char* why = OutputModeNotDrawable(e.value)) out += std::string("  [not drawable: ") + why + "]";
@@ -79,11 +86,15 @@ std::string KeyNames(const std::vector<const char*>& keys) {
 std::string OutputModeDetail(const EnumCodeEntry& e) {
   const int32_t mode = e.value;
   const std::string code = FormatFourCC(e.code);
-  const std::string name = GyrelleOutputModeName(mode);
+  const std::string name = OutputModeMenuName(mode);
+  const std::string stored = GyrelleOutputModeName(mode);
   const std::string synonym = GyrelleOutputModeNameSynonym(mode);
   std::string out = "\n" + code + ", output mode " + std::to_string(mode) + ": " + (name.empty() ? "(no name)" : name) +
                     "\n  synonym: " + (synonym.empty() ? "none" : synonym) + "\n  --set Foky=" + code;
-  if (!name.empty()) out += " or --set Foky=\"" + name + "\"";
+  // A twin's name sets its full mode: only the code reaches the twin.
+  int32_t named = 0;
+  if (!stored.empty() && FindEnumValueByName(kEnumTypeOutputMode, stored, &named) && named == mode)
+    out += " or --set Foky=\"" + stored + "\"";
   out += "\n";
   if (const char* why = OutputModeNotDrawable(mode)) out += std::string("  not drawable: ") + why + "\n";
   if (IsExportablePolyhedron(mode))
@@ -154,7 +165,7 @@ std::string ListText(const std::string& filter, int32_t* lines) {
         const int32_t mode = OutputModeNumberAt(i);
         FourCC code = 0;
         zor_ValueToEnum(mode, kEnumTypeOutputMode, &code);
-        if (code == kEnumCodeNone) out += " " + std::to_string(mode) + " (" + GyrelleOutputModeName(mode) + ")";
+        if (code == kEnumCodeNone) out += " " + std::to_string(mode) + " (" + OutputModeMenuName(mode) + ")";
       }
       out += "\n";
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "dialog/associations.h"
 #include "dialog/button_icons_table.h"
@@ -12,8 +13,10 @@
 #include "dialog/mode_menus.h"
 #include "dialog/nib_gyre.h"
 #include "dialog/window_layout.h"
+#include "export/brick/lego_structure.h"
 #include "export/mode_names.h"
 #include "frame/base/layout_names.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/popup_menu.h"
 #include "render/view_build.h"
@@ -38,7 +41,7 @@ TEST(ModePopups, EveryNamedModeInTheTablesOrderWithTheRefusedOnesDimmed) {
   EXPECT_EQ(out->max, OutputModeNameCount());
   for (int32_t item = 1; item <= out->popupCount; ++item) {
     const int32_t mode = OutputModeOfItem(item);
-    EXPECT_STREQ(UiPopupItemText(out, item), GyrelleOutputModeName(mode)) << "item " << item;
+    EXPECT_STREQ(UiPopupItemText(out, item), OutputModeMenuName(mode)) << "item " << item;
     EXPECT_EQ(UiPopupItemEnabled(out, item), !OutputModeIsRefused(mode)) << "item " << item;
     EXPECT_EQ(ItemOfOutputMode(mode), item);
   }
@@ -46,6 +49,8 @@ TEST(ModePopups, EveryNamedModeInTheTablesOrderWithTheRefusedOnesDimmed) {
   EXPECT_FALSE(UiPopupItemEnabled(out, 291));
   EXPECT_TRUE(UiPopupItemEnabled(out, 290));
   EXPECT_EQ(OutputModeOfItem(292), 1035) << "after 291 come the single-fragment variants";
+  EXPECT_STREQ(UiPopupItemText(out, ItemOfOutputMode(289)), "VivoCube");
+  EXPECT_STREQ(UiPopupItemText(out, ItemOfOutputMode(1047)), "VivoCube (one piece)");
   EXPECT_EQ(ItemOfOutputMode(1044), ItemOfOutputMode(1041)) << "a mode without a name shows the one below it";
   struct Named {
     int id;
@@ -59,6 +64,34 @@ TEST(ModePopups, EveryNamedModeInTheTablesOrderWithTheRefusedOnesDimmed) {
   }
   EXPECT_STREQ(UiPopupItemText(win.Item(12), 2), "mirror ball");
   EXPECT_STREQ(UiPopupItemText(win.Item(21), 2), "every 5 degrees");
+}
+
+// The brick sheet's palette boxes (bit n of the palette is box 11 + n) say
+// which colour they allow, and each name fits beside its box inside the sheet.
+TEST(WindowLayout, TheBrickSheetNamesEveryPaletteColour) {
+  const UiWindowDefinition* sheet = FindGyreWindow("brick sphere");
+  ASSERT_NE(sheet, nullptr);
+  const char* const expected[] = {"black", "blue", "green",     "red",   "white",    "yellow",
+                                  "light grey", "dark grey", "brown", "sand red", "tan", "green-gray"};
+  std::vector<const UiItemDefinition*> boxes;
+  for (int32_t bit = 0; bit < 12; ++bit) {
+    const UiItemDefinition* box = nullptr;
+    for (int32_t i = 0; i < sheet->itemCount; ++i)
+      if (sheet->items[i].id == 11 + bit) box = &sheet->items[i];
+    ASSERT_NE(box, nullptr) << "box " << 11 + bit;
+    EXPECT_STREQ(box->title, expected[bit]) << "box " << 11 + bit;
+    EXPECT_STREQ(box->title, kBrickColourNames[bit + 1]) << "as the statistics page names it";
+    const Rect& r = box->bounds;
+    EXPECT_GE(r.right - r.left, 17 + UiTextWidth(box->title)) << box->title;
+    EXPECT_LE(r.right, sheet->width) << box->title;
+    EXPECT_LE(r.bottom, sheet->height) << box->title;
+    for (const UiItemDefinition* other : boxes) {
+      const Rect& o = other->bounds;
+      EXPECT_TRUE(r.left >= o.right || o.left >= r.right || r.top >= o.bottom || o.top >= r.bottom)
+          << box->title << " overlaps " << other->title;
+    }
+    boxes.push_back(box);
+  }
 }
 
 TEST(WindowLayout, TextBoxesHoldTheLongestValueOfTheirRange) {

@@ -240,10 +240,33 @@ TEST(SettingsPreview, SixteenBitOutputReducedToBytes) {
   DisposePyramidData(&host.globals->previewPyramid);
 }
 
+// A preview has no transparency: where an image with transparency is
+// transparent, it shows the backdrop colour (it showed black), partly
+// covered pixels mixed with it; opaque pixels keep their colour.
+TEST(SettingsPreview, TransparencyLiesOnTheBackdropColour) {
+  FakeHost host(3, 1, kImageModeRGB, 8, 4, true);
+  const uint16_t backdrop[3] = {0x1010, 0x8080, 0xF0F0};
+  std::memcpy(host.Settings()->colorB, backdrop, sizeof backdrop);
+  ASSERT_TRUE(TryToAllocatePyramid_2006(&host.globals->previewPyramid, 3, 1, PyramidDataKind_Packed8, 0));
+  std::vector<uint8_t> out = {0, 0, 0, 0, 200, 100, 50, 255, 200, 100, 50, 128};
+  host.record.outData = out.data();
+  host.record.outRowBytes = 3 * 4;
+  const Rect area{0, 0, 1, 3};
+  CopyPartOfOutrectIntoPyr(host.globals, &area, &host.globals->previewPyramid);
+  const int want[3][3] = {{0x10, 0x80, 0xF0}, {200, 100, 50}, {108, 114, 145}};
+  for (int x = 0; x < 3; ++x) {
+    int32_t c[4];
+    get_pyramid_sample_point4(x, 0, &host.globals->previewPyramid, 0, &c[0], &c[1], &c[2], &c[3]);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], want[x][k], 1) << x << ":" << k;
+    EXPECT_EQ(c[3], 255);
+  }
+  DisposePyramidData(&host.globals->previewPyramid);
+}
+
 TEST(PhotoHandoff, NameScriptAndTheMissingService) {
   char name[128];
   HandoffFileName(name, sizeof name, 2026, 3, 4, 5, 6, 7);
-  EXPECT_STREQ(name, "from Gyrelle 2 2026 03 04 05 06 07.psd");
+  EXPECT_STREQ(name, "from Gyrelle 2 2026 03 04 05 06 07.png");
   char script[256];
   HandoffScript(script, sizeof script, "/tmp/a b.psd");
   EXPECT_STREQ(script, "  tell application \"iPhoto\"  \nactivate\nimport from \"/tmp/a b.psd\"  \nend tell\n");

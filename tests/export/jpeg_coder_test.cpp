@@ -13,6 +13,7 @@
 
 #include "export/jpeg/jpeg_coder.h"
 #include "export/jpeg/jpeg_tables.h"
+#include "export/maker.h"
 #include "export/preset_preview.h"
 #include "frame/globals.h"
 #include "pyramid/pyramid_descriptor.h"
@@ -250,7 +251,7 @@ TEST(JpegCoder, TheCommentAndIccProfileFollowTheHeader) {
   const Bytes comment{0xFF, 0xFE, 0x00, 0x1E};
   const auto at = std::search(buffer.begin(), buffer.end(), comment.begin(), comment.end());
   ASSERT_NE(at, buffer.end());
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&*(at + 4))), kJpegComment);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&*(at + 4))), kMakerWebAddress);
 
   jpeg_decompress_struct c{};
   jpeg_error_mgr err{};

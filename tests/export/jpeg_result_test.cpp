@@ -131,6 +131,43 @@ TEST(JpegResult, MarkersInOrderWithTheirBlocks) {
   EXPECT_GT(psnr, 30.0);
 }
 
+// Where the Hammer map leaves the corners empty, the in-place result of an
+// image without transparency shows the backdrop colour, and so does the
+// JPEG file, which holds no transparency (it showed black).
+TEST(JpegResult, TheVoidShowsTheBackdropColourAsTheResultDoes) {
+  const uint16_t backdrop[3] = {0x2020, 0x8080, 0xE0E0};
+  const int want[3] = {0x20, 0x80, 0xE0};
+  ScratchFolder dir;
+  {
+    ExportHost host(W, H);
+    EXPECT_EQ(host.Call(kSelectorPrepare), 0);
+    host.Settings()->outputMode = 11;
+    std::memcpy(host.Settings()->colorB, backdrop, sizeof backdrop);
+    EXPECT_EQ(host.RunInvocation(), 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(int(host.Sample(host.output, 0, 0, k)), want[k], 1) << "in place, " << k;
+  }
+  ExportHost host(W, H);
+  EXPECT_EQ(host.Call(kSelectorPrepare), 0);
+  Globals* g = host.OpenInvocation();
+  host.Settings()->outputMode = 11;
+  host.Settings()->exportKind = 3;
+  std::memcpy(host.Settings()->colorB, backdrop, sizeof backdrop);
+  const FSRef file = ScratchFolder::Ref(dir.Path("void.jpg"));
+  uint8_t cancelled = 0;
+  ASSERT_EQ(WriteImageFile(g, &file, &cancelled, kImageFormatJPEG), 0);
+  host.CloseInvocation();
+  const std::vector<uint8_t> bytes = ReadWholeFile(dir.Path("void.jpg"));
+  PyramidDescriptor decoded{};
+  ASSERT_TRUE(TryToAllocatePyramid_2006(&decoded, W, H, PyramidDataKind_Packed8, 0));
+  const Rect area{0, 0, H, W};
+  ASSERT_EQ(DecompressJPEG(&decoded, &area, bytes.data(), uint32_t(bytes.size())), kJpegOK);
+  int32_t c[4];
+  get_pyramid_sample_point4(0, 0, &decoded, 0, &c[0], &c[1], &c[2], &c[3]);
+  DisposePyramidData(&decoded);
+  // Within the coding's loss at a corner where the map's edge is near.
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], want[k], 12) << "the JPEG's corner, " << k;
+}
+
 TEST(JpegResult, IndependentReadersAgree) {
   if (!Have("exiftool") || !Have("djpeg")) GTEST_SKIP() << "exiftool or djpeg missing";
   ScratchFolder dir;

@@ -10,6 +10,8 @@
 #include "export/metadata/iptc.h"
 #include "export/metadata/keywords.h"
 #include "export/maker.h"
+#include "export/models/obj_writer.h"
+#include "dialog/preview_mechanics.h"
 #include "export/psd/psd_doc.h"
 #include "frame/base/dates.h"
 #include "frame/globals.h"
@@ -53,6 +55,14 @@ TEST(Iptc, DatasetLengthsAndBlockLayout) {
   EXPECT_EQ(t.buffer, nullptr);
   dispose_IPTC_resource_memory(nullptr, 0);
   EXPECT_EQ(build_IPTC_resource(nullptr, 0, 0), 0u);
+}
+
+// The home page, the model files' header and the image files' source all
+// name one address (the image fields' bytes are checked with their blocks).
+TEST(MakerAddress, EveryPlaceNamesTheOneAddress) {
+  EXPECT_STREQ(kHomePageURL, kMakerWebAddress);
+  EXPECT_STREQ(kMakerAddress, kMakerWebAddress);
+  EXPECT_EQ(std::string(kMakerWebAddress).find(std::string("//") + kHomePageHost + "/"), 6u) << kHomePageHost;
 }
 
 TEST(Iptc, KeywordsAddDatasetsAndPadToEven) {
@@ -130,7 +140,9 @@ TEST(Exif, BlockInBothForms) {
     EXPECT_EQ(build_EXIF_resource(&e, header, 1), size);
     ASSERT_EQ(build_EXIF_resource(&e, header, 0), size);
     ASSERT_EQ(e.length, uint32_t(size));
-    if (header) EXPECT_EQ(std::memcmp(e.buffer, "Exif\0\0", 6), 0);
+    if (header) {
+      EXPECT_EQ(std::memcmp(e.buffer, "Exif\0\0", 6), 0);
+    }
     const uint8_t* t = e.buffer + (header ? 6 : 0);
     EXPECT_EQ(std::memcmp(t, "MM\0\x2A\0\0\0\x08", 8), 0);
     ASSERT_EQ(u16(t + 8), 5u);
@@ -140,7 +152,9 @@ TEST(Exif, BlockInBothForms) {
       EXPECT_EQ(u16(entry), want[k].tag);
       EXPECT_EQ(u16(entry + 2), want[k].type);
       EXPECT_EQ(u32(entry + 4), want[k].count);
-      if (want[k].type == 3) EXPECT_EQ(u16(entry + 8), want[k].value);
+      if (want[k].type == 3) {
+        EXPECT_EQ(u16(entry + 8), want[k].value);
+      }
       if (want[k].type == 5) {
         const uint32_t at = u32(entry + 8);
         ASSERT_LE(at + 8, 100u);

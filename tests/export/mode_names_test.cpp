@@ -97,6 +97,24 @@ TEST(OutputModeNames, LaterNumbersRepeatTheirEarlierTwins) {
   EXPECT_STREQ(GyrelleOutputModeName(288), "folding sphere");
 }
 
+// What files and descriptors store stays the table's name; the menu tells
+// the twins from their full modes, so no two of its items read alike.
+TEST(OutputModeNames, TheMenuTellsTheTwinsApart) {
+  const int twins[] = {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1047, 1048, 1049};
+  for (int twin : twins)
+    EXPECT_EQ(std::string(OutputModeMenuName(twin)), std::string(GyrelleOutputModeName(twin)) + " (one piece)") << twin;
+  EXPECT_STREQ(OutputModeMenuName(1047), "VivoCube (one piece)");
+  EXPECT_STREQ(OutputModeMenuName(289), "VivoCube");
+  EXPECT_STREQ(OutputModeMenuName(46), "Mollweide");
+  EXPECT_STREQ(OutputModeMenuName(1044), "") << "a number without a name";
+  std::map<std::string, int> seen;
+  for (int i = 0; i < OutputModeNameCount(); ++i) {
+    const int mode = OutputModeNumberAt(i);
+    const auto [at, fresh] = seen.emplace(OutputModeMenuName(mode), mode);
+    EXPECT_TRUE(fresh) << "modes " << at->second << " and " << mode << " both read \"" << at->first << "\"";
+  }
+}
+
 TEST(OutputModeNames, SynonymsFollowTheirRulesInOrder) {
   std::map<int, std::string> expected;
   for (const auto& [mode, word] : ParsePairs(ReadText("synonyms.txt"))) expected.emplace(mode, word);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/maker.h"
 #include "export/metadata/iptc.h"
 #include "export/psd/psd_doc.h"
 #include "export/psd/psd_writer.h"
@@ -107,6 +108,9 @@ TEST(PsdWriter, ResultDocumentMatchesTheInPlaceResult) {
     ASSERT_NE(FindResource(f, 1058), nullptr);
     EXPECT_EQ(FindResource(f, 1058)->data.size(), 100u);
     ASSERT_NE(FindResource(f, 1035), nullptr);
+    // The maker's address, padded to an even length.
+    const std::vector<uint8_t>& url = FindResource(f, 1035)->data;
+    EXPECT_EQ(std::string(url.begin(), url.begin() + 27), kMakerWebAddress);
     int worst = 0;
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x)

@@ -136,6 +136,9 @@ TEST(SettingsList, ListsEveryCodeNumberNameAndKey) {
   std::map<int, std::string> names;
   for (const auto& [mode, name] : WrittenNames()) names[mode] = name;
   ASSERT_EQ(names.size(), 301u);
+  // The single-fragment twins store their full modes' names; the list tells
+  // them apart.
+  for (int twin : {1035, 1036, 1037, 1038, 1039, 1040, 1041, 1047, 1048, 1049}) names[twin] += " (one piece)";
   const FourCC types[] = {kEnumTypeOutputMode, kEnumTypeInputMode, kEnumTypeGlueMode, kEnumTypeGraticule};
   std::set<int> listedOutputModes;
   for (FourCC type : types) {
@@ -161,7 +164,9 @@ TEST(SettingsList, ListsEveryCodeNumberNameAndKey) {
   }
   // Named modes without a code are listed too.
   for (const auto& [mode, name] : names) {
-    if (!listedOutputModes.count(mode)) EXPECT_TRUE(Contains(list, std::to_string(mode) + " (" + name + ")")) << mode;
+    if (!listedOutputModes.count(mode)) {
+      EXPECT_TRUE(Contains(list, std::to_string(mode) + " (" + name + ")")) << mode;
+    }
   }
   EXPECT_TRUE(Contains(list, "  GL62    62  screendim\n"));
   EXPECT_TRUE(Contains(list, "  Fo45    46  Mollweide\n"));

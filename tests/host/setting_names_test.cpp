@@ -117,6 +117,12 @@ TEST(SettingsList, AFilterShowsWhatMatchesAndOneModeInFull) {
       {"0037", true, {"  0037 number"}, {"Output modes"}},
       {"brick preview", true, {"0018  layers of the brick sphere", "ldraw and brickstats"}, {}},
       {"deluxe", true, {"  IQr3     3  deluxe\n", "--set 0032=3"}, {}},
+      // A twin is listed apart from its full mode; its stored name sets the
+      // full mode, so only its code is offered for it.
+      {"VivoCube", true, {"  Fr91   289  VivoCube\n", "  Fp87  1047  VivoCube (one piece)\n",
+                          "--set Foky=Fr91 or --set Foky=\"VivoCube\"\n", "--set Foky=Fp87\n"}, {}},
+      {"VivoCube (one piece)", true, {"Fp87, output mode 1047: VivoCube (one piece)"}, {"  Fr91 "}},
+      {"squarebox A", true, {"  Fp34  1038  squarebox A (one piece)\n", "--set Foky=Fp34\n"}, {}},
       {"molweide", false, {"did you mean output mode Mollweide"}, {}},
       {"zzzzzz", false, {"nothing in the list matches \"zzzzzz\""}, {}},
   };

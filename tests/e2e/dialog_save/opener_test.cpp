@@ -1,4 +1,4 @@
-// What the dialog hands to the desktop: the photo command's document, the
+// What the dialog hands to the desktop: the photo command's picture, the
 // gallery pages and the maker's web page, opened with the desktop's
 // opener. A stand-in xdg-open on the PATH records what it was given; where
 // there is no opener the run says where the file is and still succeeds.
@@ -52,10 +52,14 @@ TEST(DesktopOpener, ThePhotoCommandHandsItsDocumentToTheViewer) {
   const std::string file = Handoff(dir);
   ASSERT_NE(file, "") << "nothing in the pictures folder";
   EXPECT_NE(file.find("/from Gyrelle 2 20"), std::string::npos) << file;
-  EXPECT_EQ(file.substr(file.size() - 4), ".psd");
-  EXPECT_EQ(Slurp(file).substr(0, 4), "8BPS") << "a layered document";
+  EXPECT_EQ(file.substr(file.size() - 4), ".png");
+  const std::string png = Slurp(file);
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png.substr(1, 3), "PNG") << "a picture every viewer reads";
+  EXPECT_EQ(int(uint8_t(png[24])), 8) << "8 bits per channel, as the image has";
   EXPECT_EQ(Opened(dir), file + "\n");
   EXPECT_EQ(r.err.find("No image viewer"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("written at " + file), std::string::npos) << "where it went\n" << r.err;
   RemoveDir(dir);
 }
 
@@ -76,8 +80,8 @@ TEST(DesktopOpener, WithoutAnOpenerThePhotoCommandSaysWhereTheFileIs) {
   RemoveDir(dir);
 }
 
-// A float image first hears that the photo application may not read it;
-// the hand-off follows all the same.
+// A float image first hears that the viewer gets it in fewer bits; the
+// hand-off follows all the same, as a 16-bit picture.
 TEST(DesktopOpener, AFloatImageIsWarnedOfFirst) {
   if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick makes the float image";
   const std::string dir = FolderWithOpener();
@@ -86,8 +90,8 @@ TEST(DesktopOpener, AFloatImageIsWarnedOfFirst) {
                   nullptr),
             0);
   std::ofstream(dir + "/steps.txt") << "window xparams\nclick 96\nwindow caution alert\n"
-                                       "expect text 2 iPhoto and 32-bit images\n"
-                                       "expect text 3 iPhoto may not understand 32-bit images.\n"
+                                       "expect text 2 The image viewer and 32-bit images\n"
+                                       "expect text 3 The desktop's image viewer is handed a 16-bit PNG of\n"
                                        "click 1\nsettle\nwindow xparams\nexpect command-ok\nclick 2\n";
   std::string out;
   const int status = Shell("cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir +
@@ -95,9 +99,14 @@ TEST(DesktopOpener, AFloatImageIsWarnedOfFirst) {
                                "' -q --dialog-script steps.txt float.tif out.tif 2>&1",
                            &out);
   EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("iPhoto may not understand 32-bit images."), std::string::npos) << out;
+  EXPECT_NE(out.find("a 16-bit PNG of this 32-bit image"), std::string::npos) << out;
+  EXPECT_EQ(out.find("iPhoto"), std::string::npos) << out;
   const std::string file = Handoff(dir);
-  EXPECT_NE(file, "");
+  ASSERT_NE(file, "");
+  const std::string png = Slurp(file);
+  ASSERT_GT(png.size(), 26u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(int(uint8_t(png[24])), 16) << "as many bits as a PNG holds";
   EXPECT_EQ(Opened(dir), file + "\n");
   RemoveDir(dir);
 }
@@ -115,6 +124,39 @@ TEST(DesktopOpener, PagesOpenInTheBrowserOrSayWhereTheyAre) {
       << told.err;
   RemoveDir(dir);
   RemoveDir(told.dir);
+}
+
+// "All modes" (item 222): the save chooser proposes the output-mode gallery
+// page, the page and its 64 pictures go where it is answered, the browser is
+// handed the page, and the settings render as they did before.
+TEST(DesktopOpener, AllModesWritesTheGalleryPageWhereTheChooserSaysAndOpensIt) {
+  const std::string dir = FolderWithOpener();
+  const std::string page = dir + "/Gyrelle 2 results.html";
+  const SaveRun r = RunSteps(dir,
+                             "window xparams\nchooser window\nclick 222\nwindow chooser\n"
+                             "expect text 4 Gyrelle 2 results.html\nfill 4 " + dir + "\nclick 8\n"
+                             "fill 4 Gyrelle 2 results.html\nclick 8\nsettle\nwindow xparams\nexpect command-ok\n"
+                             "click 2\n",
+                             kWithOpener, "--set Foky=Fo45");
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(Exists(page)) << r.err;
+  EXPECT_EQ(Opened(dir), page + "\n");
+  const std::string html = Slurp(page);
+  int cells = 0;
+  for (size_t at = html.find("<img src=\"web_images/code%20"); at != std::string::npos;
+       at = html.find("<img src=\"web_images/code%20", at + 1))
+    ++cells;
+  EXPECT_EQ(cells, 64);
+  for (int i : {0, 31, 63}) EXPECT_TRUE(Exists(dir + "/web_images/code " + std::to_string(i) + ".jpg")) << i;
+  if (HaveTool("tidy")) {
+    std::string out;
+    Shell("tidy -q -e '" + page + "' 2>&1; echo status $?", &out);
+    EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+  }
+  const SaveRun plain = RunGyrelle("--set Foky=Fo45");
+  EXPECT_EQ(Slurp(plain.dir + "/out.png"), Slurp(dir + "/out.png")) << "the page left the settings as they were";
+  RemoveDir(dir);
+  RemoveDir(plain.dir);
 }
 
 TEST(DesktopOpener, TheWebPageButtonOpensTheMakersSite) {

@@ -227,6 +227,6 @@ TEST(ObjModel, WithoutASolidTheObjSaysSoAndTheStlIsEmpty) {
 
 TEST(ObjModel, MtlNamesItsMaterialAndTexture) {
   EXPECT_EQ(MTLFileText("Cube_1"),
-            "# Exported from Gyrelle 2 https://gyrelle.example.org/\n#\n\nnewmtl Cube_1_material\nd 1.00000\n"
+            "# Exported from Gyrelle 2 https://gyrelle.example/v2/\n#\n\nnewmtl Cube_1_material\nd 1.00000\n"
             "illum 2\nKd 1.0 1.0 1.0\nKa 1.0 1.0 1.0\nKs 0.5 0.5 0.9\nKe 0.0 0.0 0.0\nmap_Kd Cube_1.jpg\n");
 }
