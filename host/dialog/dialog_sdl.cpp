@@ -398,12 +398,13 @@ bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
   return true;
 }
 
-// Drivers that show a window to a person. SDL falls back to one that draws
-// nowhere when the display cannot be reached; a dialog there would wait for
-// ever for a click no one can make.
+// Drivers that show a window on the desktop that DISPLAY names. SDL falls
+// back to one that draws nowhere when that display refuses it (or to one
+// that takes over the whole console); a dialog there would wait for ever
+// for a click no one can make.
 bool ShowsWindows(const char* driver) {
   if (!driver) return false;
-  for (const char* seen : {"x11", "wayland", "KMSDRM", "cocoa", "windows"})
+  for (const char* seen : {"x11", "wayland"})
     if (std::strcmp(driver, seen) == 0) return true;
   return false;
 }
