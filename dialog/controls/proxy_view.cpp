@@ -220,12 +220,16 @@ void CopeWithProxiesSizeChange(void* window) {
   FetchGlobalsFromControl(preview, &g);
   TParameters* p = Params(g);
   if (!g || !p || !g->filterRecord) return;
+  // The whole picture was shown ("fit"): it stays whole at the new size,
+  // larger in a larger window, rather than at the zoom that fitted the old.
+  const bool wasFit = p->previewScale == g->maxPreviewScale && g->maxPreviewScale == g->defaultPreviewScale;
   g->previewItemRect = preview->bounds;
   DetermineBiggestProxyRect(&g->filterRecord->filterRect, &g->previewItemRect, &g->proxyRect);
   int32_t scale = 1;
   CalcDefaultProxyScaleFactor(&g->filterRecord->filterRect, &g->previewItemRect, &scale, &g->defaultPreviewScale,
                               g->filterRecord);
   g->maxPreviewScale = g->defaultPreviewScale;
+  if (wasFit) p->previewScale = scale;
   if (p->previewScale >= g->defaultPreviewScale) p->previewOffsetH = p->previewOffsetV = 0;
   p->zoomersDirty = 1;
 }

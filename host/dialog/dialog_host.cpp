@@ -10,6 +10,7 @@
 
 #include "host/dialog/dialog_save.h"
 #include "host/dialog/dialog_sdl.h"
+#include "host/dialog/display_probe.h"
 #include "host/cli/options.h"
 #include "platform/ui/host_port.h"
 #include "platform/ui/script_check.h"
@@ -24,6 +25,9 @@ std::string g_scriptText;  // the steps of --save and --load, then the script's
 int32_t g_scriptFailures = 0;
 std::string g_homeFolder;
 bool g_userAskedForDialog = false;  // --dialog or --dialog-script, not only saves
+// How long the display's server has to answer before the dialog goes on
+// without it.
+constexpr int kDisplayAnswerMs = 2000;
 
 }  // namespace
 
@@ -132,9 +136,12 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     if (!scripted) std::fprintf(stderr, "no display (DISPLAY is not set): the dialog accepts its settings at once\n");
     return;
   }
-  const void* frontEnd = StartSdlFrontEnd();
+  // No one there (no server, or one that never answers): as with no display
+  // at all, and soon, rather than a window no one can see or a wait for ever.
+  std::string why;
+  const void* frontEnd = DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(&why) : nullptr;
   if (!frontEnd) {
-    std::fprintf(stderr, "no window can be opened on the display: %s\n",
+    std::fprintf(stderr, "cannot open the display \"%s\" (%s): %s\n", display, why.c_str(),
                  scripted ? "the script runs headless" : "the dialog accepts its settings at once");
     return;
   }

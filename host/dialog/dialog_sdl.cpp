@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 #include <cstdlib>
+#include <cstring>
 
+#include "host/callbacks.h"
 #include "platform/mac_roman.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/popup_menu.h"
@@ -23,10 +25,11 @@ namespace {
 // in, which took milliseconds at every start. The calls the dialog makes,
 // each bound by its name:
 #define GYRELLE_SDL_CALLS(X) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) X(CreateWindow) \
-   X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(GetClipboardText) X(GetDisplayUsableBounds) \
-   X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) X(GetWindowID) X(HasClipboardText) X(HideWindow) X(Init) \
-   X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetWindowMinimumSize) \
-   X(SetWindowSize) X(ShowWindow) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
+   X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(GetClipboardText) X(GetCurrentVideoDriver) \
+   X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) \
+   X(GetWindowID) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) \
+   X(SetClipboardText) X(SetCursor) X(SetHint) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
+   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
 #define GYRELLE_SDL_FIELD(name) decltype(&SDL_##name) name;
@@ -317,11 +320,12 @@ bool Translate(const SDL_Event& e, UiInput* out) {
         if (Shown* s = FindSdl(e.window.windowID)) Present(s);
       if (e.window.event == SDL_WINDOWEVENT_MOVED)
         if (Shown* s = FindSdl(e.window.windowID)) {
-          // Where the window manager put it: menus and alerts open from there.
-          const Rect& b = s->window->bounds;
-          const int x = e.window.data1, y = e.window.data2;
-          if (x != b.left || y != b.top)
-            UiSetWindowBounds(s->window, Rect{int16_t(y), int16_t(x), int16_t(y + b.bottom - b.top), int16_t(x + b.right - b.left)});
+          // Where the person or the window manager put it (inside its
+          // frame): the plug-in's layer opens menus and alerts from there.
+          out->type = kUiInputMoved;
+          out->window = s->window;
+          out->where = UiPoint{float(e.window.data1), float(e.window.data2)};
+          return true;
         }
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         if (Shown* s = FindSdl(e.window.windowID);
@@ -356,16 +360,26 @@ bool ResizePending() {
   return false;
 }
 
+// A signal's flag is looked at least this often while the dialog waits.
+constexpr int kInterruptPollMs = 50;
+
 bool Next(void*, UiInput* out, double waitMs) {
   PresentPending();
   SDL_Event e;
   const int timeout = waitMs < 0 ? 100 : int(waitMs);
   const Uint32 start = g_sdl.GetTicks();
   for (;;) {
+    // Ctrl-C or SIGTERM: the dialog goes as its Cancel would, at once.
+    if (InterruptRequested()) {
+      *out = UiInput{};
+      out->type = kUiInputQuit;
+      return true;
+    }
     if (RestedResize(out)) return true;
     const Uint32 spent = g_sdl.GetTicks() - start;
     int wait = waitMs < 0 ? timeout : (timeout > int(spent) ? timeout - int(spent) : 0);
     if (ResizePending()) wait = std::min(wait, int(kResizeRestMs));
+    wait = std::min(wait, kInterruptPollMs);
     if (!g_sdl.WaitEventTimeout(&e, wait)) {
       if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout) && !ResizePending()) return false;
       continue;
@@ -373,6 +387,26 @@ bool Next(void*, UiInput* out, double waitMs) {
     if (Translate(e, out)) return true;
     if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
   }
+}
+
+bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
+  const Shown* s = w ? Find(w) : nullptr;
+  const int display = s ? g_sdl.GetWindowDisplayIndex(s->sdl) : 0;
+  SDL_Rect usable;
+  if (display < 0 || g_sdl.GetDisplayUsableBounds(display, &usable) != 0) return false;
+  *out = Rect{int16_t(usable.y), int16_t(usable.x), int16_t(usable.y + usable.h), int16_t(usable.x + usable.w)};
+  return true;
+}
+
+// Drivers that show a window on the desktop that DISPLAY names. SDL falls
+// back to one that draws nowhere when that display refuses it (or to one
+// that takes over the whole console); a dialog there would wait for ever
+// for a click no one can make.
+bool ShowsWindows(const char* driver) {
+  if (!driver) return false;
+  for (const char* seen : {"x11", "wayland"})
+    if (std::strcmp(driver, seen) == 0) return true;
+  return false;
 }
 
 void Stop() {
@@ -385,17 +419,25 @@ void Stop() {
 
 }  // namespace
 
-const void* StartSdlFrontEnd() {
+const void* StartSdlFrontEnd(std::string* why) {
   static bool started = false;
   if (started) return &g_frontEnd;
   static std::string unloadable;
   static const bool loaded = LoadSdl(&unloadable);
   if (!loaded) {
-    std::fprintf(stderr, "cannot open the display: %s\n", unloadable.c_str());
+    *why = unloadable;
     return nullptr;
   }
+  // The host's own handlers stand for Ctrl-C and SIGTERM: the run ends
+  // as cancelled, not at the window library's next look at its queue.
+  g_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "cannot open the display: %s\n", g_sdl.GetError());
+    *why = g_sdl.GetError();
+    return nullptr;
+  }
+  if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
+    *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
+    g_sdl.Quit();
     return nullptr;
   }
   started = true;
@@ -404,10 +446,8 @@ const void* StartSdlFrontEnd() {
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   g_sdl.StartTextInput();
   std::atexit(Stop);
-  SDL_Rect usable;
-  if (g_sdl.GetDisplayUsableBounds(0, &usable) == 0)
-    UiSetScreenBounds(Rect{int16_t(usable.y), int16_t(usable.x), int16_t(usable.y + usable.h), int16_t(usable.x + usable.w)});
-  g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard};
+  g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
+                          ScreenBounds};
   return &g_frontEnd;
 }
 
@@ -418,7 +458,10 @@ int SdlWindowsOpened() { return g_opened; }
 #else
 
 namespace gyhost {
-const void* StartSdlFrontEnd() { return nullptr; }
+const void* StartSdlFrontEnd(std::string* why) {
+  *why = "gyrelle was built without SDL2";
+  return nullptr;
+}
 int SdlWindowsOpened() { return 0; }
 }  // namespace gyhost
 

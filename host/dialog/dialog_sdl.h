@@ -3,11 +3,17 @@
 // keyboard and text events turned into the layer's input.
 #pragma once
 
+#include <string>
+
 namespace gyhost {
 
-// A const UiFrontEnd* for the plug-in, or null when there is no display or
+// A const UiFrontEnd* for the plug-in, or null (with the reason) when the
+// display cannot be opened, only a driver that shows no window starts, or
 // gyrelle was built without SDL2. Stays valid until the process ends.
-const void* StartSdlFrontEnd();
+// Windows live in the plug-in's UI layer alone: the front end tells it where
+// a window went and how large the screen is through the front end record,
+// and keeps no window list of the layer's.
+const void* StartSdlFrontEnd(std::string* why);
 // Windows opened on the display so far.
 int SdlWindowsOpened();
 

@@ -13,6 +13,8 @@
 
 namespace {
 
+int16_t Coordinate(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
+
 UiPoint ViewPoint(const UiControl* c, UiPoint window) {
   return UiPoint{window.x - float(c->bounds.left), window.y - float(c->bounds.top)};
 }
@@ -197,6 +199,18 @@ void SendMouseEvent(UiWindow* w, uint32_t kind, UiPoint p, uint32_t modifiers, U
   if (status) *status = st;
 }
 
+UiStatus SendWheel(UiControl* c, const UiInput& in) {
+  UiEvent e;
+  UiInitEvent(&e, kUiClassMouse, kUiMouseWheelMoved);
+  e.modifiers = in.modifiers;
+  const UiPoint local = ViewPoint(c, in.where);
+  const int32_t delta = in.wheel;
+  UiSetEventParameter(&e, kUiParamMouseLocation, kUiTypePoint, sizeof local, &local);
+  UiSetEventParameter(&e, kUiParamWheelDelta, kUiTypeSInt32, sizeof delta, &delta);
+  UiSetEventParameter(&e, kUiParamKeyModifiers, kUiTypeUInt32, sizeof in.modifiers, &in.modifiers);
+  return UiSendEventToTarget(&e, &c->target);
+}
+
 void UpdateTrackingAreas(UiWindow* w, UiPoint p) {
   for (int32_t i = 1; i < w->controlCount; ++i) {
     UiControl* c = &w->controls[i];
@@ -276,6 +290,19 @@ UiStatus UiStandardControlHandler(UiHandlerCall*, UiEvent* e, void* data) {
 }
 
 void UiDispatchInput(const UiInput& in) {
+  // Where a window is on the screen is a fact, not a request: it holds
+  // whichever window is modal and whether a menu is open, so that menus,
+  // alerts and sheets open where the window now is.
+  if (in.type == kUiInputMoved) {
+    if (UiWindow* moved = in.window ? UiWindowFromRef(in.window) : nullptr) {
+      const Rect& b = moved->bounds;
+      const int32_t left = int32_t(std::lround(in.where.x)), top = int32_t(std::lround(in.where.y));
+      if (left != b.left || top != b.top)
+        UiSetWindowBounds(moved, Rect{Coordinate(top), Coordinate(left), Coordinate(top + b.bottom - b.top),
+                                      Coordinate(left + b.right - b.left)});
+    }
+    return;
+  }
   if (UiMenuTakesInput(in)) return;
   UiWindow* w = in.window ? UiWindowFromRef(in.window) : UiFrontWindow();
   if (!w) return;
@@ -322,9 +349,15 @@ void UiDispatchInput(const UiInput& in) {
     case kUiInputText:
       if (UiWindowTakesInput(w) && w->focus) SendText(w->focus, in.text);
       return;
-    case kUiInputWheel:
-      if (UiWindowTakesInput(w)) StepControl(UiControlAt(w, in.where), in.wheel, in.modifiers);
+    case kUiInputWheel: {
+      if (!UiWindowTakesInput(w)) return;
+      // A view that scrolls (a list) takes the wheel itself; popups and
+      // sliders step.
+      UiControl* c = UiControlAt(w, in.where);
+      if (c && c->viewClass && SendWheel(c, in) == kUiNoErr) return;
+      StepControl(c, in.wheel, in.modifiers);
       return;
+    }
     default:
       return;
   }

@@ -44,6 +44,7 @@ constexpr int kModalDepth = 16;
 UiWindow* g_modal[kModalDepth];
 int32_t g_modalCount = 0;
 bool g_inputEnded = false;
+bool g_quitAsked = false;  // the input ended because the process is to stop
 
 UiFrontEnd g_frontEnd;
 bool g_haveFrontEnd = false;
@@ -114,8 +115,9 @@ bool ProcessOnce(double waitMs) {
   }
   UiInput in{};
   if (!g_frontEnd.next(g_frontEnd.self, &in, waitMs)) return false;
-  if (in.type == kUiInputEnd) {
+  if (in.type == kUiInputEnd || in.type == kUiInputQuit) {
     g_inputEnded = true;
+    g_quitAsked = in.type == kUiInputQuit;
     return true;
   }
   if (in.type != kUiInputNothing) UiDispatchInput(in);
@@ -125,7 +127,9 @@ bool ProcessOnce(double waitMs) {
 // The input ran out while a window waits for an answer: it is cancelled,
 // as a user closing it would.
 void CancelForLackOfInput(UiWindow* w) {
-  UiSay((std::string("the dialog input ended while the window \"") + w->name + "\" was open: cancelling it").c_str());
+  // A stop the process was asked for is told by the host, once.
+  if (!g_quitAsked)
+    UiSay((std::string("the dialog input ended while the window \"") + w->name + "\" was open: cancelling it").c_str());
   if (w->cancelButton) {
     UiSendControlCommand(w->cancelButton, 0);
   } else {
@@ -248,6 +252,7 @@ void UiSetFrontEnd(const UiFrontEnd* frontEnd) {
   g_haveFrontEnd = frontEnd != nullptr;
   g_frontEnd = frontEnd ? *frontEnd : UiFrontEnd{};
   g_inputEnded = false;
+  g_quitAsked = false;
 }
 
 const UiFrontEnd* UiGetFrontEnd() { return g_haveFrontEnd ? &g_frontEnd : nullptr; }
@@ -309,10 +314,16 @@ bool UiTrackMouseLocation(UiWindow* window, UiPoint* where, bool* released) {
   for (;;) {
     UiInput in{};
     if (!g_frontEnd.next(g_frontEnd.self, &in, -1)) continue;
-    if (in.type == kUiInputEnd) {
+    if (in.type == kUiInputEnd || in.type == kUiInputQuit) {
       g_inputEnded = true;
+      g_quitAsked = in.type == kUiInputQuit;
       g_buttonDown = false;
       return false;
+    }
+    // A window that moves under a drag still has to be where it is.
+    if (in.type == kUiInputMoved) {
+      UiDispatchInput(in);
+      continue;
     }
     if (in.type != kUiInputMouseMove && in.type != kUiInputMouseUp) continue;
     UiWindow* w = in.window ? in.window : UiFrontWindow();
@@ -399,6 +410,7 @@ void UiResetForTests() {
   g_queueHead = g_queueCount = 0;
   g_modalCount = 0;
   g_inputEnded = false;
+  g_quitAsked = false;
   g_buttonDown = false;
   g_cursor = kUiCursorArrow;
   g_beeps = 0;

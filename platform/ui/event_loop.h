@@ -48,6 +48,13 @@ enum UiInputType : int32_t {
   kUiInputEnd,       // the source has no more input, ever
   kUiInputDropFile,  // path: a file let go over the window at `where`
   kUiInputResize,    // the person resized the window: `where` holds its new width and height
+  // The window is somewhere else on the screen (the person or the window
+  // manager moved it, or a frame was put round it): `where` holds the new
+  // global place of its top-left corner, inside any frame.
+  kUiInputMoved,
+  // Stop at once (the process was asked to end): every open window is
+  // cancelled as its Cancel would, and no more input comes.
+  kUiInputQuit,
 };
 
 constexpr int32_t kUiKeyReturn = 13;
@@ -92,6 +99,10 @@ struct UiFrontEnd {
   // keeps one of its own.
   bool (*setClipboard)(void* self, const char* text) = nullptr;
   bool (*getClipboard)(void* self, char* text, int32_t size) = nullptr;
+  // The part of the screen that windows may use (global coordinates, less
+  // any panels) where `window` is shown; the first screen for a window not
+  // shown yet. Null, or false: the layer's own idea (UiSetScreenBounds).
+  bool (*screenBounds)(void* self, const UiWindow* window, Rect* out) = nullptr;
 };
 void UiSetFrontEnd(const UiFrontEnd* frontEnd);  // null: no input at all
 const UiFrontEnd* UiGetFrontEnd();

@@ -22,6 +22,8 @@ namespace {
 constexpr FourCC kSig = MakeFourCC("TWPP");
 constexpr const char* kListClassID = "com.gyrelle.ui.filelist";
 constexpr int32_t kItemMessage = 1, kItemFolder = 2, kItemList = 3;
+// One notch of the wheel moves the list this many rows, as desktop lists do.
+constexpr int32_t kWheelRows = 3;
 constexpr FourCC kCmdUp = MakeFourCC("fcUp"), kCmdPageUp = MakeFourCC("fcPU"), kCmdPageDown = MakeFourCC("fcPD");
 
 std::string g_lastFolder;
@@ -216,7 +218,7 @@ UiStatus ListHandler(UiHandlerCall*, UiEvent* e, void* data) {
   if (UiControlCellObjectEvent(e, data)) return kUiNoErr;
   UiControl* c = *static_cast<UiControl**>(data);
   Chooser* ch = g_chooser;
-  if (e->eventClass != kUiClassControl || !ch) return kUiEventNotHandled;
+  if ((e->eventClass != kUiClassControl && e->eventClass != kUiClassMouse) || !ch) return kUiEventNotHandled;
   if (e->kind == kUiControlDraw) {
     UiCanvas* cv = nullptr;
     UiGetEventParameter(e, kUiParamContext, kUiTypePointer, sizeof cv, &cv);
@@ -233,6 +235,17 @@ UiStatus ListHandler(UiHandlerCall*, UiEvent* e, void* data) {
       if (index == ch->selected) UiFillRect(cv, line, UiColor{170, 190, 220, 255});
       const std::string label = en.isFolder ? en.name + "/" : en.name;
       UiDrawText(cv, b.left + 6, top + 12, label.c_str(), en.isFolder ? UiColor{40, 70, 140, 255} : kUiBlack);
+    }
+    return kUiNoErr;
+  }
+  if (e->eventClass == kUiClassMouse && e->kind == kUiMouseWheelMoved) {
+    int32_t notches = 0;
+    UiGetEventParameter(e, kUiParamWheelDelta, kUiTypeSInt32, sizeof notches, &notches);
+    const int32_t last = std::max(0, int32_t(ch->entries.size()) - kUiChooserRows);
+    const int32_t to = std::clamp(ch->scroll + notches * kWheelRows, 0, last);
+    if (to != ch->scroll) {
+      ch->scroll = to;
+      UiInvalidateWindow(ch->window);
     }
     return kUiNoErr;
   }
@@ -291,7 +304,8 @@ bool RunWindow(const UiChooserRequest& request, std::string* out) {
                                    {kUiClassObject, kUiObjectInitialize},
                                    {kUiClassObject, kUiObjectDestruct},
                                    {kUiClassControl, kUiControlDraw},
-                                   {kUiClassControl, kUiControlTrack}};
+                                   {kUiClassControl, kUiControlTrack},
+                                   {kUiClassMouse, kUiMouseWheelMoved}};
   const bool ownClass = !UiFindViewClass(kListClassID);
   if (ownClass)
     UiRegisterViewClass(kListClassID, kUiBaseViewClassID, int32_t(std::size(types)), types, ListHandler, nullptr,

@@ -15,6 +15,8 @@ constexpr int32_t kPad = 4;          // above the first row and below the last
 constexpr int32_t kMarkWidth = 18;   // the check mark's column
 constexpr int32_t kScrollWidth = 12;  // the strip that scrolls a long menu
 constexpr int32_t kScreenMargin = 4;
+// A scrolling menu shows at least this many rows (or the screen's height).
+constexpr int32_t kLeastRows = 8;
 // Typed letters add to the search while they come closer together than this.
 constexpr double kTypeAheadMs = 1000.0;
 
@@ -194,11 +196,22 @@ void Paint(UiWindow* w, UiCanvas* cv) {
 
 }  // namespace
 
+namespace {
+bool RoomyEnough(const Rect& r) { return r.bottom - r.top > 2 * kRowHeight && r.right - r.left > 2 * kRowHeight; }
+}  // namespace
+
 void UiSetScreenBounds(const Rect& bounds) {
-  if (bounds.bottom - bounds.top > 2 * kRowHeight && bounds.right - bounds.left > 2 * kRowHeight) g_screen = bounds;
+  if (RoomyEnough(bounds)) g_screen = bounds;
 }
 
-Rect UiScreenBounds() { return g_screen; }
+Rect UiScreenBounds(const UiWindow* window) {
+  // The display's own answer, asked each time: the window may have gone to
+  // another screen, or the screen changed size, since the last menu.
+  const UiFrontEnd* fe = UiGetFrontEnd();
+  Rect usable{};
+  if (fe && fe->screenBounds && fe->screenBounds(fe->self, window, &usable) && RoomyEnough(usable)) return usable;
+  return g_screen;
+}
 
 UiStatus UiSetPopupItemEnabled(UiControl* c, int32_t item, bool enabled) {
   if (!c || !c->popupDimmed || item < 1 || item > c->popupCount) return kUiParamErr;
@@ -229,23 +242,37 @@ int32_t UiTrackPopupMenu(UiControl* popup) {
   const int32_t count = popup->popupCount;
   int32_t textWidth = 0;
   for (int32_t i = 1; i <= count; ++i) textWidth = std::max(textWidth, UiTextWidth(UiPopupItemText(popup, i)));
-  const int32_t screenHeight = g_screen.bottom - g_screen.top - 2 * kScreenMargin;
-  const int32_t rows = std::clamp((screenHeight - 2 * kPad) / kRowHeight, 1, count);
+  const Rect screen = UiScreenBounds(owner);
+  const int32_t current = std::clamp(popup->value, 1, count);
+  // The current item's row lies over the popup, as far as the screen lets it.
+  const int32_t popupTop = owner->bounds.top + popup->bounds.top + (popup->bounds.bottom - popup->bounds.top - kRowHeight) / 2;
+  const int32_t screenTop = screen.top + kScreenMargin, screenBottom = screen.bottom - kScreenMargin;
+  const int32_t most = std::clamp((screenBottom - screenTop - 2 * kPad) / kRowHeight, 1, count);
+  int32_t rows = most, first = 1, top = 0;
+  // A list longer than the screen opens as desktop menus do: the current
+  // item over the popup, under the pointer, and only the rows that fit
+  // between it and the screen's edges, the others scrolled into them. Where
+  // that leaves too few rows (a popup at the screen's edge) the menu takes
+  // the screen's height instead.
+  const int32_t spaceAbove = popupTop - kPad - screenTop, spaceBelow = screenBottom - kPad - popupTop - kRowHeight;
+  const bool roomy = spaceAbove >= 0 && spaceBelow >= 0;
+  const int32_t above = roomy ? std::min(current - 1, spaceAbove / kRowHeight) : 0;
+  const int32_t below = roomy ? std::min(count - current, spaceBelow / kRowHeight) : 0;
+  if (most < count && roomy && above + 1 + below >= std::min(most, kLeastRows)) {
+    rows = above + 1 + below;
+    first = current - above;
+    top = popupTop - kPad - above * kRowHeight;
+  } else {
+    if (most < count) first = std::clamp(current - std::max(0, spaceAbove) / kRowHeight, 1, count - most + 1);
+    top = popupTop - kPad - (current - first) * kRowHeight;
+    top = std::clamp(top, screenTop, std::max(screenTop, screenBottom - (2 * kPad + most * kRowHeight)));
+  }
   const bool scrolls = rows < count;
   const int32_t width = std::max<int32_t>(popup->bounds.right - popup->bounds.left,
                                           kMarkWidth + textWidth + 14 + (scrolls ? kScrollWidth : 0));
   const int32_t height = 2 * kPad + rows * kRowHeight;
-  const int32_t current = std::clamp(popup->value, 1, count);
-
-  // The current item's row lies over the popup, as far as the screen lets it.
-  const int32_t popupTop = owner->bounds.top + popup->bounds.top + (popup->bounds.bottom - popup->bounds.top - kRowHeight) / 2;
-  const int32_t screenTop = g_screen.top + kScreenMargin, screenBottom = g_screen.bottom - kScreenMargin;
-  int32_t first = 1;
-  if (scrolls) first = std::clamp(current - (popupTop - kPad - screenTop) / kRowHeight, 1, count - rows + 1);
-  int32_t top = popupTop - kPad - (current - first) * kRowHeight;
-  top = std::clamp(top, screenTop, std::max(screenTop, screenBottom - height));
   int32_t left = owner->bounds.left + popup->bounds.left;
-  left = std::clamp(left, int32_t(g_screen.left), std::max<int32_t>(g_screen.left, g_screen.right - width));
+  left = std::clamp(left, int32_t(screen.left), std::max<int32_t>(screen.left, screen.right - width));
 
   const UiWindowDefinition def{kUiMenuWindowName, "", int16_t(width), int16_t(height), kUiWindowClassMenu, 0, nullptr, 0};
   UiWindow* w = UiCreateWindow(&def);

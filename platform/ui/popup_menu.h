@@ -31,10 +31,11 @@ int32_t UiMenuFirstVisibleItem();
 // Input while a menu is open goes to the menu: true when it took `input`.
 bool UiMenuTakesInput(const UiInput& input);
 
-// The screen the menus must fit in (global coordinates). A front end with
-// a display sets the display's usable area.
+// The screen the menus must fit in (global coordinates): the usable area of
+// the display that shows `window`, as the front end tells it; else the
+// layer's own, set here (by tests, or a front end that cannot tell).
 void UiSetScreenBounds(const Rect& bounds);
-Rect UiScreenBounds();
+Rect UiScreenBounds(const UiWindow* window = nullptr);
 
 // Dimmed popup items stay listed but cannot be chosen (items run from 1).
 UiStatus UiSetPopupItemEnabled(UiControl* popup, int32_t item, bool enabled);

@@ -93,6 +93,16 @@ TEST_F(Menus, TheResizedWindowMatchesItsReferencePicture) {
   EXPECT_LT(differing, pixels / 200) << "more than 0.5% of the pixels moved";
 }
 
+// A picture shown whole ("fit") stays whole when the window grows or
+// shrinks; a zoom the person chose stays as it is.
+TEST_F(Menus, TheFitZoomFollowsTheWindowsSize) {
+  ScriptRun r = Run("window xparams\nexpect text 34 33%\nresize 1400 1000\nexpect text 34 50%\n"
+                    "resize 860 598\nexpect text 34 33%\nclick 34\nexpect text 34 100%\nresize 1400 1000\n"
+                    "expect text 34 100%\nclick 2\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Wrote());
+}
+
 // The View slider stops at the least angle the renderer takes; typing 0
 // puts the box there too, and OK renders.
 TEST_F(Menus, TheViewAngleAtItsLeastRenders) {
