@@ -139,6 +139,8 @@ Cover MeasureCover(const gyhost::HostImage& rendered) {
   grid.rows = std::max(8, int32_t(std::lround(std::sqrt(double(w) * h / 16.0 / 2.0))));
   grid.columns = 2 * grid.rows;
   grid.hit.assign(size_t(grid.rows) * grid.columns, 0);
+  // The side of a cell of the sphere's area over their count, in radians.
+  const double cellAngle = std::sqrt(4.0 * kPi / double(grid.hit.size()));
   double omega = 0.0;
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
@@ -155,9 +157,15 @@ Cover MeasureCover(const gyhost::HostImage& rendered) {
       const double cx = sx[1] * sy[2] - sx[2] * sy[1], cy = sx[2] * sy[0] - sx[0] * sy[2],
                    cz = sx[0] * sy[1] - sx[1] * sy[0];
       omega += std::sqrt(cx * cx + cy * cy + cz * cz);
-      // A stretched footprint spans several cells: mark its corners too.
-      for (double a : {0.5, -0.5})
-        for (double b : {0.5, -0.5}) {
+      // A stretched footprint spans several cells: mark points across it,
+      // two a cell along each of its sides.
+      const double lx = std::sqrt(sx[0] * sx[0] + sx[1] * sx[1] + sx[2] * sx[2]);
+      const double ly = std::sqrt(sy[0] * sy[0] + sy[1] * sy[1] + sy[2] * sy[2]);
+      const int32_t mx = std::clamp(int32_t(std::ceil(2.0 * lx / cellAngle)), 1, 64);
+      const int32_t my = std::clamp(int32_t(std::ceil(2.0 * ly / cellAngle)), 1, 64);
+      for (int32_t i = 0; i <= mx; ++i)
+        for (int32_t j = 0; j <= my; ++j) {
+          const double a = double(i) / mx - 0.5, b = double(j) / my - 0.5;
           const double q[3] = {d.v[0] + a * sx[0] + b * sy[0], d.v[1] + a * sx[1] + b * sy[1],
                                d.v[2] + a * sx[2] + b * sy[2]};
           grid.Mark(q);
