@@ -1,7 +1,9 @@
 // The measure itself, on layouts whose answer is known without the
 // renderer's help, and a tool for a person: with GYRELLE_COVER_MODES set
 // (scripting codes, spaces between), DISABLED_Print renders each at
-// GYRELLE_COVER_SIZE (WxH, 1024x512 when unset) and prints its figures.
+// GYRELLE_COVER_SIZE (WxH, 1024x512 when unset) and prints its figures;
+// with GYRELLE_COVER_FILES (paths, spaces between) it measures pictures
+// rendered elsewhere from a direction panorama.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,6 +51,16 @@ TEST(SphereCoverMeasure, TheNorthernHalfAloneIsHalf) {
 }
 
 TEST(SphereCoverMeasure, DISABLED_Print) {
+  if (const char* files = std::getenv("GYRELLE_COVER_FILES")) {
+    std::istringstream list(files);
+    std::string path;
+    while (list >> path) {
+      const Cover c = sphere_cover::MeasureCover(render_e2e::ReadImage(path));
+      std::printf("%s covered %.3f omega %.3f pixels %lld\n", path.c_str(), c.covered, c.solidAngleShare,
+                  (long long)c.drawnPixels);
+    }
+    return;
+  }
   const char* modes = std::getenv("GYRELLE_COVER_MODES");
   if (modes == nullptr) GTEST_SKIP() << "GYRELLE_COVER_MODES names no mode";
   int32_t w = 1024, h = 512;
