@@ -103,7 +103,11 @@ const float phenathene_disk_spin[kPhenantheneSpinCount] = {
     R(150), R(210), R(210), R(270), R(270), R(330), R(330), R(390), R(390), R(450), R(450), R(510), R(330), R(390),
     R(390), R(450), R(450), R(510), R(510), R(570), R(210), R(270), R(270), R(330), R(-30), R(30),  R(30),  R(90),
     R(90),  R(150), R(150), R(210), R(210), R(270), R(270), R(330), 0,      0,      0,      0};
-const float pointy_disk_spin[kPointySpinCount] = {R(0),   R(60),  R(0),   R(60),  R(60),  R(120), R(60),  R(120),
+// A twelfth of the disk turned by a sixth is a lune turned by a half: sectors
+// 2, 3 and 6, 7 are turned a sixth on from 0, 1 and 4, 5, so that the four
+// lunes are the four quarters of the sphere about one axis (with the spins of
+// 0, 1 and 4, 5 they would show those two lunes again).
+const float pointy_disk_spin[kPointySpinCount] = {R(0),   R(60),  R(60),  R(120), R(60),  R(120), R(120), R(180),
                                                   R(120), R(180), R(120), R(180), R(180), R(240), R(180), R(240),
                                                   R(240), R(300), R(240), R(300), R(300), R(360), R(300), R(360)};
 const float sixstar_disk_spin[kSixstarSpinCount] = {R(0),   R(60),  R(60),  R(120), R(120), R(180), R(180), R(240),

@@ -21,6 +21,11 @@ constexpr double kLagrangeHalfWidth = 1.2070313;
 // The ellipse petal is moved so that its focus sits at the floret's centre.
 constexpr double kEllipseOffset = 0.4343354807430048;
 constexpr double kPhenylTurn = 3.6651914285982987;
+// A phenyl petal is the first hexagon of its three-hexagon net, which the
+// segment stretch opens to the petal's lune; the net's other hexagons also
+// reach into the petal's wedge near the floret's centre and would paste
+// their own lunes over the neighbouring petals' there.
+constexpr int32_t kPhenylPetalSectors = 12;
 
 void Widen(const float f[3], double p[3]) {
   p[0] = f[0];
@@ -133,6 +138,7 @@ void PetalMap(const FloretBasis* basis, const FloretNet* net, fcomplex w, int32_
       return;  // no petal map: the point stays outside
   }
   if (!NetPetal(net, q, outside, hint, f)) return;
+  if (basis->kind == FloretKind_PhenylNet && hint->hitRegion >= kPhenylPetalSectors) *outside = 1;
   hint->petalIndex = k;
   switch (basis->kind) {
     case FloretKind_TridentNet:

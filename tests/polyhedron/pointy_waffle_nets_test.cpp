@@ -225,9 +225,11 @@ TEST(PointyWaffleNets, ShowTheSphereTheSameWayRoundAsTheMatchedNets) {
 
 // The pointy net: each lune stands sky up (the picture's rows run down the
 // net's y, so the sky lies toward low y: across each face, the sphere's
-// height falls as the net's y grows), and the copies show what their
-// originals show, point for point.
-TEST(PointyWaffleNets, PointyLunesStandSkyUpAndRepeat) {
+// height falls as the net's y grows), and the four lunes show the four
+// quarters of the sphere: every cell of a coarse latitude and longitude grid
+// is reached, and no lune repeats another (as 2, 3 and 6, 7 once repeated
+// 0, 1 and 4, 5, leaving half the sphere undrawn).
+TEST(PointyWaffleNets, PointyLunesStandSkyUpAndShowTheSphereOnce) {
   PolyPtr p = SetUpShape(59);
   ASSERT_EQ(FaceTriangles(p.get()), 8);
   for (int32_t t = 0; t < 8; ++t) {
@@ -247,15 +249,28 @@ TEST(PointyWaffleNets, PointyLunesStandSkyUpAndRepeat) {
     const double slope = (4 * sumYH - sumY * sumH) / (4 * sumYY - sumY * sumY);
     EXPECT_LT(slope, 0.0);
   }
+  constexpr int kRows = 8, kColumns = 16, kSteps = 40;
+  bool hit[kRows][kColumns] = {};
+  for (int32_t t = 0; t < 8; ++t)
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; i + j <= kSteps; ++j) {
+        const double b[3] = {double(i) / kSteps, double(j) / kSteps, double(kSteps - i - j) / kSteps};
+        double d[3];
+        SphereAt(p.get(), t, b, d);
+        const double lat = std::asin(std::clamp(d[1], -1.0, 1.0)), lon = std::atan2(d[0], d[2]);
+        const int r = std::min(kRows - 1, int((lat + kPi / 2) / kPi * kRows));
+        const int c = std::min(kColumns - 1, int((lon + kPi) / (2 * kPi) * kColumns));
+        hit[r][c] = true;
+      }
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) EXPECT_TRUE(hit[r][c]) << "cell " << r << " " << c;
   for (int32_t t : {0, 1, 4, 5}) {
     SCOPED_TRACE("face " + std::to_string(t));
-    const double samples[2][3] = {{0.5, 0.3, 0.2}, {0.1, 0.1, 0.8}};
-    for (const double* b : samples) {
-      double a[3], c[3];
-      SphereAt(p.get(), t, b, a);
-      SphereAt(p.get(), t + 2, b, c);
-      EXPECT_LT(Angle(a, c), kHalfPixelAt1024);
-    }
+    const double centre[3] = {1.0 / 3, 1.0 / 3, 1.0 / 3};
+    double a[3], c[3];
+    SphereAt(p.get(), t, centre, a);
+    SphereAt(p.get(), t + 2, centre, c);
+    EXPECT_GT(Angle(a, c), 1.0);
   }
 }
 

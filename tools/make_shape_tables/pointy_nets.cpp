@@ -1,20 +1,17 @@
 // The pointy sphere map reads sector k of its net through the twelfth of the
-// hexagon, and its eight sectors cover only two opposite lunes of the sphere,
-// each twice: sectors 0 and 1 make one lune (tips at two antipodes, the pair
-// joined along their centre-to-midpoint edge), 4 and 5 the opposite lune,
-// and 2, 3, 6, 7 repeat 0, 1, 4, 5 point for point. Two sectors of one
-// lune, mirror images of each other, make an equilateral triangle whose
-// corners are the lune's tips and the middle of one of its sides.
+// hexagon, and its eight sectors make four lunes, the four quarters of the
+// sphere about one axis: sectors 0 and 1 make one lune (tips at two
+// antipodes, the pair joined along their centre-to-midpoint edge), 2 and 3
+// the next, 4 and 5 the one opposite the first, 6 and 7 the last. Two
+// sectors of one lune, mirror images of each other, make an equilateral
+// triangle whose corners are the lune's tips and the middle of one of its
+// sides.
 //
-// The two lunes share no edge on the sphere (they meet only at their tips),
-// and a copy joined to its original would show the sphere mirrored, so the
-// net is four triangles apart, in a row: each lune, then each copy, every
-// one turned sky up (the side that runs through the zenith on top, or the
-// side through the nadir at the bottom). The catalogue counts 15 net points;
-// these are 16 (four triangles of four corners). The one point two lunes
-// could share is a tip, and a pair touching there cannot both stand sky up:
-// the first lune's lowest corner is one tip, the second's highest the
-// other, so they would meet only with one of them upside down.
+// The net is four triangles apart, in a row, every one turned sky up (the
+// side that runs through the zenith on top, or the side through the nadir
+// at the bottom): lunes that share a side on the sphere meet there with one
+// of them upside down. The catalogue counts 15 net points; these are 16
+// (four triangles of four corners).
 #include "pointy_nets.h"
 
 #include <cmath>
@@ -93,8 +90,6 @@ void Move(Lune* L, cplx turn, cplx shift) {
     for (cplx& z : t) z = z * turn + shift;
 }
 
-cplx Centroid(const Lune& L) { return (L.tri[0][0] + L.tri[0][2] + L.tri[1][2]) / 3.0; }
-
 double Left(const Lune& L) {
   double x = 1e9;
   for (const Tri& t : L.tri)
@@ -167,26 +162,45 @@ void StandSkyUp(Lune* L) {
   Move(L, turn, -a * turn);
 }
 
-// The sphere map must still give what the net is drawn for: the copies
-// equal to their originals, and each lune's pair meeting along its shared
-// edge.
+// The sphere map must still give what the net is drawn for: each lune's
+// pair meeting along its shared edge, and the four lunes showing every
+// direction once (checked on a grid of directions: each lies in exactly one
+// lune, by the lune's two sides, which are half great circles through the
+// common tips).
+bool InLune(int32_t first, const Dir3& d) {
+  // The lune's side middles are its first sector's centre and midpoint
+  // images; a direction lies in the lune when it lies on their side of the
+  // plane of each side.
+  const Dir3 tip = CornerOf(first, 2), a = CornerOf(first, 0), b = CornerOf(first, 1);
+  auto side = [&](const Dir3& mid, const Dir3& other) {
+    const double n[3] = {tip.v[1] * mid.v[2] - tip.v[2] * mid.v[1], tip.v[2] * mid.v[0] - tip.v[0] * mid.v[2],
+                         tip.v[0] * mid.v[1] - tip.v[1] * mid.v[0]};
+    const double s = n[0] * other.v[0] + n[1] * other.v[1] + n[2] * other.v[2];
+    return (n[0] * d.v[0] + n[1] * d.v[1] + n[2] * d.v[2]) * s;
+  };
+  return side(a, b) > 1e-9 && side(b, a) > 1e-9;
+}
+
 void CheckLayout() {
-  for (int32_t k = 0; k < 4; ++k) {
-    const int32_t a = k < 2 ? k : k + 2;
-    for (int c = 0; c < 3; ++c)
-      if (!SameDir(CornerOf(a, c), CornerOf(a + 2, c), kMeetTolerance)) Fail("a copy differs from its original");
-  }
-  for (int32_t a : {0, 4})
+  for (int32_t a : {0, 2, 4, 6})
     for (double t : {0.0, 0.3, 0.5, 0.8, 1.0})
       if (!SameDir(SphereOf(a, 1 - t, t, 0), SphereOf(a + 1, 1 - t, t, 0), kMeetTolerance))
         Fail("the two sectors of a lune do not meet along their shared edge");
+  for (int i = 0; i < 36; ++i)
+    for (int j = 0; j < 72; ++j) {
+      const double lat = (i + 0.5) / 36 * kPi - kPi / 2, lon = (j + 0.5) / 72 * 2 * kPi;
+      const Dir3 d{{std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon)}};
+      int inside = 0;
+      for (int32_t first : {0, 2, 4, 6}) inside += InLune(first, d);
+      if (inside != 1) Fail("the four lunes do not show every direction once");
+    }
 }
 
 }  // namespace
 
 FlatNet MakePointyNet(double handedness) {
   CheckLayout();
-  Lune lunes[4] = {MakeLune(0, handedness), MakeLune(4, handedness), MakeLune(2, handedness),
+  Lune lunes[4] = {MakeLune(0, handedness), MakeLune(2, handedness), MakeLune(4, handedness),
                    MakeLune(6, handedness)};
   const double side = std::abs(lunes[0].tri[0][2] - lunes[0].tri[0][0]);
   double nextLeft = 0.0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "projection/render_hint.h"
@@ -211,6 +212,34 @@ TEST(FloretCore, NetKindsReadTheNetAtTheirPetalPoint) {
     seen |= 1 << q.petalIndex;
   }
   EXPECT_EQ(seen, 0xF) << "four points a quarter turn apart lie on four petals";
+}
+
+// A phenyl petal is the first hexagon of its net (sectors 0 to 11): a point
+// that lands on either of the other two is off the floret, or their lunes
+// would be pasted over the neighbouring petals' near the centre.
+void RegionTransform(const void* ctx, float, float, float point[3], uint8_t* outside, renderhinttype* hint) {
+  hint->hitRegion = *static_cast<const int32_t*>(ctx);
+  *outside = 0;
+  point[0] = 0.6f;
+  point[1] = 0.0f;
+  point[2] = 0.8f;
+}
+
+TEST(FloretCore, PhenylPetalsReadOnlyTheFirstHexagon) {
+  const FloretBasis phenyl = Basis(166);
+  const FloretBasis quatretat = Basis(247);
+  const struct {
+    int32_t region;
+    uint8_t phenylOutside;
+  } cases[] = {{0, 0}, {11, 0}, {12, 1}, {23, 1}, {35, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("region " + std::to_string(c.region));
+    const FloretNet net{RegionTransform, &c.region, 0.0f, 0.0f};
+    EXPECT_EQ(MapFloret(phenyl, 0.1, 0.05, &net).outside, c.phenylOutside);
+    // The quatretat turns its petal point the same way but reads its own
+    // net whole.
+    EXPECT_EQ(MapFloret(quatretat, 0.1, 0.05, &net).outside, 0);
+  }
 }
 
 // The petals of a floret tile the sphere: mapped over a fine grid of its
