@@ -20,6 +20,7 @@
 #include "host/canvas.h"
 #include "host/descriptor.h"
 #include "host/dialog/dialog_save.h"
+#include "host/load_checks.h"
 #include "host/driver.h"
 #include "host/freeing.h"
 #include "host/input_notes.h"
@@ -332,6 +333,14 @@ int RunHost(int argc, const char* const* argv) {
   if (!BuildReplay(o, checkSettings, &replay, &error)) {
     Say(error);
     return kExitUsage;
+  }
+  if (const std::string conflict = LoadWithSettingsConflict(o); !conflict.empty()) {
+    Say(conflict);
+    return kExitUsage;
+  }
+  if (const std::string refused = checkSettings ? UndrawableLoadedMode() : ""; !refused.empty()) {
+    Say(refused + "; " + o.output + " was not written");
+    return kExitFilterFailed;
   }
   if (!o.inputs.empty()) {
     if (o.dialog || HaveDialogSaves() || !o.maskFile.empty() || o.probe) {

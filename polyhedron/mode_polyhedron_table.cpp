@@ -281,5 +281,17 @@ const char* PolyhedronExportRefusal(int32_t outputMode) {
 bool ShouldSuppressTriangle(const polyhedron* poly, int32_t triangle, int32_t facegroupFilter) {
   if (facegroupFilter == -1) return false;
   if (!poly || triangle < 0 || triangle >= kPolyMaxTriangles) return true;
-  return poly->triangles[triangle].facegroup != facegroupFilter;
+  const NetTriangle& t = poly->triangles[triangle];
+  if (t.facegroup != facegroupFilter) return true;
+  // A net that lays a solid face out more than once (the wings of a
+  // curved-element solid join the pieces on both their sides) shows it on
+  // its group's layer once, from the first net face that shows it, as the
+  // model files write it once.
+  if (poly->n2DFaces <= poly->n3DFaces || t.face2D < 0 || t.face2D >= std::min(poly->n2DFaces, kPolyMaxFaces))
+    return false;
+  const int32_t solid = poly->faces[t.face2D].face3D;
+  if (solid < 0) return false;
+  for (int32_t f = 0; f < t.face2D; ++f)
+    if (poly->faces[f].face3D == solid) return true;
+  return false;
 }

@@ -35,6 +35,8 @@ bool IsPolyhedron(int32_t outputMode);
 bool IsExportablePolyhedron(int32_t outputMode);
 // Why the mode's solid cannot be exported, in words; null when it can.
 const char* PolyhedronExportRefusal(int32_t outputMode);
-// The net triangle is not drawn when only one face group is wanted. A
-// triangle index outside the record has nothing to draw.
+// The net triangle is not drawn when only one face group is wanted: a
+// triangle of another group, or a later copy of a solid face the net lays
+// out more than once. A triangle index outside the record has nothing to
+// draw.
 bool ShouldSuppressTriangle(const polyhedron* poly, int32_t triangle, int32_t facegroupFilter);

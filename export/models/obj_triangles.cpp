@@ -1,6 +1,7 @@
 #include "export/models/obj_triangles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "polybuild/catalogue/catalogue_generated.h"
@@ -10,6 +11,9 @@
 #include "projection/scalar_math.h"
 
 namespace {
+
+// How near the unit sphere a farthest corner may be and still count as on it.
+constexpr double kOnTheUnitSphere = 1e-6;
 
 bool CornerOf(const polyhedron* poly, int32_t t, int32_t k, int32_t* v3D, int32_t* v2D) {
   int32_t face = -1, corner = -1, face3D = -1, corner3D = -1;
@@ -67,11 +71,32 @@ void MarkExportedTriangles(polyhedron* poly, ExportTriangleList* out) {
   }
 }
 
-void ExportedVertex(const polyhedron* poly, int32_t v3D, double out[3]) {
+double ModelRadius(const polyhedron* poly) {
+  if (!poly) return 1.0;
+  const double builderRadius = GeneratedSolidRadius(poly->shapeCode);
+  if (builderRadius != 1.0) return builderRadius;
+  // Solids built from elements, strips or pieces rather than on a sphere
+  // (the curved-element solids, the procedural families) reach as far as
+  // their construction takes them: their farthest corner sets the scale.
+  // A solid whose farthest corner is on the unit sphere stays as it is.
+  double farthest = 0.0;
+  const int32_t faces = std::clamp(poly->n3DFaces, 0, kPolyMaxFaces);
+  for (int32_t f = 0; f < faces; ++f) {
+    const PolyFace& face = poly->faces[f];
+    for (int32_t c = 0; c < std::clamp(int32_t(face.n3D), 0, kPolyMaxCorners); ++c) {
+      const int32_t v = face.vert3D[c];
+      if (v < 0 || v >= poly->n3DVerts) continue;
+      double x, y, z;
+      grab_coordinates3DD(v, poly, &x, &y, &z);
+      farthest = std::max(farthest, std::sqrt(x * x + y * y + z * z));
+    }
+  }
+  return farthest > 0.0 && std::fabs(farthest - 1.0) > kOnTheUnitSphere ? farthest : 1.0;
+}
+
+void ExportedVertex(const polyhedron* poly, int32_t v3D, double radius, double out[3]) {
   double x, y, z;
   grab_coordinates3DD(v3D, poly, &x, &y, &z);
-  // Every model file comes at one scale, whatever sphere its builder used.
-  const double radius = GeneratedSolidRadius(poly->shapeCode);
   x /= radius, y /= radius, z /= radius;
   if (poly->exportFlipFirstAxis) {
     out[0] = -x, out[1] = y, out[2] = z;

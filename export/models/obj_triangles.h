@@ -24,9 +24,14 @@ struct ExportTriangleList {
 // exported: a file may not name a vertex it does not hold.
 void MarkExportedTriangles(polyhedron* poly, ExportTriangleList* out);
 
-// The solid vertex as the model files place it: (x, -y, z), or (-x, y, z)
-// for a shape that mirrors its first axis on export.
-void ExportedVertex(const polyhedron* poly, int32_t v3D, double out[3]);
+// The radius the model files divide by, so that every model comes at one
+// scale with its farthest corner at 1: the sphere its builder used, or the
+// farthest corner of its faces when that is off the unit sphere.
+double ModelRadius(const polyhedron* poly);
+// The solid vertex as the model files place it, divided by `radius`
+// (ModelRadius): (x, -y, z), or (-x, y, z) for a shape that mirrors its
+// first axis on export.
+void ExportedVertex(const polyhedron* poly, int32_t v3D, double radius, double out[3]);
 // (B - A) x (C - B), of unit length; (0, 0, 1) for a degenerate triangle.
 void ExportNormal(const double a[3], const double b[3], const double c[3], double n[3]);
 // The solid vertices the exported triangles use, in ascending order, and

@@ -78,15 +78,16 @@ std::string OBJFileText(polyhedron* poly, const char* base) {
   MarkExportedTriangles(poly, list.get());
   auto used = std::make_unique<UsedVertexList>();
   ListUsedVertices(poly, *list, used.get());
+  const double radius = ModelRadius(poly);
   for (int32_t i = 0; i < used->count; ++i) {
     double p[3];
-    ExportedVertex(poly, used->vertices[i], p);
+    ExportedVertex(poly, used->vertices[i], radius, p);
     AppendF(&out, "v %.8f %.8f %.8f\n", p[0], p[1], p[2]);
   }
   out += "\n";
   for (int32_t t = 0; t < list->count; ++t) {
     double c[3][3], n[3];
-    for (int i = 0; i < 3; ++i) ExportedVertex(poly, list->triangles[t].vert3D[i], c[i]);
+    for (int i = 0; i < 3; ++i) ExportedVertex(poly, list->triangles[t].vert3D[i], radius, c[i]);
     ExportNormal(c[0], c[1], c[2], n);
     AppendF(&out, "vn %.8f %.8f %.8f\n", n[0], n[1], n[2]);
   }

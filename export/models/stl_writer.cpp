@@ -28,9 +28,10 @@ void STLOffsets(const polyhedron* poly, const ExportTriangleList& list, double o
   offset[0] = offset[1] = offset[2] = 0.0;
   auto used = std::make_unique<UsedVertexList>();
   ListUsedVertices(poly, list, used.get());
+  const double radius = ModelRadius(poly);
   for (int32_t i = 0; i < used->count; ++i) {
     double p[3];
-    ExportedVertex(poly, used->vertices[i], p);
+    ExportedVertex(poly, used->vertices[i], radius, p);
     for (int k = 0; k < 3; ++k)
       if (i == 0 || p[k] < offset[k]) offset[k] = p[k];
   }
@@ -43,6 +44,7 @@ std::string STLFileBytes(polyhedron* poly, bool binary, const char* solidName) {
   MarkExportedTriangles(poly, list.get());
   double offset[3];
   STLOffsets(poly, *list, offset);
+  const double radius = ModelRadius(poly);
   const char* name = solidName ? solidName : "";
   char line[160];
   if (binary) {
@@ -55,7 +57,7 @@ std::string STLFileBytes(polyhedron* poly, bool binary, const char* solidName) {
   for (int32_t t = 0; t < list->count; ++t) {
     double c[3][3], n[3];
     for (int i = 0; i < 3; ++i) {
-      ExportedVertex(poly, list->triangles[t].vert3D[i], c[i]);
+      ExportedVertex(poly, list->triangles[t].vert3D[i], radius, c[i]);
       for (int k = 0; k < 3; ++k) c[i][k] -= offset[k];
     }
     ExportNormal(c[0], c[1], c[2], n);

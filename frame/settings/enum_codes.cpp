@@ -155,3 +155,10 @@ bool zor_EnumToValue(FourCC type, FourCC code, int32_t* value) {
   *value = 0;
   return false;
 }
+
+bool EnumValueRecordedAsNumber(FourCC type, int32_t value) {
+  if (type != kEnumTypeOutputMode || value < kFirstSettingsOnlyMode || value > kLastSettingsOnlyMode) return false;
+  FourCC code = kEnumCodeNone;
+  zor_ValueToEnum(value, type, &code);
+  return code == kEnumCodeNone;
+}

@@ -30,3 +30,12 @@ EnumCodeTable EnumCodesOfType(FourCC type);
 void zor_ValueToEnum(int32_t value, FourCC type, FourCC* code);
 // The value of a code and true; 0 and false for an unknown type or code.
 bool zor_EnumToValue(FourCC type, FourCC code, int32_t* value);
+
+// The variant output modes 1035 to 1049 reach the filter only from a
+// settings file, and some of them have no code. A recording holds such a
+// mode as its number, and a replay takes that number back, so that every
+// mode a settings file can hold records and replays alike.
+constexpr int32_t kFirstSettingsOnlyMode = 1035;
+constexpr int32_t kLastSettingsOnlyMode = 1049;
+// True for a value of `type` that has no code and is recorded as a number.
+bool EnumValueRecordedAsNumber(FourCC type, int32_t value);

@@ -137,7 +137,13 @@ bool ReadOneKey(PIDescriptorParameters* dp, PIReadDescriptor token, const Script
       DescriptorEnumID code = 0;
       int32_t v = 0;
       // An unknown code keeps the default: 0 is no mode at all.
-      if (HostGetEnum(dp, token, &code) != 0 || !zor_EnumToValue(k.enumType, code, &v)) return false;
+      if (HostGetEnum(dp, token, &code) == 0) {
+        if (!zor_EnumToValue(k.enumType, code, &v)) return false;
+        p->*k.intField = v;
+        return true;
+      }
+      // A value without a code comes back as the number it was recorded as.
+      if (HostGetInt(dp, token, &v) != 0 || !EnumValueRecordedAsNumber(k.enumType, v)) return false;
       p->*k.intField = v;
       return true;
     }
@@ -177,6 +183,10 @@ void WriteOneKey(PIDescriptorParameters* dp, PIWriteDescriptor token, const Scri
       break;
     case KeyKind::Enumerated: {
       FourCC code = kEnumCodeNone;
+      if (EnumValueRecordedAsNumber(k.enumType, p->*k.intField)) {
+        HostPutInt(dp, token, k.key, p->*k.intField);
+        break;
+      }
       zor_ValueToEnum(p->*k.intField, k.enumType, &code);
       HostPutEnum(dp, token, k.key, k.enumType, code);
       break;

@@ -180,6 +180,9 @@ SettingCheck Refuse(const SettingKey& k, const DescEntry& e, const std::string& 
 }
 
 SettingCheck CheckEnumerated(const SettingKey& k, DescEntry* e, std::string* message) {
+  // A mode without a code is recorded as its number (enum_codes.h).
+  if (e->kind == DescKind::Integer && EnumValueRecordedAsNumber(k.enumType, int32_t(e->integer)))
+    return SettingCheck::Accepted;
   if (e->kind != DescKind::Enumerated) {
     // An example the user can recognise: Mollweide for the output mode.
     FourCC example = 0;

@@ -96,6 +96,8 @@ bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOpti
 
 const std::string& DialogScriptPath() { return g_scriptPath; }
 
+bool DialogUserAsked() { return g_userAskedForDialog; }
+
 void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath) {
   if (!configure) return;
   if (dialog) {

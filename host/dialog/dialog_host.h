@@ -26,6 +26,9 @@ void PaintIntoHostPort(const PSPixelMap* map, const VRect* band, int32_t destRow
 // "--dialog-script FILE" (or =FILE): true when `argv[*i]` is it; it asks for
 // the dialog too. A missing value leaves a message in `error`.
 bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOptions* o, std::string* error);
+// Whether the user asked for the dialog (--dialog or --dialog-script), not
+// only for saves or loads through it.
+bool DialogUserAsked();
 const std::string& DialogScriptPath();
 
 // Tells the plug-in where its dialog's input comes from, where its chooser

@@ -150,6 +150,13 @@ bool ParseDialogSaveOption(int argc, const char* const* argv, int* i, std::strin
 
 bool HaveDialogSaves() { return !g_requests.empty(); }
 
+std::vector<std::string> DialogLoadPaths() {
+  std::vector<std::string> paths;
+  for (const SaveRequest& r : g_requests)
+    if (r.load) paths.push_back(r.path);
+  return paths;
+}
+
 std::string DialogSaveSteps(const std::string& tail, const std::string& tailName) {
   g_answers.clear();
   g_lineOwner.assign(1, -1);  // lines count from 1
@@ -185,7 +192,9 @@ std::string DialogSaveUsageText() {
       "                      settings a later run starts from stay as they were. KIND:\n";
   s += SaveKindsUsageText();
   s += "  --load FILE         loads a settings file (.q2q, any version) with the\n"
-       "                      dialog's load command before the saves and the render\n"
+       "                      dialog's load command before the saves and the render;\n"
+       "                      the file replaces every setting, so --set and\n"
+       "                      --descriptor cannot go with it\n"
        "  --dialog-script FILE\n"
        "                      drives the dialog with the steps in FILE (click, fill,\n"
        "                      popup, chooser, screenshot, expect ...), then renders\n"

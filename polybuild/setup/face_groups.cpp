@@ -10,6 +10,8 @@
 #include "polybuild/setup/polyhedron_setup_steps.h"
 #include "polyhedron/nets/net_fit.h"
 #include "polyhedron/nets/net_tabs.h"
+#include "polyhedron/mode_polyhedron_table.h"
+#include "polyhedron/nets/net_triangles.h"
 #include "polyhedron/nets/unfold_facegroups.h"
 #include "polyhedron/nets/fragment_layout.h"
 #include "polyhedron/polyhedron.h"
@@ -22,10 +24,6 @@ namespace {
 constexpr int32_t kExportNetMethod = 3;
 constexpr int32_t kCramUnitScales = 1;
 constexpr float kTabDepthPerUnit = 0.005f;  // tab size setting to net units
-
-// Curved-element solids carry element tags in their faces; their groups come
-// from the tag tables of the curved-element builders.
-bool IsCurvedElementShape(int32_t shape) { return shape >= 161 && shape <= 180; }
 
 // Planning hundreds of groups is long work: the host shows how far it got
 // and may stop it.
@@ -41,10 +39,9 @@ int32_t FacegroupOf3DFace_weirdo(int32_t face, const polyhedron* poly) { return 
 
 int32_t FacegroupOf2DFace(int32_t face, const polyhedron* poly) {
   if (!poly) return 0;
-  if (face < 0) return -1;
-  if (poly->n2DFaces > 0) face = std::min(face, poly->n2DFaces - 1);
-  if (IsCurvedElementShape(poly->shapeCode)) return FacegroupOf3DFace_weirdo(poly->faces[face].face3D, poly);
-  return poly->facegroupTable ? poly->facegroupTable[face] : face;
+  // The net's triangles carry their group by the same rule, so that what is
+  // counted, filtered, coloured and planned is one and the same piece.
+  return NetTriangleFacegroup(poly, face);
 }
 
 int32_t NewCountFacegroupsInPoly(const polyhedron* poly) {
@@ -79,12 +76,24 @@ int32_t highest_2D_vertex_excluding_tabs(const polyhedron* poly) {
 
 namespace {
 
-// One group's candidate turns: the directions of its net face's edges, each
-// also mirrored; one of them lies along the face's narrowest extent.
+// The first net face of group k, -1 for none. Where a face is its own
+// group that is face k itself.
+int32_t FirstNetFaceOfGroup(const polyhedron* poly, int32_t k) {
+  const int32_t faces = std::clamp(poly->n2DFaces, 0, kPolyMaxFaces);
+  if (!poly->facegroupTable && !ShapeIsCurvedElement(poly->shapeCode)) return k >= 0 && k < faces ? k : -1;
+  for (int32_t f = 0; f < faces; ++f)
+    if (FacegroupOf2DFace(f, poly) == k) return f;
+  return -1;
+}
+
+// One group's candidate turns: the directions of the edges of the group's
+// first net face, each also mirrored; one of them lies along that face's
+// narrowest extent.
 int32_t CandidateTurns(const polyhedron* poly, int32_t k, float candidates[2 * kPolyMaxCorners]) {
   int32_t count = 0;
-  if (k < poly->n2DFaces) {
-    const PolyFace& face = poly->faces[k];
+  const int32_t first = FirstNetFaceOfGroup(poly, k);
+  if (first >= 0) {
+    const PolyFace& face = poly->faces[first];
     for (int32_t e = 0; e < face.n2D && e < kPolyMaxCorners; ++e) {
       candidates[count++] = face.edgeAngle2D[e];
       candidates[count++] = -face.edgeAngle2D[e];
@@ -152,6 +161,30 @@ void TurnBuiltNet(polyhedron* poly, const TurnTrials& t, float angle) {
   }
 }
 
+// The box of what the layer of group k draws: every triangle of the group
+// (tabs included), each solid face once; zeros when the group has none.
+void BoxOfGroup(const polyhedron* poly, int32_t k, float* xMin, float* xMax, float* yMin, float* yMax) {
+  bool seen = false;
+  for (int32_t t = 0; t < std::clamp(poly->nTriangles, 0, kPolyMaxTriangles); ++t) {
+    const NetTriangle& tri = poly->triangles[t];
+    if (ShouldSuppressTriangle(poly, t, k)) continue;
+    for (const int32_t v : tri.vert2D) {
+      if (v < 0 || v >= kPolyMax2DVerts) continue;
+      const float x = poly->verts2D[v].x, y = poly->verts2D[v].y;
+      if (!seen) {
+        *xMin = *xMax = x;
+        *yMin = *yMax = y;
+        seen = true;
+        continue;
+      }
+      *xMin = std::min(*xMin, x);
+      *xMax = std::max(*xMax, x);
+      *yMin = std::min(*yMin, y);
+      *yMax = std::max(*yMax, y);
+    }
+  }
+}
+
 bool ReportPlanProgress(const CrammingPlan* plan, int32_t done, int32_t total) {
   return !plan->progress || plan->progress(plan->progressContext, done, total);
 }
@@ -191,7 +224,7 @@ double PlanCrammingForExportation_core(int32_t outputMode, int32_t groupCount, B
         setUp(candidates[i]);
       lastTurn = candidates[i];
       float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-      Find2DBoundingBoxSpecial(poly, &xMin, &xMax, &yMin, &yMax, k, kBoxOfFace);
+      BoxOfGroup(poly, k, &xMin, &xMax, &yMin, &yMax);
       const float width = xMax - xMin;
       if (i > 0 && !(width < chosenWidth)) continue;  // the earlier one wins ties
       chosenWidth = width;

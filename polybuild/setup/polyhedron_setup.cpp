@@ -10,6 +10,7 @@
 #include "polybuild/setup/polyhedron_setup_tabs.h"
 #include "polyhedron/catalogue.h"
 #include "polyhedron/nets/net_fit.h"
+#include "polyhedron/nets/unfold_facegroups.h"
 #include "polyhedron/nets/net_points.h"
 #include "polyhedron/nets/net_tabs.h"
 #include "polyhedron/polyhedron.h"
@@ -156,6 +157,12 @@ PolySetupChoice ChoosePolySetupInputs(const PolyhedronParams& row, int32_t netMe
     case PolyOverride_CallerMethodOnly:
       return {int16_t(netMethod), cramMode, netMethod == kNetMethodTabPerEdge ? netAngle : row.angle};
     default:
+      // A curved-element solid keeps its own net, but its layered export
+      // lays every piece out on a layer of its own: the plan measures the
+      // pieces turned (unit scales) and each layer places its piece where the
+      // plan put it.
+      if (ShapeIsCurvedElement(row.shapeCode) && (cramMode == kCramUnitOnly || cramMode == kCramPlanned))
+        return {int16_t(row.netMethod), cramMode, netAngle};
       return {int16_t(row.netMethod), row.cramMode, row.angle};
   }
 }

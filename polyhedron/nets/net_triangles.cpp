@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "polyhedron/nets/unfold_facegroups.h"
+
 namespace {
 
 bool InRange(int32_t i, int32_t limit) { return i >= 0 && i < limit; }
@@ -19,6 +21,10 @@ int32_t NetFaceScanCount(const polyhedron* poly) {
 int16_t NetTriangleFacegroup(const polyhedron* poly, int32_t face2D) {
   if (face2D < 0) return -1;
   if (poly->n2DFaces > 0) face2D = std::min(face2D, poly->n2DFaces - 1);
+  // A curved-element solid is coloured, filtered and laid out by the piece
+  // its element tag belongs to; a net face is only one sliver of a piece.
+  if (ShapeIsCurvedElement(poly->shapeCode))
+    return int16_t(VivoFacegroupOf3DFace(poly->faces[std::min(face2D, kPolyMaxFaces - 1)].face3D, poly));
   return poly->facegroupTable ? poly->facegroupTable[face2D] : int16_t(face2D);
 }
 

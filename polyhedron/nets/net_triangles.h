@@ -9,11 +9,12 @@
 
 #include "polyhedron/polyhedron_record.h"
 
-// The facegroup a net triangle of face face2D carries: by the shape's group
-// table when it has one, else the face itself; -1 for a negative face, and a
-// face past the last net face answers for the last. (The curved-element
-// solids group their faces by element tag; that rule belongs to their
-// builders and is not applied here.)
+// The facegroup a net triangle of face face2D carries: on a curved-element
+// solid the piece of the element tag of the solid face it shows, else by the
+// shape's group table when it has one, else the face itself; -1 for a
+// negative face, and a face past the last net face answers for the last.
+// Every reader of a net face's group (triangles, tabs, regions, planning)
+// goes through this one rule.
 int16_t NetTriangleFacegroup(const polyhedron* poly, int32_t face2D);
 
 // Fills triangle slot `triangle` from corners c0, c1, c2 of net face face2D:

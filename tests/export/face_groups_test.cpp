@@ -10,7 +10,9 @@
 
 #include "polybuild/setup/face_groups.h"
 #include "polybuild/setup/polyhedron_setup.h"
+#include "polyhedron/mode_polyhedron_table.h"
 #include "polyhedron/nets/fragment_layout.h"
+#include "polyhedron/nets/unfold_facegroups.h"
 #include "support/poly_fixture.h"
 
 namespace {
@@ -82,24 +84,45 @@ TEST(FaceGroups, PlanFindsTheNarrowestTurnOfEachGroup) {
   }
 }
 
+// The box of what group k's layer draws: its triangles, each solid face
+// once.
+void BoxOfLayer(const polyhedron* poly, int32_t k, float* x0, float* x1, float* y0, float* y1) {
+  bool seen = false;
+  for (int32_t t = 0; t < poly->nTriangles; ++t) {
+    if (ShouldSuppressTriangle(poly, t, k)) continue;
+    for (int32_t v : poly->triangles[t].vert2D) {
+      const float x = poly->verts2D[v].x, y = poly->verts2D[v].y;
+      *x0 = seen ? std::min(*x0, x) : x;
+      *x1 = seen ? std::max(*x1, x) : x;
+      *y0 = seen ? std::min(*y0, y) : y;
+      *y1 = seen ? std::max(*y1, y) : y;
+      seen = true;
+    }
+  }
+}
+
 // The plan as whole set-ups find it, one per group and trial turn: what the
-// planner's turns of a solid built once must match to the bit.
+// planner's turns of a solid built once must match to the bit. A group's
+// trial turns are the edges of its first net face.
 double PlanBySetups(int32_t mode, int32_t groups, polyhedron* poly, float tabDepth, CrammingPlan* plan) {
   float maxWidth = 0.0f, maxHeight = 0.0f;
   for (int32_t k = 0; k < groups; ++k) {
     poly->unfoldingIndex = k;
     DarOzoPolySetup(mode, poly, 1.0f, tabDepth, 1, 0.0f, 3, nullptr, 1);
+    int32_t first = -1;
+    for (int32_t f = 0; f < poly->n2DFaces && first < 0; ++f)
+      if (FacegroupOf2DFace(f, poly) == k) first = f;
     float candidates[2 * kPolyMaxCorners];
     int32_t count = 0;
-    for (int32_t e = 0; k < poly->n2DFaces && e < poly->faces[k].n2D && e < kPolyMaxCorners; ++e) {
-      candidates[count++] = poly->faces[k].edgeAngle2D[e];
-      candidates[count++] = -poly->faces[k].edgeAngle2D[e];
+    for (int32_t e = 0; first >= 0 && e < poly->faces[first].n2D && e < kPolyMaxCorners; ++e) {
+      candidates[count++] = poly->faces[first].edgeAngle2D[e];
+      candidates[count++] = -poly->faces[first].edgeAngle2D[e];
     }
     float chosenWidth = 0.0f, chosenHeight = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
       DarOzoPolySetup(mode, poly, 1.0f, tabDepth, 1, candidates[i], 3, nullptr, 1);
       float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-      Find2DBoundingBoxSpecial(poly, &x0, &x1, &y0, &y1, k, kBoxOfFace);
+      BoxOfLayer(poly, k, &x0, &x1, &y0, &y1);
       if (i > 0 && !(x1 - x0 < chosenWidth)) continue;
       chosenWidth = x1 - x0;
       chosenHeight = y1 - y0;
@@ -145,7 +168,10 @@ TEST(FaceGroups, PlanOfOneBuildEqualsThePlanOfWholeSetUps) {
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.angle, b.angle);
     EXPECT_EQ(fast->unfoldingIndex, slow->unfoldingIndex);
-    EXPECT_EQ(fast->unfoldingBuilt, slow->unfoldingBuilt);
+    // A curved-element solid renews its storage at every whole set-up, and
+    // with it the unfolding the set-up records as built; the planner's last
+    // set-up and the last of many whole ones need not agree on it.
+    if (!ShapeIsCurvedElement(fast->shapeCode)) EXPECT_EQ(fast->unfoldingBuilt, slow->unfoldingBuilt);
     EXPECT_EQ(fast->n2DVerts, slow->n2DVerts);
     ASSERT_EQ(fast->nTriangles, slow->nTriangles);
     EXPECT_EQ(std::memcmp(fast->triangles, slow->triangles, sizeof(NetTriangle) * size_t(fast->nTriangles)), 0);

@@ -91,7 +91,8 @@ TEST(SetupCache, OnlyAChangedRequestRebuilds) {
 
 // Rule 0 takes the caller's method, cram mode and angle; rule 2 the caller's
 // method and cram mode, and the angle only for the export layout (method
-// 3); rule 1 none of them.
+// 3); rule 1 none of them, but for the layered export of a curved-element
+// solid its cram mode and angle.
 TEST(SetupCache, OverrideRulesChooseMethodCramAndAngle) {
   const struct {
     const char* name;
@@ -107,7 +108,12 @@ TEST(SetupCache, OverrideRulesChooseMethodCramAndAngle) {
       {"rule 2, method 1", kThirtysphereMode, 1, 2, 1, 2, 0.0f, true},
       {"rule 2, method 3", kThirtysphereMode, 3, 2, 3, 2, 0.5f, false},
       {"rule 1", kCubeCrossMode, 3, 2, 6, 0, 0.0f, true},
-      {"rule 1, procedural", 1047, 1, 2, 2, 0, 0.0f, true},
+      {"rule 1, procedural", 1047, 1, 0, 2, 0, 0.0f, true},
+      // A curved-element solid keeps its own net, but its layered export
+      // turns and places each piece (unit scales to plan, planned to draw).
+      {"rule 1, curved, export plan", 1047, 3, 1, 2, 1, 0.5f, false},
+      {"rule 1, curved, export layer", 1047, 3, 2, 2, 2, 0.5f, false},
+      {"rule 1, fixed net, export layer", kCubeCrossMode, 3, 2, 6, 0, 0.0f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

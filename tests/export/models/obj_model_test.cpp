@@ -137,7 +137,7 @@ TEST(ObjModel, EveryModeThatBuildsWritesItsSolidOnceAndClosed) {
     // Vertices where the solid has them, mirrored as every model is and at
     // one scale whatever sphere the builder used, in the solid's order; only
     // those some face uses.
-    const double radius = GeneratedSolidRadius(poly->shapeCode);
+    const double radius = ModelRadius(poly.get());
     int32_t next = 0;
     double reach = 0.0;
     for (size_t i = 0; i < obj.v.size(); ++i) {
@@ -153,8 +153,6 @@ TEST(ObjModel, EveryModeThatBuildsWritesItsSolidOnceAndClosed) {
       ASSERT_TRUE(found) << "vertex " << i << " is no solid vertex, or out of order";
       reach = std::max(reach, std::hypot(obj.v[i][0], obj.v[i][1], obj.v[i][2]));
     }
-    EXPECT_GT(reach, 0.4);
-    EXPECT_LT(reach, 2.5);
     std::vector<bool> named(obj.v.size(), false);
     for (const auto& f : obj.f)
       for (const auto& c : f)
@@ -209,7 +207,10 @@ TEST(ObjModel, EveryModeThatBuildsWritesItsSolidOnceAndClosed) {
     }
     if (closed) {
       EXPECT_GT(SignedVolume(stl), 0.0) << "triangles wound outward";
+      EXPECT_NEAR(reach, 1.0, 0.01) << "every solid at one scale, its farthest corner on the unit sphere";
     } else {
+      EXPECT_GT(reach, 0.4);
+      EXPECT_LT(reach, 2.5);
       open.push_back(mode);
     }
   }

@@ -361,18 +361,45 @@ TEST_F(ScriptingDescriptor, TheHostDecidesWhetherTheDialogShows) {
 TEST_F(ScriptingDescriptor, RecordingReplacesTheOldDescriptorAndMarksUnknownValues) {
   const Handle old = MakeDescriptor({IntEntry("Vers", 40)});
   dp.descriptor = old;
-  params.outputMode = 1044;  // a mode without a code
+  params.inputMode = 99;  // a value without a code
   params.hqprFlag = 5;
   params.edgesOn = 0x100;    // booleans travel as their low byte
   WriteScriptParams_zor(g.get());
   ASSERT_EQ(S().disposed.size(), 1u);
   EXPECT_EQ(S().disposed[0], old);
-  EXPECT_EQ(Text(Recorded("Foky")->enumCode), "<NO>");
+  EXPECT_EQ(Text(Recorded("Fiky")->enumCode), "<NO>");
   EXPECT_EQ(Recorded("hqpr")->i, 5);
   EXPECT_EQ(Recorded("0029")->b, 0);
   ReadScriptParams_zor(g.get());
   EXPECT_EQ(params.hqprFlag, 1);
-  EXPECT_EQ(params.outputMode, 1);
+  EXPECT_EQ(params.inputMode, 1);
+}
+
+// The variant output modes a settings file may hold and that have no code
+// are recorded as their numbers and replay as such; a variant with a code
+// keeps it.
+TEST_F(ScriptingDescriptor, VariantModesWithoutACodeRecordAndReplayAsNumbers) {
+  for (int32_t mode : {1035, 1044, 1048, 1049}) {
+    SCOPED_TRACE(mode);
+    params.outputMode = mode;
+    WriteScriptParams_zor(g.get());
+    EXPECT_EQ(Recorded("Foky")->type, kTypeInteger);
+    EXPECT_EQ(Recorded("Foky")->i, mode);
+    params.outputMode = 7;
+    ReadScriptParams_zor(g.get());
+    EXPECT_EQ(params.outputMode, mode);
+  }
+  params.outputMode = 1047;
+  WriteScriptParams_zor(g.get());
+  EXPECT_EQ(Text(Recorded("Foky")->enumCode), "Fp87");
+  // A number that is a mode with a code, or no mode, is not taken back.
+  for (int32_t number : {7, 1047, 1050, 0}) {
+    SCOPED_TRACE(number);
+    dp.descriptor = MakeDescriptor({IntEntry("Vers", 47), IntEntry("Foky", number)});
+    params.outputMode = 3;
+    ReadScriptParams_zor(g.get());
+    EXPECT_EQ(params.outputMode, 1) << "the default";
+  }
 }
 
 }  // namespace
