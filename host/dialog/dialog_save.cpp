@@ -150,6 +150,8 @@ bool ParseDialogSaveOption(int argc, const char* const* argv, int* i, std::strin
 
 bool HaveDialogSaves() { return !g_requests.empty(); }
 
+const std::vector<SaveRequest>& DialogSaveRequests() { return g_requests; }
+
 std::string DialogSaveSteps(const std::string& tail, const std::string& tailName) {
   g_answers.clear();
   g_lineOwner.assign(1, -1);  // lines count from 1

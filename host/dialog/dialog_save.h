@@ -18,6 +18,8 @@ namespace gyhost {
 // after '=' or in the next); a bad value leaves a message in `error`.
 bool ParseDialogSaveOption(int argc, const char* const* argv, int* i, std::string* error);
 bool HaveDialogSaves();
+// The --save and --load requests in the order given.
+const std::vector<SaveRequest>& DialogSaveRequests();
 // The dialog steps of every --save and --load in order, then `tail` (the
 // steps of a --dialog-script, named `tailName` in messages, or OK).
 std::string DialogSaveSteps(const std::string& tail, const std::string& tailName);
