@@ -125,6 +125,10 @@ void DoStart_zor(Globals* globals) {
     }
     // A descriptor the host could not close properly was not read as
     // recorded: rendering anyway would report success for other settings.
+    // A stop asked for while the dialog's exports ran is not answered by
+    // starting the render it would only stop again.
+    if (!dialogFailed && globals->result == kOK && fr->abortProc && fr->abortProc() != 0)
+      globals->result = kUserCancelled;
     if (!dialogFailed && globals->result == kOK) {
       p->runMode = RunMode_Final;
       CommenceLineByLine(globals);

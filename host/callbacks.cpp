@@ -100,7 +100,9 @@ uint8_t HostAbortProc() {
 }
 
 void HostProgressProc(int32_t done, int32_t total) {
-  if (g_config.quiet || total <= 0) return;
+  // Once a stop is asked for, what the plug-in finishes on its way out (an
+  // export's bar filled as it cancels) is not progress.
+  if (g_config.quiet || total <= 0 || InterruptRequested()) return;
   const char* label = ProgressPhaseLabel();
   // The plug-in reports again once the levels of the picture it read stand;
   // an export that had to read it first goes on under its own number.

@@ -225,6 +225,8 @@ void FillPyramids(Globals* globals) {
     GetRectOfTile(p, tile, &chunk);
     SetInputChunkRects(fr, &chunk);
     globals->result = int16_t(HostAdvanceState(fr->advanceState));
+    // A large picture takes a while to read: a stop is heard between tiles.
+    if (globals->result == 0 && CCTestAbort(globals)) globals->result = kUserCancelled;
     if (globals->result != 0) {
       globals->moreToDo = 0;
       return;
