@@ -87,10 +87,11 @@ void GenerateOneLayerOfEquiPolyMap(Globals* globals, PyramidDescriptor* canvas, 
 void GenerateOneLayerOfCube(Globals* globals, PyramidDescriptor* canvas, int32_t layer, uint8_t* cancelled) {
   if (!Ready(globals, canvas, cancelled)) return;
   // Rows a cancel leaves unrendered show the pattern, not an older face. A
-  // large face takes a while to paint: a stop is heard between bands.
+  // large face takes a while to paint: a stop is heard between bands (a
+  // small face is not polled).
   const int32_t height = canvas->levelHeight[0];
   for (int32_t top = 0; top < height; top += kPatternBandRows) {
-    if (ExportStopRequested(globals)) {
+    if (top > 0 && ExportStopRequested(globals)) {
       *cancelled = 1;
       return;
     }

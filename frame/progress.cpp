@@ -48,7 +48,7 @@ void CCUpdateProgressMulti(Globals* globals, int32_t done, int32_t total, int32_
   if (!fr || !fr->progressProc || whole <= 0) return;
   const int64_t at = int64_t(globals->progressLayersDone) * total + done;
   const int32_t permille = int32_t(at * kPermille / whole);
-  if (permille == g_exportPermille) return;
+  if (permille == g_exportPermille && at != 0) return;  // the start of an export is always told
   g_exportPermille = permille;
   fr->progressProc(int32_t(int64_t(permille) * kExportProgressTotal / kPermille), kExportProgressTotal);
 }

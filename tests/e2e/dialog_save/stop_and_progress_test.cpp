@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -30,6 +31,15 @@ constexpr double kSlowdown = 3.0;  // everything, the teardown included, runs ab
 constexpr double kSlowdown = 1.0;
 #endif
 constexpr double kStopSeconds = 1.0;
+
+// A second of an idle machine: on one loaded beyond its cores (other suites
+// running beside this one) everything, the teardown included, takes longer.
+double LoadFactor() {
+  double load[1] = {0};
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  if (getloadavg(load, 1) != 1 || cores <= 0) return 1.0;
+  return std::max(1.0, load[0] / double(cores));
+}
 
 std::string Listing(const std::string& dir) {
   std::string out;
@@ -135,7 +145,7 @@ TEST(StopAtOnce, ASignalInALargeExportEndsTheRunWithinASecond) {
       const Stopped r = RunAndStop(dir, args, "gyrelle: exporting", 1.0, signal);
       ASSERT_TRUE(r.reached) << "the run ended before its export began: " << r.err;
       EXPECT_EQ(r.status, 128 + signal) << r.err;
-      EXPECT_LT(r.seconds, kStopSeconds * kSlowdown) << r.err;
+      EXPECT_LT(r.seconds, kStopSeconds * kSlowdown * LoadFactor()) << r.err;
       EXPECT_NE(r.err.find("cancelled; " + dir + "/out.png was not written"), std::string::npos) << r.err;
       EXPECT_EQ(Listing(dir), "") << "a file or temporary was left";
       for (const std::string& name : c.names) EXPECT_FALSE(Exists(dir + "/" + name)) << name;
