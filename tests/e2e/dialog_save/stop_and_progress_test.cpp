@@ -47,18 +47,28 @@ std::string Listing(const std::string& dir) {
   return out;
 }
 
-// A panorama `width` pixels wide (2:1) from the built-in one, made once.
+// The large panoramas, made once and removed when the tests end.
+struct Panoramas {
+  std::map<int, std::string> byWidth;
+  std::vector<std::string> dirs;
+  ~Panoramas() {
+    for (const std::string& dir : dirs) RemoveDir(dir);
+  }
+};
+
+// A panorama `width` pixels wide (2:1) from the built-in one.
 std::string Panorama(int width) {
-  static std::map<int, std::string> made;
-  if (made.count(width)) return made[width];
+  static Panoramas made;
+  if (made.byWidth.count(width)) return made.byWidth[width];
   const std::string dir = NewDir();
+  made.dirs.push_back(dir);
   const std::string path = dir + "/in.tif";
   std::string out;
   const int status = Shell("convert '" + std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png' -resize " +
                                std::to_string(width) + "x" + std::to_string(width / 2) +
                                "! -depth 8 -compress lzw '" + path + "' 2>&1",
                            &out);
-  return made[width] = status == 0 ? path : "";
+  return made.byWidth[width] = status == 0 ? path : "";
 }
 
 struct Stopped {
