@@ -73,6 +73,20 @@ void ReadRow(const PyramidDescriptor* c, int32_t y, uint8_t* bytes, uint16_t* wo
   }
 }
 
+// Rows coded between two questions to the stop hook: a few milliseconds of
+// work even for the widest face.
+constexpr int32_t kRowsBetweenStopChecks = 16;
+
+// The stop hook of the coding under way (coding runs on one thread).
+const FaceCodingStop* g_stop = nullptr;
+bool g_stopped = false;
+
+bool StopAt(int32_t y) {
+  if (!g_stop || !g_stop->requested || y % kRowsBetweenStopChecks != 0) return false;
+  if (g_stop->requested(g_stop->context)) g_stopped = true;
+  return g_stopped;
+}
+
 // --- PNG ---------------------------------------------------------------
 
 void PngAppend(png_structp png, png_bytep data, png_size_t length) {
@@ -100,6 +114,10 @@ bool EncodePng(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < h; ++y) {
+    if (StopAt(y)) {
+      png_destroy_write_struct(&png, &info);
+      return false;
+    }
     if (wide) {
       ReadRow(c, y, nullptr, words.data(), nullptr);
       for (size_t i = 0; i < words.size(); ++i) {  // PNG samples are big-endian
@@ -175,6 +193,10 @@ bool EncodeTiff(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   std::vector<float> floats(depth == Depth::Float ? size_t(w) * 4 : 0);
   bool ok = true;
   for (int32_t y = 0; y < h && ok; ++y) {
+    if (StopAt(y)) {
+      ok = false;
+      break;
+    }
     ReadRow(c, y, bytes.empty() ? nullptr : bytes.data(), words.empty() ? nullptr : words.data(),
             floats.empty() ? nullptr : floats.data());
     void* row = depth == Depth::Eight ? static_cast<void*>(bytes.data())
@@ -221,6 +243,11 @@ bool EncodeJpeg(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   jpeg_set_quality(&info, kJpegQuality, TRUE);
   jpeg_start_compress(&info, TRUE);
   for (int32_t y = 0; y < h; ++y) {
+    if (StopAt(y)) {
+      jpeg_destroy_compress(&info);
+      std::free(buffer);
+      return false;
+    }
     ReadRow(c, y, rgba.data(), nullptr, nullptr);
     for (int32_t x = 0; x < w; ++x) std::memcpy(&rgb[size_t(x) * 3], &rgba[size_t(x) * 4], 3);
     JSAMPROW row = rgb.data();
@@ -257,6 +284,7 @@ bool EncodeExr(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   std::vector<float> pixels(size_t(w) * size_t(h) * 4);
   for (int32_t y = 0; y < h; ++y) {
+    if (StopAt(y)) return false;
     float* row = pixels.data() + size_t(y) * size_t(w) * 4;
     ReadRow(c, y, nullptr, nullptr, row);
     for (int32_t x = 0; x < w; ++x)
@@ -274,7 +302,14 @@ bool EncodeExr(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
     MemoryStream stream(out);
     Imf::OutputFile file(stream, header);
     file.setFrameBuffer(frame);
-    file.writePixels(h);
+    // Scan lines go in order, a band at a time, so that a stop is heard.
+    for (int32_t y = 0; y < h; y += kRowsBetweenStopChecks) {
+      if (StopAt(y)) {
+        out->clear();
+        return false;
+      }
+      file.writePixels(std::min(kRowsBetweenStopChecks, h - y));
+    }
   } catch (...) {
     // No exception leaves the plug-in: a failed coding is a failed write.
     out->clear();
@@ -299,9 +334,9 @@ FaceFileFormat FaceFileFormatOf(const FSRef* file) {
 
 const char* FaceFileExtensions() { return ".psd, .png, .tif, .tiff, .jpg, .jpeg or .exr"; }
 
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out) {
-  if (!canvas || !out || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return false;
-  out->clear();
+namespace {
+
+bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out) {
   switch (format) {
     case FaceFile_PNG: return EncodePng(canvas, out);
     case FaceFile_TIFF: return EncodeTiff(canvas, out);
@@ -309,4 +344,20 @@ bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std
     case FaceFile_EXR: return EncodeExr(canvas, out);
     default: return false;
   }
+}
+
+}  // namespace
+
+bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out,
+                     const FaceCodingStop* stop, bool* stopped) {
+  if (stopped) *stopped = false;
+  if (!canvas || !out || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return false;
+  out->clear();
+  g_stop = stop;
+  g_stopped = false;
+  const bool ok = EncodeInFormat(canvas, format, out);
+  g_stop = nullptr;
+  if (g_stopped) out->clear();
+  if (stopped) *stopped = g_stopped;
+  return ok && !g_stopped;
 }

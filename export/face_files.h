@@ -25,7 +25,15 @@ FaceFileFormat FaceFileFormatOf(const FSRef* file);
 // The extensions a face file may have, for messages.
 const char* FaceFileExtensions();
 
+// Asked every few rows while a face is coded: true stops the coding. A large
+// face takes seconds to code, which a Ctrl-C must not wait for.
+struct FaceCodingStop {
+  bool (*requested)(void* context);
+  void* context;
+};
+
 // Level 0 of the canvas (8-bit packed, four 16-bit or four float
 // components) coded whole into `out`; true, or false when the library
-// failed (nothing in `out` then).
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out);
+// failed or `stop` said so (nothing in `out` then; `*stopped` tells which).
+bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out,
+                     const FaceCodingStop* stop = nullptr, bool* stopped = nullptr);

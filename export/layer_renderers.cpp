@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "export/export_progress.h"
 #include "frame/export_layer.h"  // the layer is rendered by the frame's export-layer pass, which drives the whole invocation
 #include "frame/globals.h"  // the layer renderers set the invocation's settings for each layer and render through it
 #include "pyramid/pyramid_copy.h"
@@ -13,6 +14,7 @@ namespace {
 // Rows whose number is a multiple of 4 skip the abort poll, so a one-row
 // layer never polls.
 constexpr int32_t kPollSkipMask = 3;
+constexpr int32_t kPatternBandRows = 256;
 constexpr int32_t kOutputModeRectilinear = 14;
 constexpr int32_t kOutputModePolyhedronEquiMap = 1045;
 constexpr double kDegreesPerRadian = 57.2957795129;
@@ -84,8 +86,17 @@ void GenerateOneLayerOfEquiPolyMap(Globals* globals, PyramidDescriptor* canvas, 
 
 void GenerateOneLayerOfCube(Globals* globals, PyramidDescriptor* canvas, int32_t layer, uint8_t* cancelled) {
   if (!Ready(globals, canvas, cancelled)) return;
-  // Rows a cancel leaves unrendered show the pattern, not an older face.
-  PaintTestPattern(canvas);
+  // Rows a cancel leaves unrendered show the pattern, not an older face. A
+  // large face takes a while to paint: a stop is heard between bands (a
+  // small face is not polled).
+  const int32_t height = canvas->levelHeight[0];
+  for (int32_t top = 0; top < height; top += kPatternBandRows) {
+    if (top > 0 && ExportStopRequested(globals)) {
+      *cancelled = 1;
+      return;
+    }
+    PaintTestPatternRows(canvas, top, top + kPatternBandRows);
+  }
   CubeContext c{layer, canvas->levelWidth[0]};
   RenderExportLayerPass(globals, canvas, cancelled, kPollSkipMask, false, ConfigureCube, &c);
 }

@@ -118,6 +118,11 @@ void DoStart_zor(Globals* globals) {
       UndoSnapshot(globals, 1);
       PromptUserForInput(globals);
       p->showDialog = 0;
+      // A stop asked for while the dialog's exports ran is not answered by
+      // starting the render it would only stop again. (Only after an
+      // export: a plain dialog leaves the render's polls as they were.)
+      if (globals->result == kOK && globals->progressLayerCount > 0 && fr->abortProc && fr->abortProc() != 0)
+        globals->result = kUserCancelled;
       if (globals->result == kOK)
         Settings2Cache(globals);
       else

@@ -9,6 +9,13 @@ constexpr int32_t kThrottleMask = 31;
 // A caller that moves `done` on by more than this between two reports gets
 // the next one reported at once.
 constexpr int32_t kJumpThatReports = 4;
+// An export's figures go to the host out of this total, which no pass's rows
+// reach (a side is at most 32767): a host tells the two apart by it.
+constexpr int32_t kExportProgressTotal = 1 << 20;
+constexpr int32_t kPermille = 1000;
+// The export's last figure told to the host. Only the main thread reports,
+// and a figure told twice costs nothing, so it need not live per invocation.
+int32_t g_exportPermille = -1;
 
 int32_t RunModeOf(const Globals* globals) {
   const TParameters* p = Params(globals);
@@ -31,7 +38,19 @@ void CCUpdateProgress_core(Globals* globals, int32_t done, int32_t total) {
 
 void CCUpdateProgressMulti(Globals* globals, int32_t done, int32_t total, int32_t layers) {
   CCUpdateProgress_core(globals, done, total);
-  if (RunModeOf(globals) == RunMode_ExportLayer) MondoProgressUpdate(globals, done, total, layers);
+  if (RunModeOf(globals) != RunMode_ExportLayer) return;
+  MondoProgressUpdate(globals, done, total, layers);
+  // The host hears of the export as a whole, layer after layer, each time
+  // its thousandth moves: a host without the progress window (a command
+  // line) has nothing else to show.
+  FilterRecord* fr = globals->filterRecord;
+  const int64_t whole = int64_t(total) * (layers > 0 ? layers : 1);
+  if (!fr || !fr->progressProc || whole <= 0) return;
+  const int64_t at = int64_t(globals->progressLayersDone) * total + done;
+  const int32_t permille = int32_t(at * kPermille / whole);
+  if (permille == g_exportPermille && at != 0) return;  // the start of an export is always told
+  g_exportPermille = permille;
+  fr->progressProc(int32_t(int64_t(permille) * kExportProgressTotal / kPermille), kExportProgressTotal);
 }
 
 bool CCTestAbort(Globals* globals) {

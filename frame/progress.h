@@ -2,7 +2,8 @@
 // throttled: the host hears about row 0 and then about every 32nd row, and
 // is asked about an abort on every 32nd poll. The dialog's preview never
 // reports and is never polled; an export layer reports to its own progress
-// window instead of the host.
+// window, and to the host as the whole export's share out of 1 << 20 (a
+// total no pass's row count reaches) each time a thousandth more is done.
 #pragma once
 
 #include <cstdint>

@@ -108,6 +108,10 @@ const char* SaveFailureWords(int32_t result) {
     case kWritePermission: return "the folder or the disk is read-only";
     case kNotAFile: return "a folder has that name";
     case kOutOfMemory: return "out of memory";
+    // The export's canvas is the one large block it asks for.
+    case kCanvasRefused: return "out of memory for the picture of that size (choose a smaller size)";
+    case kWorkBuffersMissing: return "out of memory for the filter's work buffers";
+    case kInputPyramidMissing: return "out of memory for the picture's mip-map pyramid";
     case kUserCancelled: return "it was cancelled";
     case kWriterNotBuilt: return "this build has no writer for that kind of file";
     default: return "the file could not be written";

@@ -1,22 +1,33 @@
 #include "host/callbacks.h"
 #include "host/dialog/dialog_host.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+
+#include "host/progress.h"
 
 namespace gyhost {
 
 namespace {
 
-constexpr int kBarWidth = 40;
 constexpr OSErr16 kParamErr = -50;
+// The plug-in's figures may step back a little (its level build reports 1 %
+// before the rows start at 0); a bigger step back is a new piece of work.
+constexpr int kRestartDrop = 5;
+// The picture's levels are built after it is read: the reading is most of
+// that phase, not all of it.
+constexpr int64_t kReadShareOfLevels = 80;
 
 volatile std::sig_atomic_t g_interrupted = 0;  // the signal that asked, 0 none
 
 CallbackConfig g_config;
 int64_t g_polls = 0;
 int64_t g_displays = 0;
-int g_lastPercent = -1;  // -1: no bar on screen
+bool g_exporting = false;
+int32_t g_exportsSeen = 0;  // exports whose progress has been shown
+char g_phase[48] = "";      // the label of the plug-in's phase
 
 void OnInterrupt(int sig) { g_interrupted = sig; }
 
@@ -41,12 +52,42 @@ void ResetCallbacks(const CallbackConfig& config) {
   g_config = config;
   g_polls = 0;
   g_displays = 0;
-  g_lastPercent = -1;
+  g_exporting = false;
+  g_exportsSeen = 0;
+  ConfigureProgress(ProgressStyleFor(config.quiet, stderr), stderr);
 }
 
-void FinishProgressLine() {
-  if (g_lastPercent >= 0) std::fputc('\n', stderr);
-  g_lastPercent = -1;
+void FinishProgressLine(bool finished) { EndProgressPhase(finished); }
+
+namespace {
+
+// The open phase is the plug-in's own (not the host's reading or writing).
+bool InPluginPhase() {
+  const char* label = ProgressPhaseLabel();
+  return label && std::strcmp(label, g_phase) == 0;
+}
+
+void BeginPluginPhase() {
+  if (g_exporting) {
+    ++g_exportsSeen;
+    if (g_config.exports > 1)
+      std::snprintf(g_phase, sizeof g_phase, "exporting %d of %d", int(std::min(g_exportsSeen, g_config.exports)),
+                    int(g_config.exports));
+    else
+      std::snprintf(g_phase, sizeof g_phase, "exporting");
+  } else {
+    std::snprintf(g_phase, sizeof g_phase, "rendering");
+  }
+  BeginProgressPhase(g_phase);
+}
+
+}  // namespace
+
+void NoteInputDelivered(int64_t done, int64_t total) {
+  if (g_config.quiet || total <= 0) return;
+  const char* label = ProgressPhaseLabel();
+  if (!label || std::strcmp(label, "levels") != 0) BeginProgressPhase("levels");
+  ReportProgress(done * kReadShareOfLevels, total * 100);
 }
 
 int64_t AbortPollCount() { return g_polls; }
@@ -59,17 +100,29 @@ uint8_t HostAbortProc() {
 }
 
 void HostProgressProc(int32_t done, int32_t total) {
-  if (g_config.quiet || total <= 0) return;
+  // Once a stop is asked for, what the plug-in finishes on its way out (an
+  // export's bar filled as it cancels) is not progress.
+  if (g_config.quiet || total <= 0 || InterruptRequested()) return;
+  const char* label = ProgressPhaseLabel();
+  // The plug-in reports again once the levels of the picture it read stand;
+  // an export that had to read it first goes on under its own number.
+  const bool afterLevels = label && std::strcmp(label, "levels") == 0;
+  if (afterLevels) EndProgressPhase(true);
   const int64_t clamped = done < 0 ? 0 : (done > total ? total : done);
   const int percent = int(clamped * 100 / total);
-  if (percent == g_lastPercent) return;
-  g_lastPercent = percent;
-  const int filled = percent * kBarWidth / 100;
-  char bar[kBarWidth + 1];
-  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
-  bar[kBarWidth] = 0;
-  std::fprintf(stderr, "\rgyrelle [%s] %3d%%", bar, percent);
-  std::fflush(stderr);
+  const bool exporting = g_config.exports > 0 && total == kExportProgressTotal;
+  if (exporting != g_exporting) {
+    if (InPluginPhase()) EndProgressPhase(true);
+    g_exporting = exporting;
+  }
+  if (!InPluginPhase()) {
+    if (g_exporting && afterLevels && g_exportsSeen > 0) --g_exportsSeen;
+    BeginPluginPhase();
+  } else if (percent + kRestartDrop < ProgressPercentShown()) {
+    EndProgressPhase(true);
+    BeginPluginPhase();
+  }
+  ReportProgress(clamped, total);
 }
 
 // There is no screen to paint on; the call is checked and counted.

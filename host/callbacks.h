@@ -20,12 +20,19 @@ int InterruptExitStatus();
 struct CallbackConfig {
   int64_t abortAfterPolls = -1;  // -1: never abort on our own
   bool quiet = false;            // no progress bar
+  int32_t exports = 0;           // --save exports the dialog's steps will run
 };
 
 // Resets the poll counter and the progress bar for a new invocation.
 void ResetCallbacks(const CallbackConfig& config);
-// Ends a progress bar line that was started.
-void FinishProgressLine();
+// The total of the plug-in's progress reports of an export (no pass's row
+// count reaches it): the host shows them as the export's, not the render's.
+constexpr int32_t kExportProgressTotal = 1 << 20;
+// `done` of `total` pixels of the picture handed to the plug-in so far, when
+// it reads the picture to build its levels.
+void NoteInputDelivered(int64_t done, int64_t total);
+// Ends the plug-in's progress phase: finished (the bar at 100 %) or not.
+void FinishProgressLine(bool finished = false);
 int64_t AbortPollCount();
 int64_t DisplayPixelsCount();
 

@@ -82,6 +82,19 @@ void CommitOutput(ActiveInvocation* a) {
   if (writes) a->stream->Wrote(t.top, t.bottom, t.left, t.right);
 }
 
+// The plug-in reads the picture to build its levels one tile at a time,
+// naming a single output pixel beside each: how far that reading has got.
+void NoteIntake(const FilterRecord& r) {
+  const Rect& in = r.inRect;
+  const Rect& out = r.outRect;
+  const Rect& f = r.filterRect;
+  const bool onePixelOut = out.bottom - out.top == 1 && out.right - out.left == 1;
+  if (!onePixelOut || RectIsEmpty(in) || (in.bottom - in.top) * (in.right - in.left) <= 1) return;
+  const int64_t width = f.right - f.left, height = f.bottom - f.top;
+  const int64_t done = int64_t(in.top - f.top) * width + int64_t(in.right - f.left) * (in.bottom - in.top);
+  NoteInputDelivered(done, width * height);
+}
+
 // Delivers inData, outData and maskData for the rectangles in the record.
 // Every request is filled afresh: outData must show the destination as it is
 // now, with fresh padding, whatever the plug-in left in the old buffer.
@@ -119,6 +132,7 @@ int16_t DeliverRequested(ActiveInvocation* a) {
     return err;
   }
   a->outValid = true;
+  NoteIntake(r);
   r.inData = RegionData(&a->in);
   r.inRowBytes = a->in.rowBytes;
   r.outData = RegionData(&a->out);
@@ -218,6 +232,7 @@ void SetUpRecord(ActiveInvocation* a, PluginInstance* plugin, const InvocationSe
   CallbackConfig callbacks;
   callbacks.abortAfterPolls = f.abortAfterPolls;
   callbacks.quiet = setup.quiet;
+  callbacks.exports = setup.exports;
   ResetCallbacks(callbacks);
 }
 
@@ -290,7 +305,7 @@ void RunInvocation(PluginInstance* plugin, const InvocationSetup& setup, HostIma
   ReleaseProfile(&a);
   ForgetBuffers(&a);
   g_active = nullptr;
-  FinishProgressLine();
+  FinishProgressLine(result == 0);
   outcome->forgottenTokens = CloseForgottenDescriptorTokens();
 }
 

@@ -45,6 +45,8 @@ struct InvocationSetup {
   bool quiet = false;
   HostFaults faults;
   int32_t threads = 0;  // threads that copy the picture at the start; 0: one per core
+  // --save exports the dialog's steps run: their progress is shown as such.
+  int32_t exports = 0;
   // Codes the result's file while the rows come back; null: none.
   StreamedOutput* stream = nullptr;
 };

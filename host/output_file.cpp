@@ -7,6 +7,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -33,9 +34,13 @@ constexpr int kAbandonSignals[] = {SIGINT, SIGTERM, SIGHUP};
 char g_tempPath[PATH_MAX + 64];
 volatile sig_atomic_t g_writing = 0;
 
+char g_cancelNotice[PATH_MAX + 128];
+size_t g_cancelNoticeBytes = 0;
+
 void OnSignalDuringWrite(int sig) {
   if (g_writing) {
     unlink(g_tempPath);
+    if (g_cancelNoticeBytes > 0) (void)!write(2, g_cancelNotice, g_cancelNoticeBytes);
     _exit(128 + sig);  // as the shell reports a run a signal stopped: 130, 143, 129
   }
 }
@@ -95,6 +100,13 @@ void FlushFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+void SetWriteCancelNotice(const std::string& text) {
+  BlockAbandonSignals(true);
+  g_cancelNoticeBytes = std::min(text.size(), sizeof g_cancelNotice);
+  std::memcpy(g_cancelNotice, text.data(), g_cancelNoticeBytes);
+  BlockAbandonSignals(false);
+}
 
 std::string ResolveOutputPath(const std::string& path) {
   std::string current = path;
@@ -228,7 +240,9 @@ int RemoveStaleTemporaries(const std::string& path) {
 std::string DescribeWriteFailure(const std::string& folder, int errorNumber, const std::string& detail) {
   bool full = errorNumber == ENOSPC || errorNumber == EDQUOT;
   struct statvfs fs {};
-  if (!full && statvfs(folder.c_str(), &fs) == 0) full = (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
+  // A pseudo file system (/dev/pts, /proc) has no blocks at all: it is not full.
+  if (!full && statvfs(folder.c_str(), &fs) == 0 && fs.f_blocks > 0)
+    full = (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
   if (full) return "the disk holding " + folder + " is full (" + detail + ")";
   return detail;
 }

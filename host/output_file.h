@@ -3,7 +3,7 @@
 // renamed over it. A symbolic link as output is followed: its target is
 // replaced. SIGINT, SIGTERM and SIGHUP during the write abandon it: the
 // temporary is removed, an existing file stays, and the process exits with
-// 130 (SIGINT) or 1. Temporaries left by a killed run are removed by the next
+// 128 + the signal, as a shell reports it. Temporaries left by a killed run are removed by the next
 // write to the same folder.
 #pragma once
 
@@ -14,6 +14,10 @@
 namespace gyhost {
 
 using FileWriter = std::function<bool(const std::string& tempPath, std::string* error)>;
+
+// What a signal that abandons the next write says on stderr before the
+// process ends (empty: nothing).
+void SetWriteCancelNotice(const std::string& text);
 
 // On failure the temporary file is removed and `path` is left as it was.
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error);

@@ -3,8 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -27,6 +29,8 @@
 #include "host/streamed_output.h"
 #include "host/io/image_io.h"
 #include "host/cli/options.h"
+#include "host/cli/save_requests.h"
+#include "host/progress.h"
 #include "host/output_file.h"
 #include "host/result_codes.h"
 #include "host/cli/setting_keys.h"
@@ -76,6 +80,19 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
   return WriteBytesFile(path, bytes.data(), bytes.size(), error);
 }
+
+// The line a run stopped by a signal ends with.
+std::string CancelledText(const std::string& output) { return "cancelled; " + output + " was not written"; }
+
+int SayCancelled(const std::string& output) {
+  EndProgressPhase(false);
+  Say(CancelledText(output));
+  return InterruptExitStatus();
+}
+
+// The settings written to the standard output, as a script pipes them on:
+// there is nothing to replace there, so no temporary and no rename.
+bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout"; }
 
 // Only an equirectangular result is still a spherical panorama.
 ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode) {
@@ -252,7 +269,7 @@ int CheckRunWrites(const HostOptions& o, std::string* error) {
   }
   std::vector<PlannedWrite> writes = DialogSaveTargets();
   writes.push_back({"OUTPUT", o.output});
-  if (!o.recordFile.empty()) writes.push_back({"--record", o.recordFile});
+  if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
   return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
 }
 
@@ -325,6 +342,10 @@ int RunHost(int argc, const char* const* argv) {
     }
     return kExitOK;
   }
+  // From here a Ctrl-C or SIGTERM only asks the run to stop, so that reading
+  // the input is abandoned with the same words as a render.
+  InstallInterruptHandler();
+  ConfigureProgress(ProgressStyleFor(o.quiet, stderr), stderr);
   const std::string pluginPath = o.pluginPath.empty() ? DefaultPluginPath() : o.pluginPath;
   // The keys and codes checked are the Gyrelle 2 plug-in's; another plug-in
   // (a test's) gets its settings as they are.
@@ -368,9 +389,10 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     return kExitUsage;
   }
   const bool haveReplay = !o.descriptorFile.empty() || !o.settings.empty();
+  const bool recordToStdout = RecordGoesToStdout(o.recordFile);
   // An output that cannot be written is found now, not after the render.
   if (!CheckOutputWritable(o.output, &error) ||
-      (!o.recordFile.empty() && !CheckOutputWritable(o.recordFile, &error))) {
+      (!o.recordFile.empty() && !recordToStdout && !CheckOutputWritable(o.recordFile, &error))) {
     Say("cannot write the output: " + error);
     return kExitCannotWrite;
   }
@@ -385,11 +407,26 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         "an output folder: gyrelle [options] -o OUTDIR " + o.input + "/*.jpg");
     return kExitBadInput;
   }
+  BeginProgressPhase("reading");
   if (!ReadImageFile(o.input, &input, &error, o.threads)) {
+    EndProgressPhase(false);
+    if (InterruptRequested()) return SayCancelled(o.output);
     Say("cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
+  EndProgressPhase(true);
+  if (InterruptRequested()) return SayCancelled(o.output);
   if (const std::string note = NonFiniteSamplesNote(input); !note.empty()) Say(note);
+  // The sizes typed after --save are weighed against the input before the
+  // plug-in does any work.
+  for (const SaveRequest& r : DialogSaveRequests()) {
+    std::vector<std::string> notes;
+    if (!CheckSaveSizes(r, input.width, input.height, BytesPerSample(input.type), &notes, &error)) {
+      Say(error);
+      return kExitUsage;
+    }
+    for (const std::string& note : notes) Say(note);
+  }
   if (const DescEntry* glue = ReplayEntry(replay, "GLUE");
       glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32) {
     Say("note: a glue mode has no effect on a floating-point image; the result is not blended");
@@ -455,6 +492,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   setup.quiet = o.quiet;
   setup.faults = o.faults;
   setup.threads = o.threads;
+  for (const SaveRequest& r : DialogSaveRequests()) setup.exports += r.load || r.kind == "settings" ? 0 : 1;
   WriteOptions writeOptions;
   writeOptions.pngLevel = o.pngLevel;
   writeOptions.tiffCompression = TiffCompressionFromName(o.tiffCompression);
@@ -513,10 +551,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
 
   // A Ctrl-C the plug-in did not see (it came after its last poll) still
   // means the user does not want the file.
-  if (InterruptRequested()) {
-    Say("cancelled; " + o.output + " was not written");
-    return InterruptExitStatus();
-  }
+  if (InterruptRequested()) return SayCancelled(o.output);
   if (canvas && !renderOnCanvas) {
     HostImage reduced;
     if (!ResampleImage(result, o.canvasWidth, o.canvasHeight, &reduced, &error, o.threads)) {
@@ -539,11 +574,14 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         " result is written as 8-bit (.png or .tif keep " +
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
+  BeginProgressPhase("writing");
+  SetWriteCancelNotice(std::string(ProgressLineOpen() ? "\n" : "") + "gyrelle: " + CancelledText(o.output) + "\n");
   const bool written = WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
         return haveStreamed ? WriteBytesFile(temp, streamed, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
       &error);
+  EndProgressPhase(written);
   if (!written) {
     Say("cannot write " + o.output + ": " + error);
     return kExitCannotWrite;
@@ -551,7 +589,12 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   if (!o.recordFile.empty()) {
     if (!outcome.recorded) Say("warning: the filter recorded no settings");
     const std::string text = FormatDescriptorText(outcome.descriptor);
-    if (!WriteFileAtomically(
+    if (recordToStdout) {
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        Say(std::string("cannot write the settings to the standard output: ") + std::strerror(errno));
+        return kExitCannotWrite;
+      }
+    } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
             o.recordFile, [&](const std::string& temp, std::string* e) { return WriteTextFile(temp, text, e); },
             &error)) {
       Say("cannot write " + o.recordFile + ": " + error);

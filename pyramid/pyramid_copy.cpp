@@ -149,10 +149,14 @@ void PaintLevelSolidColor(PyramidDescriptor* p, int32_t level, int32_t r, int32_
 }
 
 void PaintTestPattern(PyramidDescriptor* p) {
+  if (PyramidHasLevel(p, 0)) PaintTestPatternRows(p, 0, p->levelHeight[0]);
+}
+
+void PaintTestPatternRows(PyramidDescriptor* p, int32_t top, int32_t bottom) {
   if (!PyramidHasLevel(p, 0)) return;
   const bool isFloat = p->dataKind == PyramidDataKind_GreyFloat || p->dataKind == PyramidDataKind_FourFloat;
   const int32_t s = (p->dataKind == PyramidDataKind_Byte || p->dataKind == PyramidDataKind_Packed8) ? 1 : 128;
-  for (int32_t y = 0; y < p->levelHeight[0]; ++y)
+  for (int32_t y = std::max(top, 0); y < std::min(bottom, p->levelHeight[0]); ++y)
     for (int32_t x = 0; x < p->levelWidth[0]; ++x) {
       const int32_t v = x ^ y;
       const int32_t red = v % 256, green = (v + 85) % 256, blue = (v + 170) % 256;

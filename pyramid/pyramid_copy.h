@@ -34,3 +34,6 @@ void PaintLevelSolidColor(PyramidDescriptor* pyramid, int32_t level, int32_t r, 
                           int32_t a);
 // A diagonal colour pattern in level 0 (x XOR y).
 void PaintTestPattern(PyramidDescriptor* pyramid);
+// The same on level-0 rows top to bottom - 1 only, so that a caller can stop
+// between bands of a large picture.
+void PaintTestPatternRows(PyramidDescriptor* pyramid, int32_t top, int32_t bottom);

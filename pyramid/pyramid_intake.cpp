@@ -22,6 +22,9 @@
 
 namespace {
 
+constexpr int32_t kTilesBetweenStopChecks = 16;
+
+
 // The kind a host image can be copied into; -1 for an image nothing takes.
 int32_t KindThatTakesHostImage(const FilterRecord* fr) {
   if (fr->imageMode == kImageModeRGB96 || fr->imageMode == kImageModeGray32 || fr->depth == 32)
@@ -241,6 +244,12 @@ void FillPyramids(Globals* globals) {
     GetRectOfTile(p, tile, &chunk);
     SetInputChunkRects(fr, &chunk);
     globals->result = int16_t(HostAdvanceState(fr->advanceState));
+    // A large picture takes a while to read: a stop is heard every few
+    // tiles (a few million pixels), asked of the host itself so that the
+    // render's own count of polls is not moved.
+    if (globals->result == 0 && tile % kTilesBetweenStopChecks == kTilesBetweenStopChecks - 1 &&
+        params->runMode != RunMode_Preview && fr->abortProc && fr->abortProc() != 0)
+      globals->result = kUserCancelled;
     if (globals->result != 0) {
       globals->moreToDo = 0;
       return;

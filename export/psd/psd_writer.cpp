@@ -121,6 +121,8 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
   return int16_t(e);
 }
 
+bool StopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
+
 // One face rendered into the canvas and coded whole in the format its name
 // says, left staged in `out` beside `file`; on any failure or cancel
 // nothing is left.
@@ -141,7 +143,13 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
     ++globals->progressLayersDone;
     std::vector<uint8_t> bytes;
     if (format == FaceFile_JPEG) FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
-    e = EncodeFaceImage(canvas, format, &bytes) ? 0 : kIOError;
+    const FaceCodingStop stop{StopAsked, globals};
+    bool stopped = false;
+    e = EncodeFaceImage(canvas, format, &bytes, &stop, &stopped) ? 0 : kIOError;
+    if (stopped) {
+      *cancelled = 1;
+      e = kUserCancelled;
+    }
     if (e == 0) e = StageExportFile(out, file, bytes.data(), bytes.size(), FileKind_Copy);
   }
   DisposePyramidData(canvas);

@@ -98,7 +98,8 @@ int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&)>&
     failed.push_back(item.input);
     if (status == kExitInterrupted || InterruptRequested()) {
       Say("cancelled after " + std::to_string(written) + " of " + std::to_string(items.size()) + " files");
-      return kExitInterrupted;
+      // As a shell reports the signal that stopped the batch: 143 for SIGTERM.
+      return InterruptRequested() ? InterruptExitStatus() : kExitInterrupted;
     }
   }
   if (failed.empty()) {

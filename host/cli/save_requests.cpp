@@ -1,6 +1,9 @@
 #include "host/cli/save_requests.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 namespace gyhost {
@@ -28,6 +31,10 @@ const SaveKindRow kKinds[] = {
     {"modes-gallery", "", "the page of the image in every gallery output mode"},
     {"dots-gallery", "", "the page of the image under each memory dot"},
 };
+
+// The ranges the export sheets put a typed size into.
+constexpr int64_t kMinCubeFace = 2, kMaxCubeFace = 30000;
+constexpr int64_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
 
 // What the layer underneath carries for a path, and what one name may hold.
 constexpr size_t kMaxPathBytes = 1023, kMaxNameBytes = 255;
@@ -244,6 +251,67 @@ std::string SaveKindsUsageText() {
     s += name + k.what + "\n";
   }
   return s;
+}
+
+int32_t LargestUsefulCubeFace(int32_t inputWidth) { return std::max<int32_t>(2 * (inputWidth / 4), 2); }
+
+namespace {
+
+// What one face costs while it is rendered and coded: its canvas of four
+// channels with the levels above it, and the coded copy beside it.
+int64_t CubeFaceBytes(int64_t face, int32_t bytesPerChannel) {
+  const int64_t pixels = face * face;
+  const int64_t canvas = pixels * 4 * std::max(bytesPerChannel, 1);
+  return canvas + canvas / 3 + pixels * 4;
+}
+
+int64_t PhysicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+  return pages > 0 && size > 0 ? int64_t(pages) * int64_t(size) : 0;
+}
+
+std::string Gigabytes(int64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
+  return text;
+}
+
+}  // namespace
+
+bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
+                    std::vector<std::string>* notes, std::string* error) {
+  (void)inputHeight;
+  const std::string what = "--save " + r.kind + "=" + r.path;
+  if (r.kind == "cubemap" && !SaveOption(r, "face").empty()) {
+    const int64_t face = std::stoll(SaveOption(r, "face"));
+    const int32_t useful = LargestUsefulCubeFace(inputWidth);
+    if (face > useful) {
+      *error = what + ": face=" + std::to_string(face) + " is more than this " + std::to_string(inputWidth) +
+               "-pixel-wide input can fill (a face spans a quarter of its width: at most face=" +
+               std::to_string(useful) + ", twice its own resolution); nothing was written";
+      return false;
+    }
+    const int64_t memory = PhysicalMemoryBytes();
+    const int64_t need = CubeFaceBytes(std::min(face, kMaxCubeFace), bytesPerChannel);
+    if (memory > 0 && need > memory / 2) {
+      *error = what + ": a face of " + std::to_string(face) + " pixels a side needs " + Gigabytes(need) +
+               " of memory while it is made, more than half of this machine's " + Gigabytes(memory) +
+               "; choose a smaller face=; nothing was written";
+      return false;
+    }
+    if (face < kMinCubeFace)
+      notes->push_back(what + ": face=" + std::to_string(face) + " is below " + std::to_string(kMinCubeFace) +
+                       "; the faces are " + std::to_string(kMinCubeFace) + " pixels a side");
+  }
+  if ((r.kind == "ldraw" || r.kind == "brickstats") && !SaveOption(r, "layers").empty()) {
+    const int64_t layers = std::stoll(SaveOption(r, "layers"));
+    const int64_t used = std::clamp(layers, kMinBrickLayers, kMaxBrickLayers);
+    if (used != layers)
+      notes->push_back(what + ": layers=" + std::to_string(layers) + " is outside " + std::to_string(kMinBrickLayers) +
+                       ".." + std::to_string(kMaxBrickLayers) + "; the sphere is built of " + std::to_string(used) +
+                       " layers");
+  }
+  return true;
 }
 
 std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r) {

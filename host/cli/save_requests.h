@@ -4,6 +4,7 @@
 // files each request will write.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,5 +29,16 @@ std::string SaveKindsUsageText();
 // Every file the request will write (a cube map's six faces, a model's
 // siblings, a brick plan), absolute.
 std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r);
+
+// The sizes a request asks for, checked against the input before any work:
+// a cube face larger than the input can fill (twice its resolution) or than
+// the machine's memory can hold is refused with the reason in `error`; a
+// value the export would put into its range is accepted and named in `notes`.
+// `bytesPerChannel` is the input's depth (1, 2 or 4), which the faces keep.
+bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
+                    std::vector<std::string>* notes, std::string* error);
+// The cube face side an input of `inputWidth` can fill at twice its own
+// resolution: a cube face spans a quarter of the panorama's width.
+int32_t LargestUsefulCubeFace(int32_t inputWidth);
 
 }  // namespace gyhost

@@ -156,6 +156,7 @@ std::vector<std::string> DialogLoadPaths() {
     if (r.load) paths.push_back(r.path);
   return paths;
 }
+const std::vector<SaveRequest>& DialogSaveRequests() { return g_requests; }
 
 std::string DialogSaveSteps(const std::string& tail, const std::string& tailName) {
   g_answers.clear();

@@ -20,6 +20,8 @@ bool ParseDialogSaveOption(int argc, const char* const* argv, int* i, std::strin
 bool HaveDialogSaves();
 // The files of the --load options, in order.
 std::vector<std::string> DialogLoadPaths();
+// The --save and --load requests in the order given.
+const std::vector<SaveRequest>& DialogSaveRequests();
 // The dialog steps of every --save and --load in order, then `tail` (the
 // steps of a --dialog-script, named `tailName` in messages, or OK).
 std::string DialogSaveSteps(const std::string& tail, const std::string& tailName);

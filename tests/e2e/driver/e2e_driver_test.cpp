@@ -85,20 +85,11 @@ TEST(DriverThroughHost, NegativeMatchesImageMagickWithAndWithoutMask) {
   }
 }
 
-// The percentages the host's progress bar showed, in order.
-std::vector<int> BarPercents(const std::string& err) {
-  std::vector<int> percents;
-  for (size_t at = err.find("] "); at != std::string::npos; at = err.find("] ", at + 1)) {
-    const size_t end = err.find('%', at);
-    if (end == std::string::npos) break;
-    percents.push_back(std::atoi(err.substr(at + 2, end - at - 2).c_str()));
-  }
-  return percents;
-}
-
-// 100 rows, so the bar's percentages are the rows reported; the image's
-// intake reports 1 of 100 first.
-TEST(DriverThroughHost, ProgressAtRowsZeroThen32And64And96) {
+// 100 rows reported at 0, 32, 64 and 96 (the plug-in's own throttle, which
+// the driver suite counts row by row), after the image's intake reported 1
+// of 100: in a log the render's line grows by tens to 100 without stepping
+// back, after the phases before it, and no bar frame is written.
+TEST(DriverThroughHost, ProgressInALogGrowsToOneHundredPhaseByPhase) {
   ScratchDir dir;
   const std::string in = dir / "in.png", out = dir / "out.png";
   Convert("-size 3x100 gradient: -depth 8 " + Quote(in), dir);
@@ -106,7 +97,10 @@ TEST(DriverThroughHost, ProgressAtRowsZeroThen32And64And96) {
                                      " " + Quote(out),
                                  dir);
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(BarPercents(r.err), (std::vector<int>{1, 0, 32, 64, 96})) << r.err;
+  EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+  constexpr char kTens[] = "0...10...20...30...40...50...60...70...80...90...100 - done.\n";
+  EXPECT_EQ(r.err, std::string("gyrelle: reading: ") + kTens + "gyrelle: levels: " + kTens + "gyrelle: rendering: " +
+                       kTens + "gyrelle: writing: " + kTens + "gyrelle: wrote " + out + "\n");
 }
 
 TEST(DriverThroughHost, AbortAtThe64thPollLeavesNothingBehind) {

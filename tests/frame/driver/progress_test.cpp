@@ -26,6 +26,10 @@ TEST(Progress, HostHearsOnlyInTheFinalRunMode) {
   };
   std::vector<int32_t> rows(100);
   for (int32_t i = 0; i < 100; ++i) rows[i] = i;
+  // An export layer's figures reach the host as the export's share out of
+  // 1 << 20, each time a thousandth more is done.
+  std::vector<int32_t> shares(100);
+  for (int32_t i = 0; i < 100; ++i) shares[i] = int32_t(int64_t(i * 10) * (1 << 20) / 1000);
   const Case cases[] = {
       {RunMode_Final, rows, {0, 32, 64, 96}},
       // A jump of more than 4 is reported at once and restarts the count.
@@ -33,7 +37,7 @@ TEST(Progress, HostHearsOnlyInTheFinalRunMode) {
       // done 0 is always reported.
       {RunMode_Final, {5, 0, 1, 0}, {5, 0, 0}},
       {RunMode_Preview, rows, {}},
-      {RunMode_ExportLayer, rows, {}},
+      {RunMode_ExportLayer, rows, shares},
   };
   for (const Case& c : cases) {
     DriverHost host(4, 4, 3);
@@ -59,7 +63,10 @@ TEST(Progress, ExportLayerMovesTheProgressWindowOnEveryCall) {
   host.Settings()->runMode = RunMode_Final;
   CCUpdateProgressMulti(g, 90, 100, 4);
   EXPECT_EQ(window.barValue, 315) << "only an export layer moves the window";
-  EXPECT_TRUE(host.progress.size() == 1 && host.progress[0].done == 90);
+  ASSERT_EQ(host.progress.size(), 3u);
+  EXPECT_EQ(host.progress[0].done, 312 * (1 << 20) / 1000);
+  EXPECT_EQ(host.progress[0].total, 1 << 20);
+  EXPECT_EQ(host.progress[2].done, 90);
   g->progressWindow = nullptr;
   host.CloseInvocation();
 }

@@ -1,0 +1,99 @@
+#include "host/progress.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace gyhost {
+
+namespace {
+
+constexpr int kBarWidth = 40;
+constexpr int kLogStep = 10;  // a log hears of every 10 %
+constexpr size_t kLabelBytes = 48;
+
+ProgressStyle g_style = ProgressStyle::Log;
+std::FILE* g_stream = nullptr;  // null: stderr
+bool g_open = false;
+char g_label[kLabelBytes] = "";
+int g_percent = -1;  // shown for the open phase
+int g_frameBytes = 0;  // the terminal frame on screen, to be cleared
+
+std::FILE* Stream() { return g_stream ? g_stream : stderr; }
+
+void DrawBar(int percent) {
+  char bar[kBarWidth + 1];
+  const int filled = percent * kBarWidth / 100;
+  for (int i = 0; i < kBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+  bar[kBarWidth] = 0;
+  const int n = std::fprintf(Stream(), "\rgyrelle %s [%s] %3d%%", g_label, bar, percent);
+  if (n > 1) g_frameBytes = n - 1;
+  std::fflush(Stream());
+}
+
+// A log line grows from the last multiple of ten shown to that of `percent`.
+void ExtendLog(int percent) {
+  const int from = g_percent < 0 ? -kLogStep : g_percent / kLogStep * kLogStep;
+  const int to = percent / kLogStep * kLogStep;
+  for (int tens = from + kLogStep; tens <= to; tens += kLogStep)
+    std::fprintf(Stream(), tens == 0 ? "%d" : "...%d", tens);
+  std::fflush(Stream());
+}
+
+void Show(int percent) {
+  if (percent <= g_percent) return;
+  if (g_style == ProgressStyle::Terminal) DrawBar(percent);
+  if (g_style == ProgressStyle::Log) ExtendLog(percent);
+  g_percent = percent;
+}
+
+}  // namespace
+
+ProgressStyle ProgressStyleFor(bool quiet, std::FILE* stream) {
+  if (quiet) return ProgressStyle::Quiet;
+  return isatty(fileno(stream)) ? ProgressStyle::Terminal : ProgressStyle::Log;
+}
+
+void ConfigureProgress(ProgressStyle style, std::FILE* stream) {
+  EndProgressPhase(false);
+  g_style = style;
+  g_stream = stream;
+}
+
+void BeginProgressPhase(const char* label) {
+  EndProgressPhase(false);
+  std::snprintf(g_label, sizeof g_label, "%s", label ? label : "");
+  g_open = true;
+  g_percent = -1;
+  g_frameBytes = 0;
+  if (g_style == ProgressStyle::Log) std::fprintf(Stream(), "gyrelle: %s: ", g_label);
+  Show(0);
+}
+
+void ReportProgress(int64_t done, int64_t total) {
+  if (!g_open || total <= 0) return;
+  const int64_t clamped = done < 0 ? 0 : (done > total ? total : done);
+  Show(int(clamped * 100 / total));
+}
+
+void EndProgressPhase(bool finished) {
+  if (!g_open) return;
+  g_open = false;
+  if (g_style == ProgressStyle::Quiet) return;
+  if (finished) Show(100);
+  if (g_style == ProgressStyle::Terminal && finished) {
+    // The finished bar makes way for what follows on the same line.
+    std::fprintf(Stream(), "\r%*s\r", g_frameBytes, "");
+  } else if (g_style == ProgressStyle::Log) {
+    std::fputs(finished ? " - done.\n" : "\n", Stream());
+  } else {
+    std::fputc('\n', Stream());
+  }
+  std::fflush(Stream());
+}
+
+bool ProgressLineOpen() { return g_open && g_style != ProgressStyle::Quiet; }
+const char* ProgressPhaseLabel() { return g_open ? g_label : nullptr; }
+int ProgressPercentShown() { return g_open ? g_percent : -1; }
+
+}  // namespace gyhost
