@@ -139,7 +139,10 @@ class Desktop : public testing::Test {
 
   // Presses the output popup of the window, which opens its menu. A press
   // may come before the window is where it will stay: then it is pressed
-  // again where the window now is.
+  // again where the window now is. A busy machine (the suites run side by
+  // side, some under a sanitizer) may take seconds to answer the first
+  // press, and a second press would close the menu it opens: the first
+  // wait is the long one.
   DeskWindow OpenOutputMenu(DeskWindow* main) {
     const Rect popup = ItemBounds(kOutputPopup);
     DeskWindow menu;
@@ -147,7 +150,7 @@ class Desktop : public testing::Test {
       Settle(main);
       const int x = main->x + (popup.left + popup.right) / 2, y = main->y + (popup.top + popup.bottom) / 2;
       desk_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-      if (desk_.FindWindow("menu", &menu, 4)) return menu;
+      if (desk_.FindWindow("menu", &menu, attempt == 0 ? 15 : 5)) return menu;
     }
     ADD_FAILURE() << "no menu opened\n" << gyrelle_.Err();
     return menu;
