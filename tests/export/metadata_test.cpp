@@ -130,7 +130,9 @@ TEST(Exif, BlockInBothForms) {
     EXPECT_EQ(build_EXIF_resource(&e, header, 1), size);
     ASSERT_EQ(build_EXIF_resource(&e, header, 0), size);
     ASSERT_EQ(e.length, uint32_t(size));
-    if (header) EXPECT_EQ(std::memcmp(e.buffer, "Exif\0\0", 6), 0);
+    if (header) {
+      EXPECT_EQ(std::memcmp(e.buffer, "Exif\0\0", 6), 0);
+    }
     const uint8_t* t = e.buffer + (header ? 6 : 0);
     EXPECT_EQ(std::memcmp(t, "MM\0\x2A\0\0\0\x08", 8), 0);
     ASSERT_EQ(u16(t + 8), 5u);
@@ -140,7 +142,9 @@ TEST(Exif, BlockInBothForms) {
       EXPECT_EQ(u16(entry), want[k].tag);
       EXPECT_EQ(u16(entry + 2), want[k].type);
       EXPECT_EQ(u32(entry + 4), want[k].count);
-      if (want[k].type == 3) EXPECT_EQ(u16(entry + 8), want[k].value);
+      if (want[k].type == 3) {
+        EXPECT_EQ(u16(entry + 8), want[k].value);
+      }
       if (want[k].type == 5) {
         const uint32_t at = u32(entry + 8);
         ASSERT_LE(at + 8, 100u);
