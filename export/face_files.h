@@ -25,7 +25,16 @@ FaceFileFormat FaceFileFormatOf(const FSRef* file);
 // The extensions a face file may have, for messages.
 const char* FaceFileExtensions();
 
+// The colour profile a face file carries, as the host handed it with the
+// image; {null, 0}: none.
+struct FaceIcc {
+  const uint8_t* data;
+  uint32_t length;
+};
+
 // Level 0 of the canvas (8-bit packed, four 16-bit or four float
-// components) coded whole into `out`; true, or false when the library
-// failed (nothing in `out` then).
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out);
+// components) coded whole into `out`, with the profile, as the main result
+// keeps the input's; true, or false when the library failed (nothing in
+// `out` then).
+bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc,
+                     std::vector<uint8_t>* out);

@@ -136,7 +136,8 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
   if (e == 0) {
     ++globals->progressLayersDone;
     std::vector<uint8_t> bytes;
-    e = EncodeFaceImage(canvas, format, &bytes) ? 0 : kIOError;
+    const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
+    e = EncodeFaceImage(canvas, format, FaceIcc{icc.data, icc.length}, &bytes) ? 0 : kIOError;
     if (e == 0) e = StageExportFile(out, file, bytes.data(), bytes.size(), FileKind_Copy);
   }
   DisposePyramidData(canvas);
