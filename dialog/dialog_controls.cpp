@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dialog/associations.h"
 #include "dialog/controls/ball_control.h"
@@ -54,9 +55,10 @@ const StashStep kStashOrder[] = {
 };
 
 void SetText(UiControl* c, const char* text) {
-  char cut[kTextLimit + 1];
-  std::snprintf(cut, sizeof cut, "%s", text ? text : "");
-  UiSetControlTitle(c, cut);
+  // A field shows at most kTextLimit bytes; a longer text is cut there.
+  std::string cut = text ? text : "";
+  if (cut.size() > size_t(kTextLimit)) cut.resize(size_t(kTextLimit));
+  UiSetControlTitle(c, cut.c_str());
 }
 
 }  // namespace

@@ -24,9 +24,8 @@
 
 namespace {
 
-// Signatures of the dialog's controls and of the views' properties.
+// The signature of the views' properties.
 constexpr FourCC kViewCreator = MakeFourCC("TrnK");
-constexpr FourCC kItemSig = MakeFourCC("TWPP");
 
 constexpr FourCC kPropGlobals = MakeFourCC("GLOB");
 constexpr FourCC kPropReply = MakeFourCC("Zuzr");

@@ -46,7 +46,9 @@ std::vector<std::string> Presets(const FSRef& folder) {
 // once whole: a write that fails leaves the preset as it was.
 bool Rewrite(Globals* g, const FSRef& folder, const std::string& name) {
   FSRef preset{}, fresh{};
-  std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder.path, name.c_str());
+  // A path cut short would name another file: such a preset is not touched.
+  const int n = std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder.path, name.c_str());
+  if (n < 0 || size_t(n) >= sizeof preset.path) return false;
   const std::string aside = "." + name + ".gyrelle-new";
   std::remove((std::string(folder.path) + "/" + aside).c_str());  // a leftover of an interrupted run
   if (FSCreateObject(&folder, aside.c_str(), false, &fresh) != 0) return false;
@@ -69,7 +71,10 @@ int32_t fix_all_previews(Globals* g, void* dialog) {
   p->autoPreview = 1;
   for (const std::string& name : Presets(folder)) {
     FSRef preset{};
-    std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder.path, name.c_str());
+    // The listing keeps only names whose path fits; a cut one would name
+    // another file.
+    const int n = std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder.path, name.c_str());
+    if (n < 0 || size_t(n) >= sizeof preset.path) continue;
     Build_blank_preview(g);
     if (OpenTheDarnPreset(g, &preset) != 0) {
       const std::string message = "cannot read the preset \"" + std::string(preset.path) + "\"; it was left as it was";

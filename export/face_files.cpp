@@ -5,6 +5,7 @@
 #include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfOutputFile.h>
+#include <ImfStringAttribute.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
@@ -94,7 +95,9 @@ void PngAppend(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-bool EncodePng(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
+void PngQuiet(png_structp, png_const_charp) {}
+
+bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const bool wide = DepthOf(c) != Depth::Eight;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -112,6 +115,13 @@ bool EncodePng(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   png_set_write_fn(png, out, PngAppend, nullptr);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), wide ? 16 : 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (icc.data) {
+    // A profile the library finds unfit is left out with a warning, which
+    // says nothing the user can act on here.
+    png_set_error_fn(png, nullptr, nullptr, PngQuiet);
+    png_set_benign_errors(png, 1);
+    png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc.data, png_uint_32(icc.length));
+  }
   png_write_info(png, info);
   for (int32_t y = 0; y < h; ++y) {
     if (StopAt(y)) {
@@ -170,7 +180,7 @@ toff_t TiffSize(thandle_t h) { return toff_t(static_cast<MemoryFile*>(h)->bytes-
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-bool EncodeTiff(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
+bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const Depth depth = DepthOf(c);
   MemoryFile file{out, 0};
@@ -188,6 +198,7 @@ bool EncodeTiff(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  if (icc.data) TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.length), icc.data);
   std::vector<uint8_t> bytes(depth == Depth::Eight ? size_t(w) * 4 : 0);
   std::vector<uint16_t> words(depth == Depth::Sixteen ? size_t(w) * 4 : 0);
   std::vector<float> floats(depth == Depth::Float ? size_t(w) * 4 : 0);
@@ -219,7 +230,7 @@ struct JpegFailure {
 void JpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
 
 // JPEG keeps no transparency: the faces of a cube are opaque anyway.
-bool EncodeJpeg(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
+bool EncodeJpeg(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   jpeg_compress_struct info{};
   JpegFailure failure{};
@@ -242,6 +253,7 @@ bool EncodeJpeg(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, kJpegQuality, TRUE);
   jpeg_start_compress(&info, TRUE);
+  if (icc.data) jpeg_write_icc_profile(&info, icc.data, icc.length);
   for (int32_t y = 0; y < h; ++y) {
     if (StopAt(y)) {
       jpeg_destroy_compress(&info);
@@ -280,7 +292,7 @@ class MemoryStream : public Imf::OStream {
 
 // Float channels at every depth; colour premultiplied by transparency, as
 // the format keeps it.
-bool EncodeExr(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
+bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   std::vector<float> pixels(size_t(w) * size_t(h) * 4);
   for (int32_t y = 0; y < h; ++y) {
@@ -295,6 +307,10 @@ bool EncodeExr(const PyramidDescriptor* c, std::vector<uint8_t>* out) {
     header.compression() = Imf::ZIP_COMPRESSION;
     static const char* const kNames[4] = {"R", "G", "B", "A"};
     for (const char* name : kNames) header.channels().insert(name, Imf::Channel(Imf::FLOAT));
+    // OpenEXR has no standard place for a profile: a string attribute of
+    // its bytes, as gyrelle's own results keep it.
+    if (icc.data)
+      header.insert("iccProfile", Imf::StringAttribute(std::string(reinterpret_cast<const char*>(icc.data), icc.length)));
     Imf::FrameBuffer frame;
     const size_t xStride = 4 * sizeof(float), yStride = xStride * size_t(w);
     for (int32_t k = 0; k < 4; ++k)
@@ -336,26 +352,28 @@ const char* FaceFileExtensions() { return ".psd, .png, .tif, .tiff, .jpg, .jpeg 
 
 namespace {
 
-bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out) {
+bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& profile,
+                    std::vector<uint8_t>* out) {
   switch (format) {
-    case FaceFile_PNG: return EncodePng(canvas, out);
-    case FaceFile_TIFF: return EncodeTiff(canvas, out);
-    case FaceFile_JPEG: return EncodeJpeg(canvas, out);
-    case FaceFile_EXR: return EncodeExr(canvas, out);
+    case FaceFile_PNG: return EncodePng(canvas, profile, out);
+    case FaceFile_TIFF: return EncodeTiff(canvas, profile, out);
+    case FaceFile_JPEG: return EncodeJpeg(canvas, profile, out);
+    case FaceFile_EXR: return EncodeExr(canvas, profile, out);
     default: return false;
   }
 }
 
 }  // namespace
 
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out,
-                     const FaceCodingStop* stop, bool* stopped) {
+bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc,
+                     std::vector<uint8_t>* out, const FaceCodingStop* stop, bool* stopped) {
   if (stopped) *stopped = false;
   if (!canvas || !out || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return false;
   out->clear();
+  const FaceIcc profile = icc.data && icc.length > 0 ? icc : FaceIcc{nullptr, 0};
   g_stop = stop;
   g_stopped = false;
-  const bool ok = EncodeInFormat(canvas, format, out);
+  const bool ok = EncodeInFormat(canvas, format, profile, out);
   g_stop = nullptr;
   if (g_stopped) out->clear();
   if (stopped) *stopped = g_stopped;

@@ -25,6 +25,13 @@ FaceFileFormat FaceFileFormatOf(const FSRef* file);
 // The extensions a face file may have, for messages.
 const char* FaceFileExtensions();
 
+// The colour profile a face file carries, as the host handed it with the
+// image; {null, 0}: none.
+struct FaceIcc {
+  const uint8_t* data;
+  uint32_t length;
+};
+
 // Asked every few rows while a face is coded: true stops the coding. A large
 // face takes seconds to code, which a Ctrl-C must not wait for.
 struct FaceCodingStop {
@@ -33,7 +40,8 @@ struct FaceCodingStop {
 };
 
 // Level 0 of the canvas (8-bit packed, four 16-bit or four float
-// components) coded whole into `out`; true, or false when the library
-// failed or `stop` said so (nothing in `out` then; `*stopped` tells which).
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, std::vector<uint8_t>* out,
-                     const FaceCodingStop* stop = nullptr, bool* stopped = nullptr);
+// components) coded whole into `out`, with the profile, as the main result
+// keeps the input's; true, or false when the library failed or `stop` said
+// so (nothing in `out` then; `*stopped` tells which).
+bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc,
+                     std::vector<uint8_t>* out, const FaceCodingStop* stop = nullptr, bool* stopped = nullptr);

@@ -7,6 +7,7 @@
 #include "export/export_services.h"
 #include "export/face_files.h"
 #include "export/finder_icon.h"
+#include "export/metadata/host_icc.h"
 #include "export/psd/psd_doc.h"
 #include "export/psd/psd_layers.h"
 #include "export/psd/psd_writer.h"
@@ -29,7 +30,9 @@ bool UsableSize(const PSDdoc& doc) {
 int16_t EncodeAndCommit(Globals* globals, PyramidDescriptor* canvas, const FSRef* file) {
   if (!HostImageHasTransparency(globals->filterRecord)) FlattenOntoSettingsBackdrop(canvas, globals);
   std::vector<uint8_t> bytes;
-  if (!EncodeFaceImage(canvas, FaceFile_PNG, &bytes)) return kIOError;
+  // The viewer shows the colours the image's own profile gives them.
+  const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
+  if (!EncodeFaceImage(canvas, FaceFile_PNG, FaceIcc{icc.data, icc.length}, &bytes)) return kIOError;
   SafeOutput out{};
   int32_t e = StageExportFile(&out, file, bytes.data(), bytes.size(), FileKind_Copy);
   if (e != 0) return int16_t(e);

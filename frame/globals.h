@@ -75,6 +75,9 @@ struct InvocationStorage {
   int32_t thumbnailMemdot;
   int32_t hoverMemdot;
   int32_t memdotPersistent[kMemoryDotCount];
+  // The map as this invocation read it: at the end only the dots it changed
+  // go back, so another dialog's dots kept meanwhile stay.
+  int32_t memdotPersistentAtStart[kMemoryDotCount];
   void* memdotTimer;
   void* typingTimer;
   // The one view of the running pass, built at its first row; viewBuilt is 0

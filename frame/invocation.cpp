@@ -108,6 +108,7 @@ void OncePerInvocationTasksNeedingMemory(Globals* globals) {
   }
   globals->previewWidth = globals->previewHeight = 0;
   std::fill(std::begin(s->memdotPersistent), std::end(s->memdotPersistent), 0);
+  std::fill(std::begin(s->memdotPersistentAtStart), std::end(s->memdotPersistentAtStart), 0);
   p->pyramidsFilled = 0;
   s->inverseParameterCache[0] = kLookupCacheNotBuilt;
   NullifyPolyStorage(&s->outputPolyhedron);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,6 +76,17 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The part of the target's name its temporary carries: all of it, unless the
+// dot, the marker, the process id and the unique tail would then pass the
+// 255 bytes a name may hold; a cut never splits a UTF-8 character.
+std::string TempStem(const std::string& name) {
+  constexpr size_t kMostStem = 200;
+  if (name.size() <= kMostStem) return name;
+  size_t cut = kMostStem;
+  while (cut > 0 && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 // The mode a newly created file would get, or the existing file's mode.
 mode_t TargetMode(const std::string& path) {
   struct stat st {};
@@ -122,23 +134,79 @@ std::string ResolveOutputPath(const std::string& path) {
   return current;
 }
 
-bool CheckOutputWritable(const std::string& path, std::string* error) {
+namespace {
+
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a plain file";
+}
+
+// Root may write any file, so access(2) would let it replace a file its
+// owner protected: the mode bits decide for root, and a file without any
+// write bit is left alone.
+bool MayWrite(const std::string& path, const struct stat& st) {
+  if (geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  return access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+OutputCheck CheckOutputTarget(const std::string& path, std::string* error) {
+  const std::string target = ResolveOutputPath(path);
+  struct stat st {};
+  // A link is named with its target, unless that is no name at all
+  // (/dev/stdout on a pipe leads to "pipe:[...]").
+  const std::string named =
+      target == path || lstat(target.c_str(), &st) != 0 ? path : path + " (a link to " + target + ")";
+  // The system follows the links itself, so even such a one shows what it
+  // leads to.
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return OutputCheck::Writable;  // nothing there yet
+    *error = named + " cannot be examined (" + std::strerror(errno) + ")";
+    return OutputCheck::TargetRefused;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *error = named + " is a folder";
+    return OutputCheck::TargetRefused;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *error = named + " is " + KindOfNonFile(st.st_mode) +
+             ", not a plain file; gyrelle writes only plain files and never replaces anything else";
+    return OutputCheck::TargetRefused;
+  }
+  if (!MayWrite(path, st)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
+    *error = named + " is write-protected (mode " + mode +
+             "), so it is not replaced; make it writable (chmod u+w) or choose another name";
+    return OutputCheck::TargetRefused;
+  }
+  return OutputCheck::Writable;
+}
+
+OutputCheck CheckOutputPlace(const std::string& path, std::string* error) {
+  // What is there decides first: a pipe is a pipe wherever it lives.
+  if (const OutputCheck there = CheckOutputTarget(path, error); there != OutputCheck::Writable) return there;
   const std::string target = ResolveOutputPath(path);
   const std::string folder = FolderOf(target);
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     *error = "the folder " + folder + " does not exist";
-    return false;
+    return OutputCheck::FolderUnusable;
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
     *error = "the folder " + folder + " cannot be written to (" + std::strerror(errno) + ")";
-    return false;
+    return OutputCheck::FolderUnusable;
   }
-  if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    *error = target + " is a folder";
-    return false;
-  }
-  return true;
+  return OutputCheck::Writable;
+}
+
+bool CheckOutputWritable(const std::string& path, std::string* error) {
+  return CheckOutputPlace(path, error) == OutputCheck::Writable;
 }
 
 namespace {
@@ -212,7 +280,7 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
 int RemoveStaleTemporaries(const std::string& path) {
   const std::string target = ResolveOutputPath(path);
   const std::string folder = FolderOf(target);
-  const std::string prefix = "." + BaseOf(target) + kTempMarker;
+  const std::string prefix = "." + TempStem(BaseOf(target)) + kTempMarker;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return 0;
   int removed = 0;
@@ -250,8 +318,11 @@ std::string DescribeWriteFailure(const std::string& folder, int errorNumber, con
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error) {
   const std::string target = ResolveOutputPath(path);
   const std::string dir = FolderOf(target);
+  // Checked again at the last moment: a pipe or a device made while the
+  // filter worked is not replaced either.
+  if (CheckOutputTarget(path, error) != OutputCheck::Writable) return false;
   RemoveStaleTemporaries(target);
-  std::string pattern = dir + "/." + BaseOf(target) + kTempMarker + std::to_string(getpid()) + "-XXXXXX";
+  std::string pattern = dir + "/." + TempStem(BaseOf(target)) + kTempMarker + std::to_string(getpid()) + "-XXXXXX";
   if (pattern.size() >= sizeof g_tempPath) {
     *error = "the file name is too long";
     return false;

@@ -22,8 +22,23 @@ void SetWriteCancelNotice(const std::string& text);
 // On failure the temporary file is removed and `path` is left as it was.
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error);
 
-// Before any work: whether `path` can be written (its folder exists and is
-// writable, and it is not a folder itself), following symbolic links.
+// What stands in the way of writing a path, found before any work.
+enum class OutputCheck {
+  Writable,
+  FolderUnusable,  // the folder is missing or cannot be written to
+  TargetRefused,   // something that is not a plain file we may write is there
+};
+
+// The one rule for every file a run writes (OUTPUT, --record, --save): what
+// `path` names (links followed) is either nothing yet or a plain file the
+// user may write. A device, a pipe, a socket or a folder is never replaced
+// by a file, and a write-protected file (no write permission for the user;
+// for root, no write bit at all) is never replaced either. `error` says why
+// in words.
+OutputCheck CheckOutputTarget(const std::string& path, std::string* error);
+// The same, and the folder too: it exists and may be written to.
+OutputCheck CheckOutputPlace(const std::string& path, std::string* error);
+// CheckOutputPlace(path) == Writable.
 bool CheckOutputWritable(const std::string& path, std::string* error);
 
 // One file a run will write, and what writes it ("OUTPUT", "--save jpeg").

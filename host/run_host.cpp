@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -49,15 +48,39 @@ PluginInstance g_plugin;
 
 void Say(const std::string& text) { std::fprintf(stderr, "gyrelle: %s\n", text.c_str()); }
 
+// A recorded descriptor is a few kilobytes; anything past this is not one
+// (a device or a pipe that never ends, a picture given by mistake).
+constexpr size_t kMostDescriptorBytes = size_t(1) << 20;
+
 bool ReadTextFile(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
     *error = "cannot open";
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  *text = buffer.str();
+  // Read as a stream with a limit: the size a device or pipe claims says
+  // nothing of how much it would give.
+  text->clear();
+  char buffer[65536];
+  bool tooLarge = false;
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+    if (text->size() + got > kMostDescriptorBytes) {
+      tooLarge = true;
+      break;
+    }
+    text->append(buffer, got);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (tooLarge) {
+    *error = "larger than " + std::to_string(kMostDescriptorBytes) +
+             " bytes (1 MiB), so it is not settings recorded with --record: it is not read";
+    return false;
+  }
+  if (failed) {
+    *error = "cannot be read";
+    return false;
+  }
   return true;
 }
 
@@ -94,9 +117,14 @@ int SayCancelled(const std::string& output) {
 // there is nothing to replace there, so no temporary and no rename.
 bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout"; }
 
-// Only an equirectangular result is still a spherical panorama.
-ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode) {
-  if (mode && mode->value != MakeFourCC("Fo01")) meta.xmp = XmpWithoutPanorama(meta.xmp);
+// Only an equirectangular result is still a spherical panorama, and one of
+// another size than the input (--canvas) says its own size.
+ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const int32_t (&inputSize)[2], int32_t width,
+                             int32_t height) {
+  if (mode && mode->value != MakeFourCC("Fo01"))
+    meta.xmp = XmpWithoutPanorama(meta.xmp);
+  else if (width != inputSize[0] || height != inputSize[1])
+    meta.xmp = XmpWithPanoramaResized(meta.xmp, inputSize[0], inputSize[1], width, height);
   return meta;
 }
 
@@ -129,12 +157,17 @@ bool BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::stri
       return false;
     }
     std::string message;
-    const SettingCheck verdict = check ? CheckSetting(&entry, &message) : SettingCheck::Accepted;
+    const SettingCheck verdict =
+        check ? CheckSetting(&entry, &message, SettingSource::CommandLine) : SettingCheck::Accepted;
     if (verdict == SettingCheck::Refused) {
       *error = "--set " + s + ": " + message;
       return false;
     }
     if (verdict == SettingCheck::Replaced) Say("--set " + s + ": " + message);
+    if (const FourCC type = NamedTypeOfKey(entry.key); type != 0 && check && !o.quiet) {
+      const std::string note = SharedSynonymNote(type, s.substr(s.find('=') + 1));
+      if (!note.empty()) Say("note: --set " + s + ": " + note);
+    }
     SetDescriptorEntry(replay, entry);
   }
   return true;
@@ -268,6 +301,13 @@ int CheckRunWrites(const HostOptions& o, std::string* error) {
     return kExitFilterFailed;
   }
   std::vector<PlannedWrite> writes = DialogSaveTargets();
+  // The saves' own folders are checked as each save is made; what they
+  // would replace passes the rule every written file does.
+  for (const PlannedWrite& w : writes)
+    if (CheckOutputTarget(w.path, error) != OutputCheck::Writable) {
+      *error = w.what + "=" + *error + "; nothing was written";
+      return kExitUsage;
+    }
   writes.push_back({"OUTPUT", o.output});
   if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
   return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
@@ -390,11 +430,21 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   }
   const bool haveReplay = !o.descriptorFile.empty() || !o.settings.empty();
   const bool recordToStdout = RecordGoesToStdout(o.recordFile);
-  // An output that cannot be written is found now, not after the render.
-  if (!CheckOutputWritable(o.output, &error) ||
-      (!o.recordFile.empty() && !recordToStdout && !CheckOutputWritable(o.recordFile, &error))) {
-    Say("cannot write the output: " + error);
-    return kExitCannotWrite;
+  // An output that cannot be written is found now, not after the render:
+  // a missing or closed folder cannot be written (exit 4); a target that is
+  // no plain file we may write is refused as a bad command line (exit 2).
+  for (const auto& [what, path] : {std::pair<const char*, const std::string&>{"OUTPUT", o.output},
+                                   std::pair<const char*, const std::string&>{"--record", o.recordFile}}) {
+    if (path.empty() || (path == o.recordFile && recordToStdout)) continue;
+    const OutputCheck check = CheckOutputPlace(path, &error);
+    if (check == OutputCheck::FolderUnusable) {
+      Say("cannot write the output: " + error);
+      return kExitCannotWrite;
+    }
+    if (check == OutputCheck::TargetRefused) {
+      Say(std::string(what) + " " + error + "; nothing was written");
+      return kExitUsage;
+    }
   }
   if (const int refused = CheckRunWrites(o, &error)) {
     Say(error);
@@ -414,6 +464,8 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say("cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
+  // As read: a canvas may stretch the picture before the filter sees it.
+  const int32_t inputSize[2] = {input.width, input.height};
   EndProgressPhase(true);
   if (InterruptRequested()) return SayCancelled(o.output);
   if (const std::string note = NonFiniteSamplesNote(input); !note.empty()) Say(note);
@@ -508,7 +560,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   if ((outputFormat == ImageFormat::Png || outputFormat == ImageFormat::Jpeg) && !o.dialog && !HaveDialogSaves() &&
       o.maskFile.empty() && !o.probe && o.invocations == 1 && o.threads != 1 && (!canvas || renderOnCanvas)) {
     const HostImage& shape = renderOnCanvas ? canvasImage : input;
-    stream = std::make_unique<StreamedOutput>(outputFormat, ResultMetadata(shape.meta, ReplayEntry(replay, "Foky")),
+    stream = std::make_unique<StreamedOutput>(outputFormat,
+                                              ResultMetadata(shape.meta, ReplayEntry(replay, "Foky"), inputSize,
+                                                             shape.width, shape.height),
                                               writeOptions);
     setup.stream = stream.get();
   }
@@ -560,9 +614,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     }
     result = std::move(reduced);
   }
-  const std::jthread freeing = FreeAside(&input, &canvasImage);
   const DescEntry* mode = outcome.recorded ? ReplayEntry(outcome.descriptor, "Foky") : ReplayEntry(replay, "Foky");
-  result.meta = ResultMetadata(std::move(result.meta), mode);
+  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
+  const std::jthread freeing = FreeAside(&input, &canvasImage);
   std::vector<uint8_t> streamed;
   const bool haveStreamed = stream && stream->Finish(result.meta, &streamed);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {

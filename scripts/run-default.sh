@@ -11,5 +11,33 @@ bash "$root/scripts/setup-debian.sh"
 GYRELLE_NINJA_TARGETS="gyrelle gyrelle2" bash "$root/scripts/build.sh" "$root/build"
 mkdir -p "$root/out"
 result="$root/out/default_result.png"
-"$root/build/gyrelle" --set Foky=Fo45 "$@" "$root/resources/default_panorama.png" "$result"
-echo "result: $result (the built-in panorama as a Mollweide map)"
+gyrelle="$root/build/gyrelle"
+
+# The settings the filter used say what was rendered, whatever the options
+# set it by (a code, a name, a descriptor): a --record given is read, else
+# one of our own is made beside the result.
+record=""
+previous=""
+for arg in "$@"; do
+  [ "$previous" = --record ] && record=$arg
+  case $arg in --record=*) record=${arg#--record=} ;; esac
+  previous=$arg
+done
+own_record=""
+if [ -z "$record" ]; then
+  own_record=$(mktemp "$root/out/.default_settings.XXXXXX")
+  trap 'rm -f "$own_record"' EXIT
+  record=$own_record
+  "$gyrelle" --set Foky=Fo45 "$@" --record "$own_record" "$root/resources/default_panorama.png" "$result"
+else
+  "$gyrelle" --set Foky=Fo45 "$@" "$root/resources/default_panorama.png" "$result"
+fi
+
+what="the built-in panorama"
+code=$(sed -n 's/^Foky enum Foty \(....\)$/\1/p' "$record" 2>/dev/null | head -n 1)
+if [ -n "$code" ]; then
+  # "Fo70, output mode 16: stereographic" from the mode's own --list entry.
+  name=$("$gyrelle" --list "$code" | sed -n "s/^$code, output mode [0-9]*: //p" | head -n 1)
+  what="$what as ${name:-output mode} ($code)"
+fi
+echo "result: $result ($what)"

@@ -23,12 +23,16 @@ export HOME
 unset XDG_CONFIG_HOME
 trap 'rm -rf "$HOME"' EXIT
 
+# Every tree CI builds treats a compiler warning as an error (GYRELLE_WERROR
+# in CMakeLists.txt; the fuzz build sets it in tests/fuzz/run.sh).
+werror=-DGYRELLE_WERROR=ON
+
 echo "== build and test" >&2
-bash "$root/scripts/build.sh" "$root/build" -DGYRELLE_TESTS=ON -DGYRELLE_BENCH=ON
+bash "$root/scripts/build.sh" "$root/build" -DGYRELLE_TESTS=ON -DGYRELLE_BENCH=ON "$werror"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer" >&2
-bash "$root/scripts/build.sh" "$root/build-asan" -DGYRELLE_SANITIZE=address,undefined -DGYRELLE_BENCH=OFF
+bash "$root/scripts/build.sh" "$root/build-asan" -DGYRELLE_SANITIZE=address,undefined -DGYRELLE_BENCH=OFF "$werror"
 # The sweep of every mode at one and eight threads checks thread-count
 # determinism, which the plain build and ThreadSanitizer cover; under the
 # sanitizers it alone would take most of CI's time.
@@ -40,7 +44,7 @@ echo "== fuzzing the file and descriptor readers" >&2
 FUZZ_SECONDS=${FUZZ_SECONDS:-45} sh "$root/tests/fuzz/run.sh" "$root/build-fuzz"
 
 echo "== ThreadSanitizer (worker pool, pyramids, renderer, the host's coder and freer)" >&2
-bash "$root/scripts/build.sh" "$root/build-tsan" -DGYRELLE_SANITIZE=thread -DGYRELLE_BENCH=OFF
+bash "$root/scripts/build.sh" "$root/build-tsan" -DGYRELLE_SANITIZE=thread -DGYRELLE_BENCH=OFF "$werror"
 # The sweep that builds the view of every output mode runs on one thread;
 # the plain and AddressSanitizer runs cover it.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

@@ -143,9 +143,10 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
     ++globals->progressLayersDone;
     std::vector<uint8_t> bytes;
     if (format == FaceFile_JPEG) FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
+    const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
     const FaceCodingStop stop{StopAsked, globals};
     bool stopped = false;
-    e = EncodeFaceImage(canvas, format, &bytes, &stop, &stopped) ? 0 : kIOError;
+    e = EncodeFaceImage(canvas, format, FaceIcc{icc.data, icc.length}, &bytes, &stop, &stopped) ? 0 : kIOError;
     if (stopped) {
       *cancelled = 1;
       e = kUserCancelled;

@@ -15,6 +15,7 @@ constexpr int32_t kGraticules = 7;
 constexpr int32_t kSampleQualities = 3;
 constexpr int32_t kMinExportSize = 2, kMaxExportSize = 30000;
 constexpr int32_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
+constexpr int32_t kBrickPaletteMost = 4095;  // one bit for each of the 12 brick colours
 
 void Note(SanitizeReport* report, const char* name, double given, double used) {
   if (!report || report->count >= kMaxSettingCorrections) return;
@@ -76,6 +77,7 @@ void SanitizeSettings(TParameters* p, SanitizeReport* r) {
   KeepInRange(p->cubeFaceSize, kMinExportSize, kMaxExportSize, d.cubeFaceSize, "cube face size (0021)", r);
   KeepInRange(p->facesExportSize, kMinExportSize, kMaxExportSize, d.facesExportSize, "faces export size (0026)", r);
   KeepInRange(p->brickLayers, kMinBrickLayers, kMaxBrickLayers, d.brickLayers, "brick layers (0018)", r);
+  KeepInRange(p->brickPalette, 0, kBrickPaletteMost, d.brickPalette, "brick palette (0024)", r);
   for (const FloatRange& f : kFloatRanges) {
     float& value = p->*f.value;
     if (!FloatInRange(value, f.lo, f.hi, f.openBelow)) {

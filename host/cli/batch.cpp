@@ -44,6 +44,19 @@ std::string OutputFor(const std::string& input, const std::string& target, const
   return FormatFromExtension(out) == ImageFormat::Unknown ? out + extension : out;
 }
 
+// The folder and any folders above it that are missing; false (and said)
+// when it cannot be had.
+bool MakeFolder(const std::string& folder) {
+  if (IsFolder(folder)) return true;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec || !IsFolder(folder)) {
+    Say("cannot make the output folder " + folder + ": " + (ec ? ec.message() : "it is not a folder"));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const std::string& target,
@@ -69,13 +82,7 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const s
 }
 
 int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&)>& renderOne) {
-  if (o.outputTarget.find("{name}") == std::string::npos && !IsFolder(o.outputTarget)) {
-    std::error_code ec;
-    if (!fs::create_directory(o.outputTarget, ec) || ec) {
-      Say("cannot make the output folder " + o.outputTarget + ": " + (ec ? ec.message() : "it is not a folder"));
-      return kExitCannotWrite;
-    }
-  }
+  if (o.outputTarget.find("{name}") == std::string::npos && !MakeFolder(o.outputTarget)) return kExitCannotWrite;
   const std::vector<BatchItem> items = PlanBatch(o.inputs, o.outputTarget, o.format);
   std::vector<std::string> failed;
   int32_t written = 0;
@@ -87,6 +94,12 @@ int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&)>&
       continue;
     }
     if (!o.quiet) Say("(" + std::to_string(i + 1) + " of " + std::to_string(items.size()) + ") " + item.input);
+    // A pattern's folder ("out/new/{name}.png") is made as OUTDIR is; with
+    // {name} in the folder part each result may need its own.
+    if (const fs::path folder = fs::path(item.output).parent_path(); !folder.empty() && !MakeFolder(folder.string())) {
+      failed.push_back(item.input);
+      continue;
+    }
     HostOptions one = o;
     one.input = item.input;
     one.output = item.output;

@@ -99,14 +99,18 @@ bool ApplyValued(Valued which, const std::string& name, const std::string& value
       }
       o->outputTarget = value;
       return true;
-    case Valued::Format:
-      if (value != "png" && value != "jpg" && value != "jpeg" && value != "tif" && value != "tiff" &&
-          value != "exr") {
+    case Valued::Format: {
+      // "JPG" and ".jpg" are what people type after seeing file names.
+      std::string format = LowerCase(value);
+      if (!format.empty() && format[0] == '.') format.erase(0, 1);
+      if (format != "png" && format != "jpg" && format != "jpeg" && format != "tif" && format != "tiff" &&
+          format != "exr") {
         *error = "--format needs png, jpg, tif or exr, not \"" + value + "\"";
         return false;
       }
-      o->format = value;
+      o->format = format;
       return true;
+    }
     case Valued::Plugin:
       o->pluginPath = value;
       return true;
@@ -204,6 +208,37 @@ bool ApplyValued(Valued which, const std::string& name, const std::string& value
   return false;
 }
 
+// The options --help lists, for the nearest to a misspelt one.
+constexpr const char* kPublicOptions[] = {
+    "--output", "--format", "--plugin", "--set", "--descriptor", "--record", "--threads", "--canvas",
+    "--png-level", "--tiff-compression", "--dialog", "--dialog-script", "--save", "--load", "--quiet",
+    "--help", "--list", "--version",
+};
+
+// "--cnavas" is met with "--canvas": a slip of a letter or two, or the
+// start of an option.
+std::string NearestOptions(const std::string& given) {
+  if (given.size() < 3 || given.compare(0, 2, "--") != 0) return "";
+  const int allowed = given.size() <= 6 ? 1 : 2;
+  int best = allowed + 1;
+  std::vector<std::string> near;
+  for (const char* option : kPublicOptions) {
+    const int d = EditDistance(LowerCase(given), option);
+    if (d < best) {
+      best = d;
+      near.clear();
+    }
+    if (d == best) near.push_back(option);
+  }
+  if (near.empty())
+    for (const char* option : kPublicOptions)
+      if (given.size() >= 4 && std::string(option).compare(0, given.size(), given) == 0) near.push_back(option);
+  if (near.size() > 3) near.resize(3);
+  std::string out;
+  for (size_t i = 0; i < near.size(); ++i) out += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + near[i];
+  return out;
+}
+
 bool ApplyFlag(const std::string& arg, HostOptions* o) {
   if (arg == "--dialog") {
     o->dialog = true;
@@ -259,7 +294,8 @@ bool ParseOptions(int argc, const char* const* argv, HostOptions* o, std::string
       if (name == v.name) match = &v;
     }
     if (!match) {
-      *error = "unknown option " + arg;
+      const std::string near = NearestOptions(name);
+      *error = "unknown option " + arg + (near.empty() ? "" : "; did you mean " + near + "?");
       return false;
     }
     std::string value;
@@ -331,17 +367,20 @@ std::string UsageText() {
          "INPUT: PNG (8/16-bit), JPEG, TIFF (8/16-bit, 32-bit float) or OpenEXR.\n"
          "OUTPUT: the format follows the name: .png .jpg/.jpeg .tif/.tiff .exr,\n"
          "in the input's depth where the format allows, with the input's colour\n"
-         "profile, EXIF and XMP. OUTPUT is replaced only when the filter succeeds.\n"
+         "profile, EXIF and XMP. OUTPUT is replaced only when the filter succeeds,\n"
+         "and only a plain file you may write is ever replaced (not a device, a pipe\n"
+         "or a write-protected file: exit 2).\n"
          "Without settings the filter renders the identity (output mode Fo01): set\n"
          "an output mode, e.g. --set Foky=Fo45 for a Mollweide map.\n"
          "\n"
          "options:\n"
          "  --set KEY=VALUE     a setting by its four-character key; VALUE is true/false,\n"
          "                      an integer, a number, a four-character code or, for a\n"
-         "                      mode, graticule or quality, its name in any case\n"
-         "                      (--set Foky=Fo45 or --set Foky=mollweide); may be\n"
+         "                      mode, graticule or quality, its name or synonym in any\n"
+         "                      case (--set Foky=Fo45 or --set Foky=mollweide); may be\n"
          "                      repeated; a key, value, code or name the filter does\n"
-         "                      not know stops the run\n"
+         "                      not know, or a value out of its key's range, stops the\n"
+         "                      run (a turn or spin beyond +-180 is wrapped: 270 is -90)\n"
          "  --list [FILTER]     every output, input and glue mode, graticule and quality\n"
          "                      with its code, number and name, and every key with its\n"
          "                      type, range and meaning; with FILTER (a code, number,\n"
@@ -356,9 +395,10 @@ std::string UsageText() {
          "                      failed); no output replaces an input or another output;\n"
          "                      -o FILE.png with one INPUT is the same as INPUT FILE.png\n"
          "  --format png|jpg|tif|exr\n"
-         "                      the batch's output format (default: PATTERN's extension,\n"
-         "                      else each input's own)\n"
-         "  --descriptor FILE   replay settings recorded with --record (--set wins)\n"
+         "                      the batch's output format, in any case (default:\n"
+         "                      PATTERN's extension, else each input's own)\n"
+         "  --descriptor FILE   replay settings recorded with --record (--set wins; a\n"
+         "                      value out of range there is put back to its default)\n"
          "  --record FILE       write the settings the filter recorded, one key a line\n"
          "  --canvas WxH        the size of the result: the filter reads the input at its\n"
          "                      own size and renders the result once at WxH, framed as\n"

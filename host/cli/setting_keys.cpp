@@ -55,10 +55,11 @@ constexpr SettingKey kKeys[] = {
     {"Fgky", T::Enumerated, kEnumTypeGraticule, 0, 0, false, 1, "graticule: latitude and longitude lines"},
     {"0032", T::Recorded, 0, 1, 3, false, 2, "preview quality (recorded only; a replay ignores it)"},
     {"0033", T::Boolean, 0, 0, 1, false, 0, "draw Tissot circles"},
-    {"0034", T::Float, 0, -90, 90, false, 0, "tilt of the sphere, degrees"},
-    {"0035", T::Float, 0, -180, 180, false, 0, "turn of the sphere about the vertical axis, degrees"},
-    {"0036", T::Float, 0, -180, 180, false, 0, "spin of the sphere, degrees"},
-    {"0037", T::Float, 0, kViewAngleAbove, kViewAngleMost, true, 120, "view angle, degrees (above 0)"},
+    {"0034", T::Float, 0, -90, 90, false, 0, "tilt, degrees: the view's pitch, up positive (-90 looks straight down)"},
+    {"0035", T::Float, 0, -180, 180, false, 0, "turn, degrees: the view's heading, to the panorama's right positive"},
+    {"0036", T::Float, 0, -180, 180, false, 0, "spin, degrees: the view's roll, clockwise positive"},
+    {"0037", T::Float, 0, kViewAngleAbove, kViewAngleMost, true, 120,
+     "view angle, degrees: the rectilinear view's span across its shorter side; other views' own scale"},
     {"0038", T::Float, 0, 0, 100, false, 33, "tab size, percent"},
     {"0039", T::Float, 0, 0, 100, false, 30, "sharpening, percent"},
 };
@@ -169,6 +170,14 @@ std::string GivenText(const DescEntry& e) {
   }
 }
 
+// The angles about an axis that a full turn brings back: turn and spin, and
+// their whole-degree twins. The tilt stops at the poles.
+bool IsTurnOrSpin(const SettingKey& k) {
+  for (const char* key : {"0035", "0036", "0012", "0009"})
+    if (std::string(k.key) == key) return true;
+  return false;
+}
+
 bool InRange(const SettingKey& k, double v) {
   if (!std::isfinite(v)) return false;
   return (k.openBelow ? v > k.lo : v >= k.lo) && v <= k.hi;
@@ -224,7 +233,7 @@ const char* InputModeName(int32_t mode) { return InputModeNameOf(mode); }
 
 const char* GraticuleName(int32_t graticule) { return GraticuleNameOf(graticule); }
 
-SettingCheck CheckSetting(DescEntry* e, std::string* message) {
+SettingCheck CheckSetting(DescEntry* e, std::string* message, SettingSource source) {
   const SettingKey* k = FindSettingKey(e->key);
   if (!k) {
     std::vector<std::string> keys;
@@ -258,6 +267,18 @@ SettingCheck CheckSetting(DescEntry* e, std::string* message) {
       break;
   }
   if (InRange(*k, value)) return SettingCheck::Accepted;
+  if (source == SettingSource::CommandLine) {
+    if (IsTurnOrSpin(*k) && std::isfinite(value)) {
+      // In (-180, 180] or [-180, 180): either end is the same turn.
+      if (e->kind == DescKind::Float)
+        e->real = std::remainder(value, 360.0);
+      else
+        e->integer = int64_t(std::remainder(double(e->integer % 360), 360.0));
+      return SettingCheck::Accepted;
+    }
+    *message = KeyName(*k) + ": " + GivenText(*e) + " is out of range; it takes " + RangeText(*k);
+    return SettingCheck::Refused;
+  }
   *message = KeyName(*k) + ": " + GivenText(*e) + " is out of range (" + RangeText(*k) + "); the default " +
              Number(k->fallback) + " is used";
   if (e->kind == DescKind::Float)

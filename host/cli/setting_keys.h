@@ -35,12 +35,19 @@ const SettingKey* FindSettingKey(FourCC key);
 
 enum class SettingCheck { Accepted, Replaced, Refused };
 
+// Where a value comes from. Recorded settings (--descriptor) keep the
+// plug-in's own rule: a value out of range becomes the default. A value
+// typed on the command line is what the user meant to see: a turn or spin
+// beyond half a turn is the same turn and is wrapped (270 is -90); any
+// other value out of range is a slip, and the run stops.
+enum class SettingSource { Recorded, CommandLine };
+
 // Checks one entry against its key and brings it to the form the plug-in
 // reads (a 0/1 integer for a boolean key becomes a boolean, an integer for a
 // float key a float, a code gets its enumeration type). Refused: `message`
 // names the key, what was given and what is valid. Replaced: the value was
 // out of range and is now the default; `message` says both.
-SettingCheck CheckSetting(DescEntry* entry, std::string* message);
+SettingCheck CheckSetting(DescEntry* entry, std::string* message, SettingSource source = SettingSource::Recorded);
 
 // The --list line of a key: key, type, range, default and meaning.
 std::string KeyListLine(const SettingKey& k);

@@ -36,6 +36,24 @@ std::vector<std::pair<int32_t, std::string>> NamedValues(FourCC type) {
   return out;
 }
 
+// The synonym --list shows beside a value's name; "" for none.
+std::string SynonymOf(FourCC type, int32_t value) {
+  return type == kEnumTypeOutputMode ? GyrelleOutputModeNameSynonym(value) : "";
+}
+
+// Every value of the type that has a code and `name` as its synonym, in
+// value order.
+std::vector<int32_t> SynonymHolders(FourCC type, const std::string& name) {
+  std::vector<int32_t> out;
+  const std::string wanted = NameKey(name);
+  const EnumCodeTable t = EnumCodesOfType(type);
+  for (int32_t i = 0; i < t.count && !wanted.empty(); ++i) {
+    const int32_t v = t.entries[i].value;
+    if (NameKey(SynonymOf(type, v)) == wanted && std::find(out.begin(), out.end(), v) == out.end()) out.push_back(v);
+  }
+  return out;
+}
+
 std::string JoinChoices(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -123,7 +141,26 @@ bool FindEnumValueByName(FourCC type, const std::string& name, int32_t* value) {
       return true;
     }
   }
-  return false;
+  // A synonym --list shows ("gnomonic" for rectilinear); one that several
+  // modes share ("conformal") is the first of them, and said so.
+  const std::vector<int32_t> holders = SynonymHolders(type, name);
+  if (holders.empty()) return false;
+  *value = holders[0];
+  return true;
+}
+
+std::string SharedSynonymNote(FourCC type, const std::string& name) {
+  int32_t value = 0;
+  for (const auto& [v, n] : NamedValues(type))
+    if (NameKey(n) == NameKey(name)) return "";  // a name, not a synonym
+  const std::vector<int32_t> holders = SynonymHolders(type, name);
+  if (holders.size() < 2) return "";
+  value = holders[0];
+  FourCC code = 0;
+  zor_ValueToEnum(value, type, &code);
+  return "\"" + name + "\" is the synonym of " + std::to_string(holders.size()) + " " + EnumTypeNoun(type) +
+         "s; the first, " + FormatFourCC(code) + " (" + EnumValueName(type, value) +
+         "), is used (gyrelle --list \"" + name + "\" shows them all)";
 }
 
 std::string NearestNames(FourCC type, const std::string& given) {
@@ -133,7 +170,10 @@ std::string NearestNames(FourCC type, const std::string& given) {
   const int allowed = wanted.size() <= 4 ? 1 : (wanted.size() <= 8 ? 2 : 3);
   int best = allowed + 1;
   std::vector<std::string> near, containing;
-  for (const auto& [v, n] : NamedValues(type)) {
+  std::vector<std::pair<int32_t, std::string>> names = NamedValues(type);
+  for (const auto& [v, n] : NamedValues(type))
+    if (const std::string synonym = SynonymOf(type, v); !synonym.empty()) names.emplace_back(v, synonym);
+  for (const auto& [v, n] : names) {
     const std::string key = NameKey(n);
     const int d = EditDistance(wanted, key);
     if (d < best) {

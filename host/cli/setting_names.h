@@ -23,8 +23,14 @@ const char* EnumValueName(FourCC type, int32_t value);
 const char* EnumTypeNoun(FourCC type);
 
 // The value named `name` (case, blanks and underscores aside), the first in
-// value order that has a code; false when no value has that name.
+// value order that has a code; else the first whose synonym (as --list shows
+// it) is `name`; false when none.
 bool FindEnumValueByName(FourCC type, const std::string& name, int32_t* value);
+
+// When `name` is a synonym several values share (the output modes' "globe",
+// "conformal"), what to tell the user: how many share it and which one was
+// taken; "" otherwise.
+std::string SharedSynonymNote(FourCC type, const std::string& name);
 
 // The names closest to `given`, at most four, joined by ", " or " or "; ""
 // when none is close.

@@ -1,6 +1,7 @@
 #include "host/cli/settings_list.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "export/mode_names.h"
@@ -172,8 +173,16 @@ std::string ListText(const std::string& filter, int32_t* lines) {
     out += "\n";
   }
   std::string keys;
+  bool view = false;  // one of the angles that aim the view is shown
   for (int32_t i = 0; i < SettingKeyCount(); ++i)
-    if (all || MatchKey(SettingKeyAt(i), filter) == wanted) keys += KeyListLine(SettingKeyAt(i));
+    if (all || MatchKey(SettingKeyAt(i), filter) == wanted) {
+      keys += KeyListLine(SettingKeyAt(i));
+      for (const char* key : {"0034", "0035", "0036", "0037"}) view |= std::string(SettingKeyAt(i).key) == key;
+    }
+  if (view)
+    keys += "  The view 30 degrees up, a quarter turn right of the panorama's centre, 90 degrees wide on 1600x1200\n"
+            "  (0037 spans the shorter side: 2 atan(tan 45 * 1200/1600) = 73.74):\n"
+            "    --set Foky=rectilinear --set 0034=30 --set 0035=90 --set 0037=73.74 --canvas 1600x1200\n";
   if (!keys.empty()) out += "Keys (--set KEY=VALUE): key, type, range, default, meaning\n" + keys;
   *lines = int32_t(matched.size()) + (keys.empty() ? 0 : 1);
   // A few matches are told in full: "--list mollweide" finds the output and

@@ -522,10 +522,17 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   // Extra samples beyond the first are dropped; the first is taken as alpha.
   const bool alpha = colorPlanes ? spp > colorPlanes : extraCount > 0;
 
+  // The general reader takes every sample as unsigned: a signed or
+  // floating-point sample of 8 bits or fewer would come out in wrong
+  // colours, so it is refused as signed 16-bit samples are.
+  if (format != SAMPLEFORMAT_UINT && format != SAMPLEFORMAT_VOID && !typeKnown) {
+    *error = std::string("TIFF with ") + (format == SAMPLEFORMAT_INT ? "signed " : "") + std::to_string(bits) + "-bit " +
+             (format == SAMPLEFORMAT_IEEEFP ? "floating-point " : "") +
+             "samples is not supported (unsigned 8 or 16 bits or 32-bit floating point are)";
+    return false;
+  }
   if (colorPlanes == 0 || !typeKnown || TIFFIsTiled(tif.get())) {
-    if (bits == 8 || (bits < 8 && format == SAMPLEFORMAT_UINT)) {
-      return ReadTiffAsRgba(tif.get(), width, height, alpha, image, error);
-    }
+    if (bits <= 8) return ReadTiffAsRgba(tif.get(), width, height, alpha, image, error);
     *error = "TIFF with " + std::to_string(bits) + "-bit samples in this layout is not supported";
     return false;
   }

@@ -1,6 +1,8 @@
 #include "host/io/xmp_panorama.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace gyhost {
@@ -88,7 +90,70 @@ void DropProperties(std::string* text, const std::string& prefix) {
   }
 }
 
+// The prefixes the packet binds to the panorama namespace, each followed by
+// a space.
+std::string PanoramaPrefixes(const std::string& text) {
+  std::string prefixes;
+  const std::string marker = "xmlns:";
+  for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+    if (at == 0 || !IsSpace(text[at - 1])) continue;
+    const size_t nameStart = at + marker.size(), nameEnd = SkipName(text, nameStart);
+    std::string value;
+    if (AttributeValueEnd(text, nameEnd, &value) != std::string::npos && value == kPanoramaNamespace)
+      prefixes += text.substr(nameStart, nameEnd - nameStart) + " ";
+  }
+  return prefixes;
+}
+
+// Every value of the property PREFIX:NAME, as an attribute or as an
+// element's text, multiplied by `scale` and rounded.
+void ScaleProperty(std::string* text, const std::string& qualified, double scale) {
+  for (size_t at = text->find(qualified); at != std::string::npos; at = text->find(qualified, at + 1)) {
+    const size_t nameEnd = at + qualified.size();
+    if (nameEnd < text->size() && IsNameChar((*text)[nameEnd])) continue;  // a longer name
+    const char before = at > 0 ? (*text)[at - 1] : ' ';
+    size_t from = std::string::npos, to = std::string::npos;
+    if (before == '<') {
+      const size_t tagEnd = text->find('>', nameEnd);
+      if (tagEnd == std::string::npos || (*text)[tagEnd - 1] == '/') continue;
+      from = tagEnd + 1;
+      to = text->find('<', from);
+    } else if (IsSpace(before)) {
+      std::string value;
+      const size_t end = AttributeValueEnd(*text, nameEnd, &value);
+      if (end == std::string::npos) continue;
+      to = end - 1;
+      from = to - value.size();
+    }
+    if (from == std::string::npos || to == std::string::npos) continue;
+    const std::string old = text->substr(from, to - from);
+    char* stop = nullptr;
+    const double v = std::strtod(old.c_str(), &stop);
+    if (old.empty() || stop == old.c_str()) continue;  // not a number: left alone
+    const std::string scaled = std::to_string(int64_t(std::llround(v * scale)));
+    text->replace(from, to - from, scaled);
+  }
+}
+
 }  // namespace
+
+std::vector<uint8_t> XmpWithPanoramaResized(const std::vector<uint8_t>& xmp, int32_t fromWidth, int32_t fromHeight,
+                                            int32_t toWidth, int32_t toHeight) {
+  std::string text(xmp.begin(), xmp.end());
+  if (fromWidth <= 0 || fromHeight <= 0 || text.find(kPanoramaNamespace) == std::string::npos) return xmp;
+  const double sx = double(toWidth) / double(fromWidth), sy = double(toHeight) / double(fromHeight);
+  const std::string prefixes = PanoramaPrefixes(text);
+  for (size_t at = 0; at < prefixes.size();) {
+    const size_t space = prefixes.find(' ', at);
+    const std::string prefix = prefixes.substr(at, space - at) + ":";
+    for (const char* name : {"FullPanoWidthPixels", "CroppedAreaImageWidthPixels", "CroppedAreaLeftPixels"})
+      ScaleProperty(&text, prefix + name, sx);
+    for (const char* name : {"FullPanoHeightPixels", "CroppedAreaImageHeightPixels", "CroppedAreaTopPixels"})
+      ScaleProperty(&text, prefix + name, sy);
+    at = space + 1;
+  }
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 std::vector<uint8_t> XmpWithoutPanorama(const std::vector<uint8_t>& xmp) {
   std::string text(xmp.begin(), xmp.end());

@@ -13,4 +13,10 @@ namespace gyhost {
 // packet without them comes back unchanged.
 std::vector<uint8_t> XmpWithoutPanorama(const std::vector<uint8_t>& xmp);
 
+// The packet of a panorama resampled from one size to another: its pixel
+// measures (full width and height, the cropped area's size and place) in
+// the new size, each axis by its own ratio; the rest as it was.
+std::vector<uint8_t> XmpWithPanoramaResized(const std::vector<uint8_t>& xmp, int32_t fromWidth, int32_t fromHeight,
+                                            int32_t toWidth, int32_t toHeight);
+
 }  // namespace gyhost

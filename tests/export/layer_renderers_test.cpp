@@ -113,7 +113,9 @@ TEST(LayerRenderers, FaceGroupsAreDrawnOneAtATimeAtTheirPlannedPlace) {
     ASSERT_GT(covered, w * h / 4) << "the group is drawn at the plan's scale";
     // The first group has no glue tabs of its own: its square alone leaves
     // the page's margins bare.
-    if (layer == 1) EXPECT_LT(covered, w * h * 3 / 4) << "one group, not the whole net";
+    if (layer == 1) {
+      EXPECT_LT(covered, w * h * 3 / 4) << "one group, not the whole net";
+    }
     EXPECT_NEAR((x0 + x1) / 2.0, (w - 1) / 2.0, 1.0);
     EXPECT_NEAR((y0 + y1) / 2.0, (h - 1) / 2.0, 1.0);
   }

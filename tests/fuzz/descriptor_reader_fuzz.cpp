@@ -122,7 +122,9 @@ WriteDescriptorProcs writeProcs = {kCurrentWriteDescriptorProcsVersion,
                                    PutRef,
                                    PutObject,
                                    PutCount,
-                                   PutString};
+                                   PutString,
+                                   PutClass,
+                                   PutObject};
 
 }  // namespace
 

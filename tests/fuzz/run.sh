@@ -12,7 +12,7 @@ seconds=${FUZZ_SECONDS:-60}
 
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRELLE_BENCH=OFF -DGYRELLE_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGYRELLE_BENCH=OFF -DGYRELLE_FUZZ=ON -DGYRELLE_WERROR=ON \
   -DGYRELLE_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$here/coverage_ignore.txt" >/dev/null

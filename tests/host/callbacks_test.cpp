@@ -87,5 +87,38 @@ TEST(Options, MistakesAreReported) {
   }
 }
 
+// A misspelt option is met with the nearest ones; a format is taken in any
+// case, with or without its dot.
+TEST(Options, SlipsAreMetWithTheNearestOptions) {
+  const struct {
+    std::vector<const char*> args;
+    const char* says;  // "" when the command line is fine
+  } cases[] = {
+      {{"gyrelle", "--cnavas", "9x9", "a.png", "b.png"}, "unknown option --cnavas; did you mean --canvas?"},
+      {{"gyrelle", "--threds", "2", "a.png", "b.png"}, "did you mean --threads?"},
+      {{"gyrelle", "--descr", "d.txt", "a.png", "b.png"}, "did you mean --descriptor?"},
+      {{"gyrelle", "--recrod=r.txt", "a.png", "b.png"}, "did you mean --record?"},
+      {{"gyrelle", "--zzzzzzzz", "a.png", "b.png"}, "unknown option --zzzzzzzz"},
+      {{"gyrelle", "--format", "JPG", "-o", "out", "a.png"}, ""},
+      {{"gyrelle", "--format", ".Tif", "-o", "out", "a.png"}, ""},
+      {{"gyrelle", "--format", "gif", "-o", "out", "a.png"}, "--format needs png, jpg, tif or exr, not \"gif\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    HostOptions o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(int(c.args.size()), c.args.data(), &o, &error), c.says[0] == 0) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    if (c.says[0] == 0) {
+      EXPECT_TRUE(o.format == "jpg" || o.format == "tif") << o.format;
+    }
+  }
+  HostOptions o;
+  std::string error;
+  const char* zzz[] = {"gyrelle", "--zzzzzzzz", "a.png", "b.png"};
+  ParseOptions(4, zzz, &o, &error);
+  EXPECT_EQ(error.find("did you mean"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace gyhost

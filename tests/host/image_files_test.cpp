@@ -389,6 +389,66 @@ TEST(DamagedFiles, OversizedHeadersAreRefusedByTheirSize) {
   EXPECT_NE(error.find("larger than 32767 pixels a side"), std::string::npos) << error;
 }
 
+// The general TIFF reader takes every sample as unsigned: signed samples
+// (which would come out in wrong colours) and floats other than 32-bit are
+// refused by what they are; unsigned ones of any layout are read.
+TEST(DamagedFiles, SignedTiffSamplesAreRefused) {
+  const struct {
+    uint16_t bits, format, photometric, samples;
+    const char* says;  // "" when the file is read
+  } cases[] = {
+      {8, SAMPLEFORMAT_INT, PHOTOMETRIC_RGB, 3, "TIFF with signed 8-bit samples is not supported"},
+      {8, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, 1, "signed 8-bit samples"},
+      {16, SAMPLEFORMAT_INT, PHOTOMETRIC_RGB, 3, "signed 16-bit samples"},
+      {16, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, 3, "16-bit floating-point samples"},
+      {8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, 3, ""},
+      {8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.says) + " " + std::to_string(c.bits) + "/" + std::to_string(c.format));
+    TIFF* tif = TIFFOpen(Scratch("signed.tif").c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 4u);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2u);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, c.bits);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, c.format);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    std::vector<uint8_t> row(size_t(4) * c.samples * (c.bits / 8), 0x90);  // -112 when signed
+    for (uint32_t y = 0; y < 2; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+    TIFFClose(tif);
+    HostImage image;
+    std::string error;
+    EXPECT_EQ(ReadImageFile(Scratch("signed.tif"), &image, &error), c.says[0] == 0) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+// An equirectangular result of another size than its input (--canvas) says
+// its own size; every other property stays.
+TEST(FileMetadata, AResizedPanoramaSaysItsNewSize) {
+  const std::string ns = "http://ns.google.com/photos/1.0/panorama/";
+  const std::string xmp =
+      "<rdf:Description xmlns:GPano='" + ns + "' GPano:FullPanoWidthPixels=\"4096\" GPano:FullPanoHeightPixels='2048'"
+      " GPano:CroppedAreaLeftPixels=\"0\" GPano:ProjectionType='equirectangular'>\n"
+      " <GPano:CroppedAreaImageWidthPixels>4096</GPano:CroppedAreaImageWidthPixels>\n"
+      " <GPano:CroppedAreaImageHeightPixels>2048</GPano:CroppedAreaImageHeightPixels>\n"
+      " <GPano:CroppedAreaTopPixels>0</GPano:CroppedAreaTopPixels>\n"
+      " <GPano:FullPanoWidthPixelsNote>4096</GPano:FullPanoWidthPixelsNote>\n</rdf:Description>";
+  const std::vector<uint8_t> out = XmpWithPanoramaResized(std::vector<uint8_t>(xmp.begin(), xmp.end()), 4096, 2048,
+                                                          1000, 500);
+  const std::string text(out.begin(), out.end());
+  for (const char* part : {"GPano:FullPanoWidthPixels=\"1000\"", "GPano:FullPanoHeightPixels='500'",
+                           "GPano:CroppedAreaLeftPixels=\"0\"", "GPano:ProjectionType='equirectangular'",
+                           "<GPano:CroppedAreaImageWidthPixels>1000</", "<GPano:CroppedAreaImageHeightPixels>500</",
+                           "<GPano:FullPanoWidthPixelsNote>4096</"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  const std::string plain = "<x:xmpmeta><rdf:RDF/></x:xmpmeta>";
+  const std::vector<uint8_t> none(plain.begin(), plain.end());
+  EXPECT_EQ(XmpWithPanoramaResized(none, 4096, 2048, 1000, 500), none);
+}
+
 // Under a memory limit, a size the machine cannot hold is named with the
 // limit before anything is allocated.
 TEST(DamagedFiles, SizesBeyondAvailableMemoryAreRefused) {

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -118,6 +119,81 @@ TEST(OutputFile, UnwritablePlacesAreFoundBeforeTheWork) {
     EXPECT_EQ(CheckOutputWritable(c.path, &error), c.ok) << c.path;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
+}
+
+// Whatever is there already must be a plain file the user may write; a
+// device, a pipe or a protected file is refused, through a link as well, and
+// a write that gets that far anyway leaves it as it was. The device is a
+// throwaway node made here (root only), never one of the machine's.
+TEST(OutputFile, OnlyAPlainFileTheUserMayWriteIsReplaced) {
+  ScratchFolder f;
+  ASSERT_EQ(mkfifo((f / "fifo").c_str(), 0666), 0);
+  const bool haveDevice = mknod((f / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  PutText(f / "locked.png", "kept");
+  ASSERT_EQ(chmod((f / "locked.png").c_str(), 0444), 0);
+  PutText(f / "plain.png", "old");
+  ASSERT_EQ(symlink("fifo", (f / "to-fifo.png").c_str()), 0);
+  ASSERT_EQ(symlink("device", (f / "to-device.png").c_str()), 0);
+  ASSERT_EQ(symlink("locked.png", (f / "to-locked.png").c_str()), 0);
+  const struct {
+    const char* name;
+    OutputCheck check;
+    const char* says;
+    bool needsDevice;
+  } cases[] = {
+      {"new.png", OutputCheck::Writable, "", false},
+      {"plain.png", OutputCheck::Writable, "", false},
+      {"fifo", OutputCheck::TargetRefused, "is a pipe (FIFO), not a plain file", false},
+      {"to-fifo.png", OutputCheck::TargetRefused, "(a link to ", false},
+      {"device", OutputCheck::TargetRefused, "is a character device, not a plain file", true},
+      {"to-device.png", OutputCheck::TargetRefused, "is a character device", true},
+      {"locked.png", OutputCheck::TargetRefused, "is write-protected (mode 0444)", false},
+      {"to-locked.png", OutputCheck::TargetRefused, "is write-protected", false},
+      {"missing/new.png", OutputCheck::FolderUnusable, "does not exist", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsDevice && !haveDevice) continue;  // making a device node needs root
+    std::string error;
+    EXPECT_EQ(CheckOutputPlace(f / c.name, &error), c.check);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    if (c.check != OutputCheck::TargetRefused) continue;
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomically(f / c.name, Writes("new"), &error));
+    EXPECT_FALSE(error.empty());
+  }
+  struct stat st {};
+  ASSERT_EQ(stat((f / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  if (haveDevice) {
+    ASSERT_EQ(stat((f / "device").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+  }
+  ASSERT_EQ(stat((f / "locked.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  EXPECT_EQ(GetText(f / "locked.png"), "kept");
+}
+
+// The temporary beside a long name is made shorter, not longer than a name
+// may be: every name the file system takes can be written.
+TEST(OutputFile, ANameOfUpTo255BytesIsWritten) {
+  ScratchFolder f;
+  for (size_t length : {100u, 234u, 255u}) {
+    SCOPED_TRACE(length);
+    // A two-byte character where the temporary's name is cut: a cut inside
+    // it would leave a name that is not UTF-8.
+    std::string name = length < 204 ? std::string(length - 4, 'n')
+                                    : std::string(199, 'n') + "\xC3\xA9" + std::string(length - 205, 'n');
+    name += ".png";
+    ASSERT_EQ(name.size(), length);
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(f / name, Writes("whole"), &error)) << error;
+    EXPECT_EQ(GetText(f / name), "whole");
+    ASSERT_TRUE(WriteFileAtomically(f / name, Writes("again"), &error)) << error;
+    EXPECT_EQ(GetText(f / name), "again");
+  }
+  EXPECT_EQ(f.Entries().size(), 3u);  // no temporary left
 }
 
 TEST(OutputFile, AFullDiskIsNamed) {

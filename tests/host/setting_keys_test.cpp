@@ -65,6 +65,53 @@ TEST(SettingChecks, CommandLineValuesAreRefusedReplacedOrAccepted) {
   }
 }
 
+// Typed on the command line, a turn or spin past half a turn is the same
+// turn; any other value out of range is a slip that stops the run, and the
+// message names the range. Recorded settings keep the plug-in's own rule
+// (the table above).
+TEST(SettingChecks, CommandLineValuesAreWrappedOrRefused) {
+  const struct {
+    const char* setting;
+    SettingCheck verdict;
+    double value;          // what reaches the filter when accepted
+    const char* message;   // for a refusal
+  } cases[] = {
+      {"0035=270", SettingCheck::Accepted, -90, ""},
+      {"0035=-270", SettingCheck::Accepted, 90, ""},
+      {"0036=540", SettingCheck::Accepted, -180, ""},
+      {"0036=180", SettingCheck::Accepted, 180, ""},
+      {"0035=-180", SettingCheck::Accepted, -180, ""},
+      {"0035=725.5", SettingCheck::Accepted, 5.5, ""},
+      {"0012=270", SettingCheck::Accepted, -90, ""},
+      {"0009=-190", SettingCheck::Accepted, 170, ""},
+      {"0034=-90.5", SettingCheck::Refused, 0, "-90.5 is out of range; it takes -90 to 90"},
+      {"0034=91", SettingCheck::Refused, 0, "it takes -90 to 90"},
+      {"0037=0", SettingCheck::Refused, 0, "0 is out of range; it takes above 0 to 180"},
+      {"0037=200", SettingCheck::Refused, 0, "it takes above 0 to 180"},
+      {"0018=1000", SettingCheck::Refused, 0, "it takes 3 to 150"},
+      {"0024=4096", SettingCheck::Refused, 0, "it takes 0 to 4095"},
+      {"0001=300", SettingCheck::Refused, 0, "it takes 0 to 255"},
+      {"0035=nan", SettingCheck::Refused, 0, "nan is out of range"},
+      {"0036=inf", SettingCheck::Refused, 0, "inf is out of range"},
+      {"0034=-90", SettingCheck::Accepted, -90, ""},
+      {"0037=73.74", SettingCheck::Accepted, 73.74, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    DescEntry e;
+    std::string error;
+    ASSERT_TRUE(ParseSetting(c.setting, &e, &error)) << error;
+    std::string message;
+    ASSERT_EQ(CheckSetting(&e, &message, SettingSource::CommandLine), c.verdict) << message;
+    if (c.verdict == SettingCheck::Refused) {
+      EXPECT_TRUE(Contains(message, c.message)) << message;
+      EXPECT_TRUE(Contains(message, std::string(c.setting).substr(0, 4))) << message;
+      continue;
+    }
+    EXPECT_EQ(e.kind == DescKind::Float ? e.real : double(e.integer), c.value);
+  }
+}
+
 // What the plug-in reads must arrive in the kind it reads it as.
 TEST(SettingChecks, ValuesArriveInTheKindTheFilterReads) {
   const struct {

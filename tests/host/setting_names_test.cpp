@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "export/mode_names.h"
 #include "frame/settings/enum_codes.h"
 #include "host/cli/batch.h"
 #include "host/cli/setting_keys.h"
@@ -66,6 +67,85 @@ TEST(SettingNames, EveryListedNameSetsItsCode) {
       }
     }
     EXPECT_GT(named, 2) << t.key;
+  }
+}
+
+// Every synonym --list prints sets a mode: its own when it is the only one
+// with it, the first of those that share it otherwise (and a note says so).
+TEST(SettingNames, SynonymsThatListShowsAreTaken) {
+  const struct {
+    const char* setting;
+    int32_t mode;
+    bool shared;
+  } cases[] = {
+      {"Foky=gnomonic", 14, false},      {"Foky=azimuthal", 3, false}, {"Foky=Gnomonic", 14, false},
+      {"Foky=truncated icosahedron", 30, false}, {"Foky=ball", 5, false},   {"Foky=conformal", 16, true},
+      {"Foky=globe", 35, true},          {"Foky=sphericon", 0, true},
+      {"Foky=icosahedron", 10, false},  // a name before a synonym (icomap's)
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    DescEntry e;
+    std::string error;
+    ASSERT_TRUE(ParseSettingByName(c.setting, &e, &error)) << error;
+    int32_t mode = 0;
+    ASSERT_TRUE(zor_EnumToValue(kEnumTypeOutputMode, e.value, &mode));
+    const std::string value = std::string(c.setting).substr(5);
+    if (c.mode != 0) {
+      EXPECT_EQ(mode, c.mode);
+    }
+    EXPECT_EQ(NameKey(GyrelleOutputModeNameSynonym(mode)) == NameKey(value) ||
+                  NameKey(EnumValueName(kEnumTypeOutputMode, mode)) == NameKey(value),
+              true);
+    const std::string note = SharedSynonymNote(kEnumTypeOutputMode, value);
+    EXPECT_EQ(note.empty(), !c.shared) << note;
+    if (c.shared) {
+      EXPECT_TRUE(Contains(note, "the first, " + FormatFourCC(e.value))) << note;
+    }
+  }
+  // Every synonym of a mode with a code, as the list prints it.
+  const EnumCodeTable table = EnumCodesOfType(kEnumTypeOutputMode);
+  for (int32_t i = 0; i < table.count; ++i) {
+    const std::string synonym = GyrelleOutputModeNameSynonym(table.entries[i].value);
+    if (synonym.empty()) continue;
+    SCOPED_TRACE(synonym);
+    DescEntry e;
+    std::string error;
+    EXPECT_TRUE(ParseSettingByName("Foky=" + synonym, &e, &error)) << error;
+  }
+}
+
+// A suggestion is of the kind of value the key takes: an output mode for
+// Foky, never a glue mode or an input mode of a like name.
+TEST(SettingNames, SuggestionsStayWithinTheKindAsked) {
+  const struct {
+    const char* setting;
+    const char* says;
+    const char* never;
+  } cases[] = {
+      {"Foky=planet", "no output mode is named \"planet\"", "wane"},
+      {"Foky=gnomonik", "did you mean gnomonic?", "glue"},
+      {"Foky=conformul", "did you mean conformal?", ""},
+      {"GLUE=wane", "", "output mode"},
+      {"GLUE=wanr", "did you mean wane?", "output mode"},
+      {"Fiky=mirrorbal", "did you mean mirror ball?", "orthographic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    DescEntry e;
+    std::string message;
+    const bool parsed = ParseSettingByName(c.setting, &e, &message);
+    if (c.says[0] == 0) {
+      EXPECT_TRUE(parsed) << message;
+      continue;
+    }
+    if (parsed) {
+      ASSERT_EQ(CheckSetting(&e, &message), SettingCheck::Refused) << message;
+    }
+    EXPECT_TRUE(Contains(message, c.says)) << message;
+    if (c.never[0]) {
+      EXPECT_FALSE(Contains(message, c.never)) << message;
+    }
   }
 }
 

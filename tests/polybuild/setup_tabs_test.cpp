@@ -64,7 +64,9 @@ TEST(SetupTabs, OnePieceNetTabsEveryOtherOutlineEdge) {
         for (int32_t e = 0; e < p->faces[f].n2D; ++e) {
           const bool open = p->faces[f].nbrFace2D[e] == -1;
           EXPECT_EQ(p->faces[f].outlineVisited[e], open ? 1 : 0);
-          if (!open) EXPECT_EQ(p->faces[f].tabEdge[e], 0);
+          if (!open) {
+            EXPECT_EQ(p->faces[f].tabEdge[e], 0);
+          }
           tabs += p->faces[f].tabEdge[e];
         }
       EXPECT_EQ(tabs, outline / 2);
@@ -91,7 +93,9 @@ TEST(SetupTabs, PhaseFlipTabsTheOtherEdges) {
   FinishGeneralPolyhedron(b.get(), kNetMethodGlued, kCramFit, 0.0, nullptr, 1);
   for (int32_t f = 0; f < a->n2DFaces; ++f)
     for (int32_t e = 0; e < a->faces[f].n2D; ++e)
-      if (a->faces[f].nbrFace2D[e] == -1) EXPECT_NE(a->faces[f].tabEdge[e], b->faces[f].tabEdge[e]);
+      if (a->faces[f].nbrFace2D[e] == -1) {
+        EXPECT_NE(a->faces[f].tabEdge[e], b->faces[f].tabEdge[e]);
+      }
 }
 
 // The export layout: of the two net sides of every solid edge, seam or
@@ -159,7 +163,9 @@ TEST(SetupTabs, GluedNetBalancesTheSeamsBetweenPieces) {
   // Folds inside a piece are glued by folding, not by tabs.
   for (int32_t j = 0; j < p->n2DFaces; ++j)
     for (int32_t e = 0; e < p->faces[j].n2D; ++e)
-      if (p->faces[j].nbrFace2D[e] != -1) EXPECT_EQ(p->faces[j].tabEdge[e], 0);
+      if (p->faces[j].nbrFace2D[e] != -1) {
+        EXPECT_EQ(p->faces[j].tabEdge[e], 0);
+      }
 }
 
 // The walk numbers the faces it meets by outline when the shape gives no
@@ -186,7 +192,9 @@ TEST(SetupTabs, OutlineWalkNumbersPiecesOnlyWithoutGivenCorrespondence) {
       continue;
     }
     EXPECT_TRUE(p->faces[f].fragment == 1 || p->faces[f].fragment == 2);
-    if (f != lone) EXPECT_NE(p->faces[f].fragment, p->faces[lone].fragment);
+    if (f != lone) {
+      EXPECT_NE(p->faces[f].fragment, p->faces[lone].fragment);
+    }
   }
 }
 

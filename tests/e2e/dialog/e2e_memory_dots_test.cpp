@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,25 @@ TEST_F(MemoryDots, OptionClickEmptiesTheDot) {
 TEST_F(MemoryDots, ControlClickMakesADotThatIsNotKept) {
   EXPECT_EQ(TiltAfter("click 113 control\nslide 37 10\nclick 113\n", 33), 33);  // loads back within the run
   EXPECT_EQ(TiltAfter("click 113\n", 5), 5);  // gone after the run: stores
+}
+
+// Two dialogs open at once, each keeping a dot of its own: whichever ends
+// last, the memory-dot map keeps both (it was the last writer's alone).
+TEST_F(MemoryDots, TwoDialogsAtOnceBothKeepTheirDots) {
+  std::string runs;
+  for (const char* item : {"47", "113"}) {  // dots 1 and 2
+    const std::string own = dir_ + "/" + item;
+    std::ofstream(own + ".txt") << "click " << item << "\nclick 2\n";
+    runs += "env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir_ + "' '" + GYRELLE_EXE + "' -q --dialog-script '" + own +
+            ".txt' '" + GYRELLE_SOURCE_DIR + "/resources/default_panorama.png' '" + own + ".png' 2>'" + own +
+            ".err' & ";
+  }
+  ASSERT_EQ(std::system((runs + "wait").c_str()), 0);
+  std::ifstream map(dir_ + "/.config/Gyrelle 2/Gyrelle 2 memdot map 2", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(map)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 104u) << std::ifstream(dir_ + "/47.err").rdbuf() << std::ifstream(dir_ + "/113.err").rdbuf();
+  // The version word, then one big-endian word a dot.
+  for (int dot : {1, 2}) EXPECT_EQ(bytes.substr(size_t(4 + 4 * dot), 4), std::string("\0\0\0\1", 4)) << "dot " << dot;
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST(DialogDice, RandomSettingsStayInRangeAndReplayFromTheSeed) {
         EXPECT_GE(v, -180);
         EXPECT_LE(v, 180);
       }
-      if (d.rightAngles)
+      if (d.rightAngles) {
         for (double v : {tilt, turn, spin}) EXPECT_EQ(int(v) % 90, 0) << v;
+      }
       Clean(a);
       Clean(b);
     }

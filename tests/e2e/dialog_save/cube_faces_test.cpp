@@ -53,11 +53,43 @@ TEST(CubeFaces, EachFaceIsAFileOfItsNamesFormat) {
       ASSERT_EQ(Shell("identify -format '%m %wx%h %z\\n' '" + face + "' 2>&1", &out), 0) << out;
       EXPECT_EQ(out.substr(0, out.find(' ')), c.magick) << out;
       EXPECT_NE(out.find(" 48x48 "), std::string::npos) << out;
-      if (*c.depth) EXPECT_EQ(out.substr(out.rfind(' ') + 1), std::string(c.depth) + "\n") << out;
+      if (*c.depth) {
+        EXPECT_EQ(out.substr(out.rfind(' ') + 1), std::string(c.depth) + "\n") << out;
+      }
     }
     EXPECT_FALSE(Exists(dir + "/sky" + c.extension)) << "the chosen name only names the faces";
     RemoveDir(dir);
   }
+}
+
+// A face keeps the input's colour profile, as the main result does.
+TEST(CubeFaces, EachFaceKeepsTheInputsProfile) {
+  const std::string profile = "/usr/share/color/icc/ghostscript/srgb.icc";
+  if (!HaveTool("convert") || !Exists(profile)) GTEST_SKIP() << "ImageMagick or an sRGB profile is missing";
+  const std::string dir = NewDir();
+  std::string out;
+  ASSERT_EQ(Shell("cd '" + dir + "' && convert '" + GYRELLE_SOURCE_DIR +
+                      "/resources/default_panorama.png' -resize 128x64 -profile '" + profile + "' in.png 2>&1",
+                  &out),
+            0)
+      << out;
+  ASSERT_EQ(Shell("cd '" + dir + "' && convert in.png in.icc 2>&1", &out), 0) << out;
+  const std::string want = Slurp(dir + "/in.icc");
+  ASSERT_FALSE(want.empty());
+  for (const char* extension : {".png", ".tif", ".jpg"}) {
+    SCOPED_TRACE(extension);
+    ASSERT_EQ(Shell("cd '" + dir + "' && HOME='" + dir + "/home' '" + GYRELLE_EXE + "' -q --save cubemap=" + dir +
+                        "/sky" + extension + ",face=32 in.png out.png 2>&1",
+                    &out),
+              0)
+        << out;
+    for (const char* tag : kFaces) {
+      const std::string face = dir + "/sky" + tag + extension;
+      ASSERT_EQ(Shell("convert '" + face + "' '" + dir + "/face.icc' 2>&1", &out), 0) << face << out;
+      EXPECT_EQ(Slurp(dir + "/face.icc"), want) << face;
+    }
+  }
+  RemoveDir(dir);
 }
 
 TEST(CubeFaces, ANameOfNoKnownFormatIsRefusedBeforeAnyFace) {

@@ -78,7 +78,9 @@ TEST(ReplaceSafely, ASignalDuringALargeExportLeavesTheOldFile) {
     EXPECT_EQ(RunAndSignal(dir, kLargeExport, c.signal, c.seconds), c.status) << Slurp(dir + "/err.txt");
     EXPECT_EQ(Slurp(dir + "/doc.psd"), kOldBytes);
     EXPECT_EQ(Listing(dir, false), before) << "a file appeared under a visible name";
-    if (c.status != 137) EXPECT_EQ(Listing(dir, true), before) << "a caught signal leaves no temporary";
+    if (c.status != 137) {
+      EXPECT_EQ(Listing(dir, true), before) << "a caught signal leaves no temporary";
+    }
     RemoveDir(dir);
   }
 }

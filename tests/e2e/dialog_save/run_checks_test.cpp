@@ -115,9 +115,11 @@ TEST(RunChecks, AFailedStepWritesNoResult) {
     EXPECT_FALSE(Exists(dir + "/out.png"));
     // The user reads what failed, not the machinery: no step numbers of the
     // generated steps, no windows' names, no "cancelled".
-    for (const char* chatter : {"dialog steps", "item 83", "xparams", "cancel", "error -"})
-      if (c.generated || std::string(chatter) == "cancel")
+    for (const char* chatter : {"dialog steps", "item 83", "xparams", "cancel", "error -"}) {
+      if (c.generated || std::string(chatter) == "cancel") {
         EXPECT_EQ(r.err.find(chatter), std::string::npos) << chatter << " in\n" << r.err;
+      }
+    }
     RemoveDir(dir);
   }
 }

@@ -94,6 +94,12 @@ TEST(Readme, EveryCommandDoesWhatItSays) {
     if (Contains(shown, "-o out/maps")) {
       EXPECT_TRUE(Exists(dir / "out/maps/one.jpg") && Exists(dir / "out/maps/two.jpg"));
     }
+    if (Contains(shown, "out/view.png")) {
+      // 30 degrees up, 90 degrees wide: sky from the middle up, the ground
+      // at most in the bottom corners.
+      const std::vector<uint32_t> middle = MeanColour(dir / "out/view.png", 700, 500, 200, dir);
+      EXPECT_GT(middle[2], middle[0]);  // blue
+    }
     if (Contains(shown, "--list gores")) {
       EXPECT_TRUE(Contains(r.out, "gores 12") && Contains(r.out, "gores multi")) << r.out;
       EXPECT_FALSE(Contains(r.out, "Mollweide")) << r.out;
@@ -103,7 +109,7 @@ TEST(Readme, EveryCommandDoesWhatItSays) {
     }
   }
   for (const char* written : {"out/mollweide.png", "out/map.tif", "out/map.exr", "out/cube-net.png", "out/faces.psd",
-                              "out/cube.obj", "out/result.png", "out/mollweide-overlays.png"}) {
+                              "out/cube.obj", "out/result.png", "out/mollweide-overlays.png", "out/view.png"}) {
     EXPECT_TRUE(Exists(dir / written)) << written;
   }
 }

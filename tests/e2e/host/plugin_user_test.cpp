@@ -4,6 +4,8 @@
 // the canvas, metadata and an unwritable output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e_run.h"
 #include "plugin_fixture.h"
 #include "host/io/image_io.h"
@@ -51,28 +53,40 @@ TEST_F(NewUser, BadSettingsAreRefusedBeforeAnyWork) {
   }
 }
 
-// A value out of range renders as the default does, and says so, whichever
-// way it came.
-TEST_F(NewUser, ValuesOutOfRangeAreNamedAndPutBack) {
+// Recorded settings keep the plug-in's rule: a value out of range renders
+// as the default does, and says so. Typed on the command line, a turn past
+// half a turn is the same turn; any other value out of range stops the run
+// (a typo must not turn a planet into a front view).
+TEST_F(NewUser, ValuesOutOfRangeArePutBackWrappedOrRefused) {
   ASSERT_EQ(Run({"--set", "Foky=Fo45", in_, dir_ / "plain.png"}).status, 0);
+  ASSERT_EQ(Run({"--set", "Foky=Fo45", "--set", "0035=-90", in_, dir_ / "turned.png"}).status, 0);
   const std::string desc = dir_ / "nan.txt";
   WriteFile(desc, "gyrelle-descriptor 1\nFoky enum Foty Fo45\n0035 float nan\n");
   const struct {
     std::vector<std::string> args;
+    int status;
     const char* says;
+    const char* sameAs;  // the picture it renders, when it does
   } cases[] = {
-      {{"--set", "Foky=Fo45", "--set", "0035=270"}, "0035 (turn of the sphere"},
-      {{"--set", "Foky=Fo45", "--set", "0035=nan"}, "nan is out of range"},
-      {{"--descriptor", desc}, "nan is out of range"},
-      {{"--set", "Foky=Fo45", "--set", "0037=0"}, "the default 120 is used"},
+      {{"--descriptor", desc}, 0, "nan is out of range", "plain.png"},
+      {{"--set", "Foky=Fo45", "--set", "0035=270"}, 0, "", "turned.png"},
+      {{"--set", "Foky=Fo45", "--set", "0035=nan"}, 2, "nan is out of range; it takes -180 to 180", nullptr},
+      {{"--set", "Foky=Fo45", "--set", "0034=-90.5"}, 2, "0034 (tilt", nullptr},
+      {{"--set", "Foky=Fo45", "--set", "0037=0"}, 2, "it takes above 0 to 180", nullptr},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {in_, dir_ / "o.png"});
+    std::filesystem::remove(dir_ / "o.png");
     const RunResult r = Run(args);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, c.status) << r.err;
     EXPECT_TRUE(Contains(r.err, c.says)) << r.err;
-    EXPECT_EQ(Samples(dir_ / "o.png", "rgb", 8, dir_), Samples(dir_ / "plain.png", "rgb", 8, dir_)) << c.says;
+    if (!c.sameAs) {
+      EXPECT_FALSE(Exists(dir_ / "o.png"));
+      continue;
+    }
+    EXPECT_EQ(Samples(dir_ / "o.png", "rgb", 8, dir_), Samples(dir_ / c.sameAs, "rgb", 8, dir_));
   }
 }
 

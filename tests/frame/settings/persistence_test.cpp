@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,37 @@ TEST_F(PersistenceTest, TheMemoryDotMapIs104BytesAndRoundTrips) {
   EXPECT_EQ(storage->memdotPersistent[0], 1);
   EXPECT_EQ(storage->memdotPersistent[1], 0);
   EXPECT_EQ(storage->memdotPersistent[24], 7);
+}
+
+// Two dialogs open at once: each read the map at its start, each keeps or
+// drops its own dot, and each writes the map at its end. Whichever ends
+// last, the map keeps what both did.
+TEST_F(PersistenceTest, TwoDialogsAtOnceBothKeepTheirDots) {
+  ::mkdir(folders.PreferencesFolder().c_str(), 0755);
+  storage->memdotPersistent[0] = 1;  // kept by an earlier run
+  storage->memdotPersistent[9] = 1;
+  ASSERT_EQ(WriteMemdotMap(host.globals), 0);
+
+  SettingsHost other;
+  InvocationStorage* second = static_cast<InvocationStorage*>(std::calloc(1, sizeof(InvocationStorage)));
+  other.globals->storage = second;
+  for (InvocationStorage* s : {storage, second}) std::fill(std::begin(s->memdotPersistent), std::end(s->memdotPersistent), 0);
+  ASSERT_EQ(ReadMemdotMap(host.globals), 0);
+  ASSERT_EQ(ReadMemdotMap(other.globals), 0);
+  storage->memdotPersistent[3] = 1;  // the first dialog keeps dot 3
+  second->memdotPersistent[7] = 1;   // the second keeps dot 7...
+  second->memdotPersistent[9] = 0;   // ...and lets dot 9 go
+  ASSERT_EQ(WriteMemdotMap(other.globals), 0);
+  ASSERT_EQ(WriteMemdotMap(host.globals), 0);
+
+  std::fill(std::begin(storage->memdotPersistent), std::end(storage->memdotPersistent), 0);
+  ASSERT_EQ(ReadMemdotMap(host.globals), 0);
+  for (int i = 0; i < kMemoryDotCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(storage->memdotPersistent[i], i == 0 || i == 3 || i == 7 ? 1 : 0);
+  }
+  other.globals->storage = nullptr;
+  std::free(second);
 }
 
 TEST_F(PersistenceTest, AMissingOrShortMapChangesNothing) {

@@ -24,6 +24,8 @@ TEST(SanitizeReport, EveryReplacementIsListedWithGivenAndUsed) {
       {"tilt (0034)", [](TParameters* p) { p->twirlX = NAN; }, NAN, 0},
       {"output mode (Foky)", [](TParameters* p) { p->outputMode = 5000; }, 5000, 1},
       {"brick layers (0018)", [](TParameters* p) { p->brickLayers = 1000; }, 1000, 20},
+      {"brick palette (0024)", [](TParameters* p) { p->brickPalette = -1; }, -1, 63},
+      {"brick palette (0024)", [](TParameters* p) { p->brickPalette = 4096; }, 4096, 63},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -412,12 +412,14 @@ TEST_F(SettingsFileTest, OutOfRangeValuesFromAFileGoBackToTheirDefaults) {
   writer.Settings()->glueMode = 0;
   writer.Settings()->viewAngle = std::bit_cast<float>(0x7FC00000u);  // NaN
   writer.Settings()->legacyInt80 = -123456;  // kept only for files: any value
+  writer.Settings()->brickPalette = 4096;    // a 13th colour bit: --record would write what a replay refuses
   ASSERT_EQ(Write(writer), 0);
   SettingsHost reader(false);
   ASSERT_EQ(Read(reader), 0);
   EXPECT_EQ(reader.Settings()->outputMode, 1);
   EXPECT_EQ(reader.Settings()->glueMode, 1);
   EXPECT_EQ(reader.Settings()->viewAngle, 120.0f);
+  EXPECT_EQ(reader.Settings()->brickPalette, 63);
   EXPECT_EQ(reader.Settings()->legacyInt80, -123456);
 }
 

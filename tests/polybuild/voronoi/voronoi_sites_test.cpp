@@ -72,7 +72,9 @@ TEST(VoronoiSiteSets, CountsFirstSitesAndOptionsPerShape) {
     EXPECT_EQ(o.spareFlag, c.spare);
     EXPECT_EQ(o.siteIndexMode, c.indexMode);
     EXPECT_EQ(o.fanApexRule, c.fanRule);
-    if (c.code > 180) EXPECT_EQ(o.patternCode, c.pattern);
+    if (c.code > 180) {
+      EXPECT_EQ(o.patternCode, c.pattern);
+    }
     EXPECT_EQ(o.pullToSphere, c.pull);
     EXPECT_EQ(o.mergeDistance, c.merge);
     EXPECT_EQ(o.planeTolerance, c.tolerance);

@@ -69,7 +69,9 @@ TEST_P(VoronoiSolid, MatchesTheHullOfItsSites) {
     const Vec3 s{face.point[0], face.point[1], face.point[2]};
     for (int32_t k = 0; k < face.n3D; ++k) {
       const Vec3 p = Vertex(poly.get(), face.vert3D[k]);
-      if (code == 152) EXPECT_NEAR(Dot(p, p), 1, 1e-9);
+      if (code == 152) {
+        EXPECT_NEAR(Dot(p, p), 1, 1e-9);
+      }
       else if (std::fabs(Dot(p, s) - Dot(s, s)) > 0.002) {
         ADD_FAILURE() << "face " << f << " corner " << k << " off its tangent plane by " << Dot(p, s) - Dot(s, s);
         break;

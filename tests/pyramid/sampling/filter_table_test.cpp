@@ -71,10 +71,11 @@ TEST(FilterTable, GaussianIsZeroBeyondTwoPixels) {
       const double d = (double(p) * 0.0078125 - 2.0) - 0.5 + k;
       // Tap 4 is what the others leave of 1, so it keeps their rounding.
       const float tap = FilterTableFloat(t.data(), kFilterFloatArrays + k, p);
-      if (d < -2.0 || d > 2.0)
+      if (d < -2.0 || d > 2.0) {
         EXPECT_NEAR(tap, 0.0f, k == 4 ? 2e-7f : 0.0f) << p << " " << k;
-      else if (d > -2.0 && d < 2.0)
+      } else if (d > -2.0 && d < 2.0) {
         EXPECT_GT(FilterTableFloat(t.data(), kFilterFloatArrays + k, p), 0.0f) << p << " " << k;
+      }
     }
   }
 }

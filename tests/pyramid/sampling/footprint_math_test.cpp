@@ -58,7 +58,9 @@ TEST(FootprintMath, ReadCountAndSpacingFollowTheRatio) {
   for (const Case& c : cases) {
     const FootprintEllipse e = FitFootprintEllipse(c.ratio, 0.0f, 0.0f, 1.0f, 0.0f);
     // The approximate square roots cost up to about 0.1% at ratio 30.
-    if (c.ratio <= 30.0f) EXPECT_NEAR(e.ratio, c.ratio, c.ratio * 2e-3f);
+    if (c.ratio <= 30.0f) {
+      EXPECT_NEAR(e.ratio, c.ratio, c.ratio * 2e-3f);
+    }
     EXPECT_NEAR(e.level, 0.0f, 1e-5f);  // the short side is one pixel
     const FootprintSamples s = PlanFootprintSamples(e, pixelU, pixelV);
     EXPECT_EQ(s.count, c.count) << c.ratio;
