@@ -171,7 +171,9 @@ TEST(FaceGroups, PlanOfOneBuildEqualsThePlanOfWholeSetUps) {
     // A curved-element solid renews its storage at every whole set-up, and
     // with it the unfolding the set-up records as built; the planner's last
     // set-up and the last of many whole ones need not agree on it.
-    if (!ShapeIsCurvedElement(fast->shapeCode)) EXPECT_EQ(fast->unfoldingBuilt, slow->unfoldingBuilt);
+    if (!ShapeIsCurvedElement(fast->shapeCode)) {
+      EXPECT_EQ(fast->unfoldingBuilt, slow->unfoldingBuilt);
+    }
     EXPECT_EQ(fast->n2DVerts, slow->n2DVerts);
     ASSERT_EQ(fast->nTriangles, slow->nTriangles);
     EXPECT_EQ(std::memcmp(fast->triangles, slow->triangles, sizeof(NetTriangle) * size_t(fast->nTriangles)), 0);
