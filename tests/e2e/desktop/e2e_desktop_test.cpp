@@ -282,9 +282,12 @@ TEST_F(Desktop, ADisplayWhereNoOneAnswersIsGivenUpAtOnce) {
     std::remove(out_.c_str());
     const double start = NowMs();
     StartGyrelle(display);
-    int status = -1;
-    ASSERT_TRUE(gyrelle_.Wait(5.0, &status)) << display << ": still running after 5 s\n" << gyrelle_.Err();
+    // The display is given up within seconds; the render that follows takes
+    // what the machine gives it (the suites run side by side).
+    EXPECT_TRUE(gyrelle_.WaitForErr("cannot open the display", 5.0)) << display << "\n" << gyrelle_.Err();
     EXPECT_LT(NowMs() - start, 5000.0);
+    int status = -1;
+    ASSERT_TRUE(gyrelle_.Wait(60.0, &status)) << display << ": still running after a minute\n" << gyrelle_.Err();
     EXPECT_EQ(status, 0) << display << "\n" << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("cannot open the display \"" + display + "\""), std::string::npos) << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("the dialog accepts its settings at once"), std::string::npos) << gyrelle_.Err();
