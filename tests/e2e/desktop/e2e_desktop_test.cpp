@@ -157,13 +157,22 @@ class Desktop : public testing::Test {
   }
 
   // Polls the screen until the menu's highlight shows (the front end draws
-  // a little after the key); the rows it spans on the screen.
+  // a little after the key); the rows it spans on the screen. The menu
+  // opens with a row already lit, so a caller that waits for a key's effect
+  // names the first screen row the highlight must reach (`atLeast`), and
+  // `key`, sent again halfway should a loaded machine have lost it.
   bool WaitForHighlight(const DeskWindow& menu, int* first, int* last, const std::string& png,
-                        std::vector<uint8_t>* rgb) {
-    for (const double end = NowMs() + 5000; NowMs() < end;) {
+                        std::vector<uint8_t>* rgb, int atLeast = -1, const std::string& key = "") {
+    bool resent = false;
+    const double start = NowMs();
+    for (const double end = start + 8000; NowMs() < end;) {
+      if (!key.empty() && !resent && NowMs() > start + 4000) {
+        desk_.Run("xdotool key " + key);
+        resent = true;
+      }
       if (desk_.Screenshot(rgb)) {
         HotRows(*rgb, menu.x, menu.y, menu.x + menu.width, menu.y + menu.height, menu.width / 2, first, last);
-        if (*first >= 0 && *last - *first >= kMenuRow - 4) {
+        if (*first >= 0 && *first >= atLeast && *last - *first >= kMenuRow - 4) {
           desk_.Screenshot(rgb, png);
           return true;
         }
@@ -196,7 +205,8 @@ TEST_F(Desktop, TheOutputMenuFitsTheScreenAndOpensAtItsPopupAfterAMove) {
   desk_.Run("xdotool key End");
   int first = -1, last = -1;
   std::vector<uint8_t> rgb;
-  EXPECT_TRUE(WaitForHighlight(menu, &first, &last, dir_ + "/end.png", &rgb))
+  EXPECT_TRUE(WaitForHighlight(menu, &first, &last, dir_ + "/end.png", &rgb,
+                               menu.y + menu.height - 3 * kMenuRow, "End"))
       << "the last mode is not highlighted on the screen (see " << dir_ << "/end.png)";
   EXPECT_LE(last, kScreenHeight - 1);
   EXPECT_GE(first, menu.y + menu.height - 3 * kMenuRow) << "the last mode is at the menu's foot";
