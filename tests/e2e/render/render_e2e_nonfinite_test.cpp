@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -93,6 +94,62 @@ TEST(NonFiniteInput, NoOutputSampleIsNonFiniteAndTheRunSaysHowManyThereWere) {
     EXPECT_GT(drawn, 0) << l.what << " at " << l.canvas;
   }
 }
+
+struct ModeCode {
+  int32_t mode;
+  std::string code;
+};
+
+// Every output mode the filter offers, by its scripting code.
+std::vector<ModeCode> EveryOutputMode() {
+  std::vector<ModeCode> modes;
+  std::ifstream codes(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/output_mode_codes.txt");
+  ModeCode m;
+  while (codes >> m.mode >> m.code) modes.push_back(m);
+  return modes;
+}
+
+// One damaged input for the whole sweep, removed when the run ends.
+const std::string& SharedDamagedInput() {
+  static const render_e2e::Scratch dir;
+  static const std::string path = [] {
+    const std::string p = dir / "in.tif";
+    render_e2e::WriteImage(p, PanoramaWithNonFinite(128, 64, 16));
+    return p;
+  }();
+  return path;
+}
+
+class NonFiniteEveryMode : public testing::TestWithParam<ModeCode> {};
+
+// Every mode, small: whatever route a mode takes through the levels, no
+// damaged sample reaches its picture.
+TEST_P(NonFiniteEveryMode, DrawsNoNonFiniteSample) {
+  const ModeCode& m = GetParam();
+  Scratch dir;
+  const std::string output = dir / "out.tif";
+  const render_e2e::Run run =
+      RunGyrelle({"--set", "Foky=" + m.code, "--canvas", "32x16"}, SharedDamagedInput(), output, dir);
+  if (run.status != 0) {
+    // A mode that draws nothing is refused before any sample is read.
+    ASSERT_NE(run.err.find("is not drawable"), std::string::npos) << m.code << ": " << run.err;
+    return;
+  }
+  const gyhost::HostImage out = render_e2e::ReadImage(output);
+  int nonFinite = 0;
+  for (int32_t y = 0; y < out.height; ++y) {
+    for (int32_t x = 0; x < out.width; ++x) {
+      for (int32_t c = 0; c < gyhost::PlaneCount(out); ++c)
+        nonFinite += std::isfinite(render_e2e::Sample(out, x, y, c)) ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(nonFinite, 0) << "mode " << m.mode << " (" << m.code << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NonFiniteEveryMode, testing::ValuesIn(EveryOutputMode()),
+                         [](const testing::TestParamInfo<ModeCode>& info) { return "m" + std::to_string(info.param.mode); });
+
+TEST(NonFiniteEveryModeTable, ListsTheModes) { EXPECT_GT(EveryOutputMode().size(), 290u); }
 
 // A clean float input draws no note.
 TEST(NonFiniteInput, AFiniteInputDrawsNoNote) {
