@@ -205,7 +205,15 @@ constexpr ModeRow kModeRows[] = {
   {1039, 176, 2,           0.0f, 1},
   {1040, 179, 2,           0.0f, 1},
   {1041, 180, 2,           0.0f, 1},
-  {1043,  49, 2,     3.0927236f, 1},
+  // The five-petal rind floret reads the right half of the three-turn rind's
+  // net. Turned by 3.0927236, the turn that lays the two-turn rind of mode
+  // 70 flat, that net's line x = 0 runs along its S and through both curls:
+  // each petal then reads the two halves of a curl, which the petal's
+  // stretch of the sphere sets far apart, and every tip shows two seams. The
+  // petals are seamless for turns from about 0.55 to 2.37 (checked on a
+  // 600-step grid of the canvas); 1.46 sits in the middle, clear of both
+  // ends whatever detail the strip is built with.
+  {1043,  49, 2,          1.46f, 1},
   {1046,  22, 0,           0.0f, 0},
   {1047, 168, 2,           0.0f, 1},
   {1048, 170, 2,           0.0f, 1},

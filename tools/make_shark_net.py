@@ -35,6 +35,24 @@ two faces on the far edge, cut in half by the rim, are hinged to the left
 half, where no petal reads them; laid on the right they would show the
 other half sphere. So the petals show 95 % of the sphere, each point once.
 
+No net of these twenty faces does better. A face cut by the rim may lie
+right of x = 0 only with its cut on the line, its outer half to the right;
+for the two far faces that cut runs from the corner on the rim to the far
+edge's midpoint. Walked from the pole up the line, the rim turns towards the
+petal by 30 degrees at each corner it passes (150 degrees of faces lie
+inside there), and a cut opened into the petal to free a corner's missing
+60 degrees turns what follows further the same way; nothing turns it back.
+So past the first corner the rim never runs up the line again, and the far
+faces' cuts cannot lie on it: their outer halves could be laid only by
+splitting those faces, which the conformal map of a whole icosahedron face
+(the warp of shape 65) does not allow. The petal's stretch of the half
+sphere to its lune is conformal about the floret's centre and widens what
+lies far from it, so the cap left out round the opposite point takes 18 %
+of the sphere for shark 3 and 15 % for shark 4 (measured from a panorama
+whose pixels hold their own directions). Checked here for the hinges the
+net offers: every placed face beside a far face would lay part of its inner
+half right of x = 0.
+
 The net names the solid vertex of each of its points, so that its rows are
 paired with the solid's by that map: the icosahedron looks the same from
 every face, and a search by shape would pair the net with a turned copy.
@@ -288,6 +306,32 @@ def check_and_number(placed):
     return points, solid, rows
 
 
+def far_faces_stay_left(placed):
+    """Neither far face fits right of x = 0 on any hinge of the net."""
+    far = [g for g in range(len(FACES)) if side(g) == 0 and g not in pole_faces(placed)]
+    if len(far) != 2:
+        raise SystemExit("%d faces on the far edge" % len(far))
+    for g in far:
+        inner = [v for v in FACES[g] if DESIGN[v - 1][0] < -EPS]
+        outer = [v for v in FACES[g] if DESIGN[v - 1][0] > EPS]
+        rim = [v for v in FACES[g] if abs(DESIGN[v - 1][0]) <= EPS]
+        if len(inner) != 1 or len(outer) != 1 or len(rim) != 1:
+            raise SystemExit("far face %d is not cut through a corner" % g)
+        tried = 0
+        for f in placed:
+            if side(f) != 1 or not any(neighbour(f, e) == g for e in edges(f)):
+                continue
+            tried += 1
+            cand = hinge(placed, f, g)
+            mid = tuple((cand[inner[0]][k] + cand[outer[0]][k]) / 2 for k in range(2))
+            # The inner half is the triangle of the inner corner, the rim
+            # corner and the far edge's midpoint.
+            if max(cand[inner[0]][0], cand[rim[0]][0], mid[0]) <= EPS:
+                raise SystemExit("far face %d fits right of x = 0 on face %d" % (g, f))
+        if not tried:
+            raise SystemExit("no face of the right half borders far face %d" % g)
+
+
 def pole_faces(placed):
     return [f for f in placed if side(f) == 0 and
             sum(1 for v in FACES[f] if DESIGN[v - 1][2] > 0.8) == 2]
@@ -300,7 +344,9 @@ def fmt(x):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    points, solid, rows = check_and_number(lay())
+    placed = lay()
+    far_faces_stay_left(placed)
+    points, solid, rows = check_and_number(placed)
     h = [
         "// The shark florets' petal solid and net (shape 65), written by",
         "// tools/make_shark_net.py (see there for what they are). Do not edit.",

@@ -51,9 +51,11 @@ std::map<int32_t, Expected> WrittenRows() {
           "106->38, 107->39, 113->40, 114->41, 115->42, 116->43, 117->57, 122->52, 123->53, 124->54, 125->55, "
           "126->56, 127->46, 129->47, 137->58, 144->59, 150->60, 167->69");
   AddList(rows, 5, 1, "64->24");
-  // Rind, tattoo, developable and conic tetrahedra, rollouts.
+  // Rind, tattoo, developable and conic tetrahedra, rollouts. The rind
+  // floret 1043 is turned to 1.46, where its petals meet without seams, not
+  // to mode 70's 3.0927236.
   AddList(rows, 2, 1,
-          "70->25 (3.0927236), 71->26 (4.1940265), 72->27 (5.0789084), 1043->49 (3.0927236), "
+          "70->25 (3.0927236), 71->26 (4.1940265), 72->27 (5.0789084), 1043->49 (1.46), "
           "169->71 (0.34906587), 170->72 (0.13962634), 175->76 (-0.039269909), 176->77 (5.4035397), "
           "199->102 (2.5132742), 200->103 (4.712389), 201->104 (5.3407078), 202->106 (0), 203->136 (1.5184386), "
           "204->105 (1.5707964), 205->107 (1.0471997), 206->108 (0.47123891), 207->109 (0.99483562), "
@@ -148,7 +150,7 @@ TEST(ModePolyhedronTable, EdgeCases) {
       {1, {-1, 0, 0, 0.0f, 0}, false, false},          // a map projection
       {26, {0, 0, 0, 0.0f, 0}, true, true},            // shape code 0 is a real solid
       {1047, {168, 2, 0, 0.0f, 1}, true, true},        // single-fragment curved cube
-      {1043, {49, 2, 0, 3.0927236f, 1}, true, false},  // its row wins over its floret basis
+      {1043, {49, 2, 0, 1.46f, 1}, true, false},       // its row wins over its floret basis
       {145, {61, 0, 0, 0.0f, 1}, true, false},         // floret on a net
       {128, {-1, 0, 0, 0.0f, 0}, false, false},        // in the excluded range, but no solid
       {64, {24, 5, 0, 0.0f, 1}, true, false},          // tetrahedral tiling

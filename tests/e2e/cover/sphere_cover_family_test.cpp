@@ -64,8 +64,11 @@ constexpr Row kRows[] = {
     Once(266), Once(267), Once(268), Once(269), Once(270), Once(271), Once(272), Once(273), Once(274), Once(275),
     Once(276), Once(277), Once(278), Once(279), Once(280), Once(281), Once(282), Once(283), Once(284), Once(285),
     Once(286), Once(287), Views(289, 1.52), Views(290, 1.29), Once(1038), Once(1039), Once(1040), Once(1041),
-    Share(1043, 0.91), Once(1046), Once(1047),
+    Share(1043, 0.94), Once(1046), Once(1047),
 };
+// 1043 lays no part of the sphere twice and leaves none out, but its curled
+// tips squeeze the caps round the rind's poles below a pixel: it reaches
+// 0.90 at 256x128, 0.96 at 1024x512 and 0.975 at 2048x1024.
 // Modes gyrelle refuses: their shape has no faces.
 const std::set<int32_t> kRefused = {291};
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "projection/task_record.h"
@@ -349,6 +350,36 @@ TEST(CrammedFloret, SharkPetalsMakeOneOutline) {
     }
     // A sample that grazes a notch may leave a lone point.
     EXPECT_GE(largest, sample->hits * 998 / 1000) << "mode " << mode;
+  }
+}
+
+// The rind florets read the right half of a rind's S-shaped net. Where the
+// net's line x = 0 runs through a curl, a petal reads both halves of it and
+// the petal's stretch of the sphere sets them far apart: 1043, turned as
+// mode 70's two-turn rind, showed two seams in every curled tip. Within a
+// petal, neighbouring samples of the frame stay close on the sphere.
+TEST(CrammedFloret, RindPetalsHaveNoSeams) {
+  CramHost h;
+  constexpr int32_t N = FloretSample::kSize;
+  const double jump = 2.0 * std::sin(0.5 / 2.0);  // a chord of half a radian
+  for (int32_t mode : {161, 1043}) {
+    ASSERT_EQ(h.Build(mode), ViewBuild_OK) << "mode " << mode;
+    auto sample = std::make_unique<FloretSample>();
+    SampleFloret(h, sample.get());
+    int32_t seams = 0;
+    for (int32_t j = 0; j + 1 < N; ++j) {
+      for (int32_t i = 0; i + 1 < N; ++i) {
+        if (!sample->hit[j][i]) continue;
+        const float* p = sample->point[j][i];
+        for (const auto& q : {std::pair{j, i + 1}, std::pair{j + 1, i}}) {
+          if (!sample->hit[q.first][q.second] || sample->petal[q.first][q.second] != sample->petal[j][i]) continue;
+          const float* r = sample->point[q.first][q.second];
+          if (std::hypot(p[0] - r[0], p[1] - r[1], p[2] - r[2]) > jump) ++seams;
+        }
+      }
+    }
+    EXPECT_GT(sample->hits, 10000) << "mode " << mode;
+    EXPECT_EQ(seams, 0) << "mode " << mode;
   }
 }
 
