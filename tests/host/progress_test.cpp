@@ -119,7 +119,7 @@ TEST(Progress, AMessageEndsTheOpenLineAndThePhaseGoesOnBelowIt) {
     WriteMessageLine("opened the window");
     EXPECT_FALSE(ProgressLineOpen());
     WriteMessageLine("a second note");  // the line is ended once
-    ReportProgress(85, 100);  // no new tens: nothing to show yet
+    ReportProgress(85, 100);  // the line starts again below them, from 80
     EndProgressPhase(true);
     BeginProgressPhase("writing");
     ReportProgress(20, 100);
