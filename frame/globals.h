@@ -105,6 +105,10 @@ struct Globals {
   int32_t lastColumn;
   int32_t progressTotal, progressDone;
   int32_t progressLayerCount, progressLayersDone;
+  // The export's share last told the host, in thousandths plus one (0: none
+  // yet); kept per invocation, so that a second export, or another run
+  // beside this one, is told from its own start.
+  int32_t progressExportTold;
   int32_t passPhase;
   int32_t currentRow;
   int32_t maskBandTop, maskBandBottom, inputBandTop, inputBandBottom;

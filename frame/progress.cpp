@@ -13,9 +13,6 @@ constexpr int32_t kJumpThatReports = 4;
 // reach (a side is at most 32767): a host tells the two apart by it.
 constexpr int32_t kExportProgressTotal = 1 << 20;
 constexpr int32_t kPermille = 1000;
-// The export's last figure told to the host. Only the main thread reports,
-// and a figure told twice costs nothing, so it need not live per invocation.
-int32_t g_exportPermille = -1;
 
 int32_t RunModeOf(const Globals* globals) {
   const TParameters* p = Params(globals);
@@ -48,8 +45,8 @@ void CCUpdateProgressMulti(Globals* globals, int32_t done, int32_t total, int32_
   if (!fr || !fr->progressProc || whole <= 0) return;
   const int64_t at = int64_t(globals->progressLayersDone) * total + done;
   const int32_t permille = int32_t(at * kPermille / whole);
-  if (permille == g_exportPermille && at != 0) return;  // the start of an export is always told
-  g_exportPermille = permille;
+  if (permille + 1 == globals->progressExportTold && at != 0) return;  // the start of an export is always told
+  globals->progressExportTold = permille + 1;
   fr->progressProc(int32_t(int64_t(permille) * kExportProgressTotal / kPermille), kExportProgressTotal);
 }
 

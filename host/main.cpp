@@ -2,18 +2,20 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
+#include "host/progress.h"
 #include "host/run_host.h"
 
 int main(int argc, char** argv) {
   try {
     return gyhost::RunHost(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fprintf(stderr, "gyrelle: out of memory\n");
+    gyhost::WriteMessageLine("gyrelle: out of memory");
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "gyrelle: %s\n", e.what());
+    gyhost::WriteMessageLine((std::string("gyrelle: ") + e.what()).c_str());
   } catch (...) {
-    std::fprintf(stderr, "gyrelle: unexpected failure\n");
+    gyhost::WriteMessageLine("gyrelle: unexpected failure");
   }
   return gyhost::kExitFilterFailed;
 }

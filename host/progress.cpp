@@ -18,6 +18,7 @@ bool g_open = false;
 char g_label[kLabelBytes] = "";
 int g_percent = -1;  // shown for the open phase
 int g_frameBytes = 0;  // the terminal frame on screen, to be cleared
+bool g_broken = false;  // the open phase's line was ended for a message
 
 std::FILE* Stream() { return g_stream ? g_stream : stderr; }
 
@@ -40,8 +41,18 @@ void ExtendLog(int percent) {
   std::fflush(Stream());
 }
 
+// The line of a phase broken by a message starts again below it: a log's
+// with its label and the last figure shown, a terminal's bar redrawn.
+void Resume() {
+  g_broken = false;
+  if (g_style != ProgressStyle::Log) return;
+  std::fprintf(Stream(), "gyrelle: %s: ", g_label);
+  if (g_percent >= 0) std::fprintf(Stream(), "%d", g_percent / kLogStep * kLogStep);
+}
+
 void Show(int percent) {
   if (percent <= g_percent) return;
+  if (g_broken) Resume();
   if (g_style == ProgressStyle::Terminal) DrawBar(percent);
   if (g_style == ProgressStyle::Log) ExtendLog(percent);
   g_percent = percent;
@@ -64,6 +75,7 @@ void BeginProgressPhase(const char* label) {
   EndProgressPhase(false);
   std::snprintf(g_label, sizeof g_label, "%s", label ? label : "");
   g_open = true;
+  g_broken = false;
   g_percent = -1;
   g_frameBytes = 0;
   if (g_style == ProgressStyle::Log) std::fprintf(Stream(), "gyrelle: %s: ", g_label);
@@ -81,6 +93,11 @@ void EndProgressPhase(bool finished) {
   g_open = false;
   if (g_style == ProgressStyle::Quiet) return;
   if (finished) Show(100);
+  if (g_broken) {
+    // Its line was ended for a message and nothing followed: nothing to end.
+    g_broken = false;
+    return;
+  }
   if (g_style == ProgressStyle::Terminal && finished) {
     // The finished bar makes way for what follows on the same line.
     std::fprintf(Stream(), "\r%*s\r", g_frameBytes, "");
@@ -92,7 +109,24 @@ void EndProgressPhase(bool finished) {
   std::fflush(Stream());
 }
 
-bool ProgressLineOpen() { return g_open && g_style != ProgressStyle::Quiet; }
+bool ProgressLineOpen() { return g_open && g_style != ProgressStyle::Quiet && !g_broken; }
+
+void BreakProgressLine() {
+  if (!ProgressLineOpen()) return;
+  if (g_style == ProgressStyle::Terminal) {
+    if (g_frameBytes > 0) std::fprintf(Stream(), "\r%*s\r", g_frameBytes, "");
+  } else {
+    std::fputc('\n', Stream());
+  }
+  g_broken = true;
+  std::fflush(Stream());
+}
+
+void WriteMessageLine(const char* text) {
+  BreakProgressLine();
+  std::fprintf(Stream(), "%s\n", text ? text : "");
+  std::fflush(Stream());
+}
 const char* ProgressPhaseLabel() { return g_open ? g_label : nullptr; }
 int ProgressPercentShown() { return g_open ? g_percent : -1; }
 

@@ -28,8 +28,17 @@ void ReportProgress(int64_t done, int64_t total);
 // log line ended) or not (the line is ended where it stands, so that a
 // message can follow). Nothing when no phase is open.
 void EndProgressPhase(bool finished);
-// Whether a phase is open with something shown for it.
+// Whether a phase is open with its line on the stream, unended.
 bool ProgressLineOpen();
+
+// Every message gyrelle or the plug-in writes on the progress stream goes
+// through these, so that none starts in the middle of a progress line: an
+// open line is ended first (a log's where it stands, a terminal's bar
+// cleared), and the phase goes on below the message, a log's on a line of
+// its own that starts again from the last figure shown.
+void BreakProgressLine();
+// BreakProgressLine, then `text` and a newline.
+void WriteMessageLine(const char* text);
 // The label of the open phase, or null.
 const char* ProgressPhaseLabel();
 // The highest percentage shown for the open phase, -1 before any.

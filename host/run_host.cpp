@@ -46,7 +46,7 @@ namespace {
 // loaded, which is until the process ends.
 PluginInstance g_plugin;
 
-void Say(const std::string& text) { std::fprintf(stderr, "gyrelle: %s\n", text.c_str()); }
+void Say(const std::string& text) { WriteMessageLine(("gyrelle: " + text).c_str()); }
 
 // A recorded descriptor is a few kilobytes; anything past this is not one
 // (a device or a pipe that never ends, a picture given by mistake).

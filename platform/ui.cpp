@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/mac_roman.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ void PlatformForgetLastAlert() { g_lastMessage[0] = g_lastExplanation[0] = 0; }
 void PlatformShowAlert(const char* message, const char* explanation) {
   std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message ? message : "");
   std::snprintf(g_lastExplanation, sizeof g_lastExplanation, "%s", explanation ? explanation : "");
+  UiBeforeStderrLine();
   std::fprintf(stderr, "%s\n%s\n", RomanToUtf8(message).c_str(), RomanToUtf8(explanation).c_str());
 }
 
 void PlatformShowWindow(const char* windowName) {
+  UiBeforeStderrLine();
   std::fprintf(stderr, "[window \"%s\"]\n", RomanToUtf8(windowName).c_str());
 }

@@ -259,7 +259,15 @@ void FillPyramids(Globals* globals) {
 
   p->wrapMode = WrapModeFromGyrelleInputMode(params->inputMode);
   p->overhangMode = OverhangModeFromGyrelleInputMode(params->inputMode);
-  paint_mipmap_of_pyramid(p);
+  // The levels of a large picture take a while too: a stop is heard between
+  // pieces of each level, as between the tiles above.
+  const bool hearsStops = params->runMode != RunMode_Preview && fr->abortProc;
+  const PyramidStop stop{[](void* host) { return static_cast<FilterRecord*>(host)->abortProc() != 0; }, fr};
+  if (!paint_mipmap_of_pyramid_until(p, hearsStops ? &stop : nullptr)) {
+    globals->result = kUserCancelled;
+    globals->moreToDo = 0;
+    return;
+  }
   CCUpdateProgress_core(globals, 1, 100);
   params->pyramidsFilled = 1;
 

@@ -30,8 +30,8 @@ constexpr int32_t kLevelBandRows = 16;
 void ReduceLevelBand(void* context, int32_t band) {
   const auto* job = static_cast<const MipLevelJob*>(context);
   Rect strip = job->destination;
-  strip.top = int16_t(band * kLevelBandRows);
-  strip.bottom = int16_t(std::min<int32_t>(job->destination.bottom, (band + 1) * kLevelBandRows));
+  strip.top = int16_t(job->destination.top + band * kLevelBandRows);
+  strip.bottom = int16_t(std::min<int32_t>(job->destination.bottom, strip.top + kLevelBandRows));
   UpdateNextSmallerLevel_core(job->mipPyramid, job->mipLevel, &strip);
 }
 
@@ -48,23 +48,42 @@ bool DoStandardTasks(PerTaskStuffType* task, int32_t kind) {
   return true;
 }
 
-void paint_mipmap_of_pyramid(PyramidDescriptor* pyramid) {
-  if (!pyramid || !pyramid->tileTable || pyramid->topLevel < 1) return;
+void paint_mipmap_of_pyramid(PyramidDescriptor* pyramid) { paint_mipmap_of_pyramid_until(pyramid, nullptr); }
+
+bool paint_mipmap_of_pyramid_until(PyramidDescriptor* pyramid, const PyramidStop* stop) {
+  if (!pyramid || !pyramid->tileTable || pyramid->topLevel < 1) return true;
+  // Asked once a piece's worth of pixels has been built since the last
+  // question, never before the first: a small picture's levels, built in a
+  // few milliseconds, leave the host's count of polls as it was.
+  int64_t sinceAsked = 0;
   for (int32_t L = 0; L < pyramid->topLevel; ++L) {
-    MipLevelJob job{pyramid, L,
-                    Rect{0, 0, int16_t(pyramid->levelHeight[L + 1]), int16_t(pyramid->levelWidth[L + 1])}};
-    if (OwnerHasTasks(pyramid)) {
-      const int32_t rows = job.destination.bottom;
-      const int32_t bands = (rows + kLevelBandRows - 1) / kLevelBandRows;
-      RunItemsOnTasks(pyramid->owner, bands, ReduceLevelBand, &job);
-    } else {
-      PerTaskStuffType task{};
-      task.kind = TaskKind_PyramidLevel;
-      task.strip = job.destination;
-      task.job = &job;
-      DoStandardTasks(&task, TaskKind_PyramidLevel);
+    const int32_t width = std::max(pyramid->levelWidth[L + 1], 1), rows = pyramid->levelHeight[L + 1];
+    // A level is built in pieces of whole bands: the bands write rows of
+    // their own, so the pieces give the same bytes as one pass over it.
+    const int64_t bandPixels = int64_t(kLevelBandRows) * width;
+    const int32_t piece = stop ? int32_t(std::max<int64_t>(1, kPyramidStopPixels / bandPixels)) * kLevelBandRows
+                               : std::max(rows, 1);
+    for (int32_t top = 0; top < rows; top += piece) {
+      const int32_t bottom = std::min(rows, top + piece);
+      if (stop && sinceAsked >= kPyramidStopPixels) {
+        if (stop->requested && stop->requested(stop->context)) return false;
+        sinceAsked = 0;
+      }
+      sinceAsked += int64_t(bottom - top) * width;
+      MipLevelJob job{pyramid, L, Rect{int16_t(top), 0, int16_t(bottom), int16_t(width)}};
+      if (OwnerHasTasks(pyramid)) {
+        const int32_t bands = (bottom - top + kLevelBandRows - 1) / kLevelBandRows;
+        RunItemsOnTasks(pyramid->owner, bands, ReduceLevelBand, &job);
+      } else {
+        PerTaskStuffType task{};
+        task.kind = TaskKind_PyramidLevel;
+        task.strip = job.destination;
+        task.job = &job;
+        DoStandardTasks(&task, TaskKind_PyramidLevel);
+      }
     }
   }
+  return true;
 }
 
 void UpdateNextSmallerLevel_high_quality_core(PyramidDescriptor* p, int32_t level, Rect* strip) {

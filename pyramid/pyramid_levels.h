@@ -21,6 +21,20 @@ struct MipLevelJob {
 // Without an owner with task records the strips run here, in one piece.
 void paint_mipmap_of_pyramid(PyramidDescriptor* pyramid);
 
+// Asked between pieces of a level build, on the thread that waits for it:
+// true stops the build. The build of a large picture's levels takes seconds
+// on a busy machine, which a Ctrl-C must not wait for.
+struct PyramidStop {
+  bool (*requested)(void* context);
+  void* context;
+};
+// The same build, asking `stop` (may be null) each time another
+// kPyramidStopPixels pixels of levels are built (whole bands of rows, the
+// first piece unasked); false when it stopped, and then the levels from the
+// one it stopped in up are not whole.
+constexpr int64_t kPyramidStopPixels = int64_t(1) << 21;
+bool paint_mipmap_of_pyramid_until(PyramidDescriptor* pyramid, const PyramidStop* stop);
+
 // Runs a level-building work order on one task record; false when the kind is
 // not a level-building kind, so the caller hands it on.
 bool DoStandardTasks(PerTaskStuffType* task, int32_t kind);

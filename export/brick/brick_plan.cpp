@@ -65,7 +65,14 @@ void GenerateOneLayerOfLego(Globals* globals, PyramidDescriptor* canvas, int32_t
     if (!ball->cells) return;
     tumbletype tumble;
     LegoTumbleFromSettings(globals, &tumble);
-    BuildLegoball(ball, globals, &tumble);
+    // The build of a large ball is long work of its own: a stop is heard
+    // within it, and the plan goes no further.
+    if (!BuildLegoball(ball, globals, &tumble, cancelled != nullptr)) {
+      DestroyLegoBall(ball, globals);
+      *cancelled = 1;
+      MondoProgressShowCancelling(globals);
+      return;
+    }
   }
   if (!ball->cells) return;
   const int32_t w = LegoBallWidth(ball->layerCount, ball->plates);

@@ -10,10 +10,13 @@
 struct FSRef;
 
 // Builds a ball of its own from the settings and writes it. 0, the file's
-// failure, or 1 when the cells could not be had (nothing is written then).
+// failure, 1 when the cells could not be had, or kUserCancelled when a stop
+// was asked for (nothing is written then).
 int32_t WriteLDRAWFile(Globals* globals, const FSRef* file);
-// The whole model text of a built ball; empty without cells.
-std::string LDrawText(LegoStructure* ball);
+// The whole model text of a built ball; empty without cells. With `stop`,
+// asked before each layer: true ends the text there and sets `*stopped`.
+std::string LDrawText(LegoStructure* ball, bool (*stop)(void* context) = nullptr, void* context = nullptr,
+                      bool* stopped = nullptr);
 // One layer (ball->currentLayer, 1-based): its step and layer lines and its
 // part lines. 99 without cells.
 int32_t GenerateOneLayerOfLDRAW(LegoStructure* ball, std::string* out);

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "export/brick/lego_colour.h"
+#include "export/export_progress.h"
 #include "frame/globals.h"  // the brick ball is built from the invocation's settings and pyramids
 #include "frame/base/host_suites.h"
+#include "frame/base/result_codes.h"
 #include "projection/inverse/mollweide.h"
 #include "projection/tumble.h"
 
@@ -43,6 +45,22 @@ void EveryCell(const LegoStructure* ball, F f) {
     for (int32_t y = 0; y < ball->depth; ++y)
       for (int32_t x = 0; x < ball->width; ++x) f(x, y, z);
 }
+
+bool StopAsked(const LegoSampling* s) { return s->stopRequested && s->stopRequested(s->stopContext); }
+
+// EveryCell, asking the sampling's stop before each layer; false when it
+// said stop.
+template <typename F>
+bool EveryCellUntil(const LegoStructure* ball, const LegoSampling* s, F f) {
+  for (int32_t z = 0; z < ball->layers; ++z) {
+    if (StopAsked(s)) return false;
+    for (int32_t y = 0; y < ball->depth; ++y)
+      for (int32_t x = 0; x < ball->width; ++x) f(x, y, z);
+  }
+  return true;
+}
+
+bool ExportStopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
 
 }  // namespace
 
@@ -131,19 +149,22 @@ void LegoTumbleFromSettings(const Globals* globals, tumbletype* tumble) {
   InitTwirlTranformationForGyrelle(p ? p->twirlY : 0.0f, p ? p->twirlX : 0.0f, p ? p->twirlSpin : 0.0f, tumble);
 }
 
-bool CreateAndBuildLegoBallFromSettings(LegoStructure* ball, Globals* globals) {
+int32_t CreateAndBuildLegoBallFromSettings(LegoStructure* ball, Globals* globals) {
   const TParameters* p = Params(globals);
-  if (!ball || !p) return false;
+  if (!ball || !p) return 1;
   CreateLegoBall(ball, globals, p->brickLayers, p->brickPlates, p->brickDither, p->brickPalette);
-  if (!ball->cells) return false;
+  if (!ball->cells) return 1;
   tumbletype tumble;
   LegoTumbleFromSettings(globals, &tumble);
-  BuildLegoball(ball, globals, &tumble);
-  return true;
+  if (!BuildLegoball(ball, globals, &tumble, true)) {
+    DestroyLegoBall(ball, globals);
+    return kUserCancelled;
+  }
+  return 0;
 }
 
-void BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumble) {
-  if (!ball || !ball->cells || !globals) return;
+bool BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumble, bool hearStops) {
+  if (!ball || !ball->cells || !globals) return true;
   const TParameters* p = Params(globals);
   LegoSampling s{};
   s.input = &globals->pyramids[kPyramidMain];
@@ -160,11 +181,15 @@ void BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumb
   s.inputHint.scale = 5.656854f;  // 2^2.5, as every fresh input hint
   s.inputHint.band = -9999999;
   s.tumble = *tumble;
-  BuildLegoballFrom(ball, &s);
+  if (hearStops) {
+    s.stopRequested = ExportStopAsked;
+    s.stopContext = globals;
+  }
+  return BuildLegoballFrom(ball, &s);
 }
 
-void BuildLegoballFrom(LegoStructure* ball, LegoSampling* s) {
-  if (!ball || !ball->cells) return;
+bool BuildLegoballFrom(LegoStructure* ball, LegoSampling* s) {
+  if (!ball || !ball->cells) return true;
   // 1. Inside the ball: strictly within half a unit of the centre.
   EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
     const float c[3] = {(float(x) + 0.5f) / float(ball->width) - ball->centre[0],
@@ -174,48 +199,55 @@ void BuildLegoballFrom(LegoStructure* ball, LegoSampling* s) {
   });
   // 2. Exposures, measured on the solid ball.
   if (ball->dither) {
-    EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+    if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
       Calc_exposure(ball, x, y, z);
       LegoCell* cell = LegoCellAt(ball, x, y, z);
       cell->error[0] = cell->error[1] = cell->error[2] = 0;
       cell->code &= uint8_t(~kCellDone);
-    });
+    }))
+      return false;
   }
   // 3-5. Interior cells are marked, the visible ones flagged, and then the
   // interior is hollowed out, so that visibility is that of the solid ball.
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     if (AllTwentySixFilled(ball, x, y, z)) SetCode(LegoCellAt(ball, x, y, z), kCellInterior);
-  });
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  }))
+    return false;
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     LegoCell* cell = LegoCellAt(ball, x, y, z);
     if ((cell->code & kCellColourMask) && !Six_Surrounded(ball, x, y, z))
       cell->code |= kCellVisible;
     else
       cell->code &= uint8_t(~kCellVisible);
-  });
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  }))
+    return false;
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     LegoCell* cell = LegoCellAt(ball, x, y, z);
     if ((cell->code & kCellColourMask) == kCellInterior) SetCode(cell, 0);
-  });
+  }))
+    return false;
   // 6. Near-shell hints for the preview's ray march.
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     if (!CodeOf(ball, x, y, z)) return;
     for (int32_t dz = -1; dz <= 1; ++dz)
       for (int32_t dy = -1; dy <= 1; ++dy)
         for (int32_t dx = -1; dx <= 1; ++dx)
           if (LegoInGrid(ball, x + dx, y + dy, z + dz)) LegoCellAt(ball, x + dx, y + dy, z + dz)->code |= kCellNearShell;
-  });
+  }))
+    return false;
   // 7. Colours of the visible cells.
   if (!ball->dither) {
-    EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+    if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
       LegoCell* cell = LegoCellAt(ball, x, y, z);
       if (cell->code & kCellVisible) SetCode(cell, ChooseLegoColor(ball, s, x, y, z));
-    });
+    }))
+      return false;
   } else {
     // A serpentine walk that turns with the layer, so that the diffused
     // error does not pile up along one side of the ball.
     const int32_t w = ball->width, d = ball->depth;
-    for (int32_t z = 0; z < ball->layers; ++z)
+    for (int32_t z = 0; z < ball->layers; ++z) {
+      if (StopAsked(s)) return false;
       for (int32_t r = 0; r < d; ++r)
         for (int32_t k = 0; k < w; ++k) {
           const int32_t kk = (r & 1) ? w - 1 - k : k;
@@ -228,12 +260,15 @@ void BuildLegoballFrom(LegoStructure* ball, LegoSampling* s) {
           }
           if (LegoInGrid(ball, x, y, z)) Bonk(ball, s, x, y, z);
         }
+    }
   }
   // 8. Hidden shell cells take the colour around them.
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     LegoCell* cell = LegoCellAt(ball, x, y, z);
     if ((cell->code & kCellColourMask) && !(cell->code & kCellVisible)) SetCode(cell, ColorFromNearby(ball, x, y, z));
-  });
+  }))
+    return false;
+  return true;
 }
 
 void CountBrickKinds(const LegoStructure* ball, int32_t counts[kBrickColourCount + 1],

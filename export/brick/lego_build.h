@@ -18,16 +18,20 @@ int32_t LegoBallWidth(int32_t layers, int32_t plates);
 void CreateLegoBall(LegoStructure* ball, Globals* globals, int32_t layers, int32_t plates, int32_t dither,
                     int32_t paletteMask);
 // The cells from the main input seen through the tumble; nothing without
-// cells.
-void BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumble);
-// The same from a sampling record the caller filled.
-void BuildLegoballFrom(LegoStructure* ball, LegoSampling* sampling);
+// cells. With `hearStops`, an export's stop (ExportStopRequested) is asked
+// before each layer of each step, and false answers that it stopped the
+// build (the cells are not whole then).
+bool BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumble, bool hearStops = false);
+// The same from a sampling record the caller filled; false when its stop
+// hook stopped the build.
+bool BuildLegoballFrom(LegoStructure* ball, LegoSampling* sampling);
 // The tumble of the settings, as the renderer sets its own up.
 void LegoTumbleFromSettings(const Globals* globals, tumbletype* tumble);
 // The ball the settings describe (layers, plates, dither, palette), built
-// from the main input under the settings' tumble; false when its cells
-// cannot be had (nothing to destroy then).
-bool CreateAndBuildLegoBallFromSettings(LegoStructure* ball, Globals* globals);
+// from the main input under the settings' tumble, for an export: 0, 1 when
+// its cells cannot be had, or kUserCancelled when a stop was asked for
+// during the build (nothing to destroy after either failure).
+int32_t CreateAndBuildLegoBallFromSettings(LegoStructure* ball, Globals* globals);
 // Per colour code (codes above 12 as 12; 0 counts empty cells): all cells,
 // and the visible ones.
 void GenerateBrickStatistics(const LegoStructure* ball, Globals* globals);

@@ -22,6 +22,10 @@ struct LegoSampling {
   polyhedron* inputPolyhedron;
   renderhinttype inputHint;
   tumbletype tumble;
+  // Asked before each layer of each step of the build: true stops it (a
+  // large ball takes a while). Null: never.
+  bool (*stopRequested)(void* context);
+  void* stopContext;
 };
 
 // The nearest allowed colour to (r, g, b) by squared RGB distance; ties keep

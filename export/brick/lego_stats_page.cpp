@@ -50,7 +50,7 @@ int32_t WriteLegoStatsFileOfOwnBall(Globals* globals, const FSRef* file) {
   const TParameters* p = Params(globals);
   if (!p || !file || !globals->storage) return kBadParameter;
   LegoStructure ball;
-  if (!CreateAndBuildLegoBallFromSettings(&ball, globals)) return 1;
+  if (const int32_t e = CreateAndBuildLegoBallFromSettings(&ball, globals)) return e;
   GenerateBrickStatistics(&ball, globals);
   DestroyLegoBall(&ball, globals);
   return WriteLegoStatsFile(globals, file);

@@ -1,5 +1,6 @@
 #include "export/jpeg/jpeg_coder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -104,8 +105,14 @@ struct CompressJob {
   uint32_t iccLength;
   const TEXIFThing* exif;  // null, or a built "Exif" block
   const TIPTCThing* iptc;  // null, or a built "Photoshop 3.0" block
+  const JpegStop* stop;    // null: never asked
   uint32_t length;  // out
+  bool stopped;     // out
 };
+
+// Pixels coded between two questions to the stop hook: a few milliseconds
+// of work; a small picture is coded without a question.
+constexpr int32_t kPixelsBetweenStopChecks = 1 << 20;
 
 uint8_t UnitToByte(float v) {
   if (!(v > 0.0f)) return 0;  // also NaN
@@ -146,7 +153,12 @@ void CompressBody(jpeg_compress_struct* c, BoundedDestination* d, CompressJob* j
   const int32_t lastX = p->levelWidth[0] - 1, lastY = p->levelHeight[0] - 1;
   JSAMPARRAY row = (*c->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(c), JPOOL_IMAGE,
                                            JDIMENSION(job->width * 3), 1);
+  const int32_t rowsBetweenStopChecks = std::max(1, kPixelsBetweenStopChecks / std::max(job->width, 1));
   for (int32_t y = 0; y < job->height; ++y) {
+    if (job->stop && y > 0 && y % rowsBetweenStopChecks == 0 && job->stop->requested(job->stop->context)) {
+      job->stopped = true;
+      return;  // the caller destroys the unfinished coder
+    }
     JSAMPLE* out = row[0];
     for (int32_t x = 0; x < job->width; ++x, out += 3) {
       float colour[4];
@@ -270,6 +282,25 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
   if (exif && exif->buffer && exif->length > 0 && exif->length <= kMaxMarkerBytes) job.exif = exif;
   if (iptc && iptc->buffer && iptc->length > 0 && iptc->length <= kMaxMarkerBytes) job.iptc = iptc;
   if (!RunCompress(&job)) return kJpegFailed;
+  if (sizeOut) *sizeOut = job.length;
+  return kJpegOK;
+}
+
+uint32_t CompressJPEGUntil(const JpegStop* stop, const PyramidDescriptor* source, const Rect* area, uint8_t* buffer,
+                           uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut) {
+  if (sizeOut) *sizeOut = 0;
+  if (!source || !source->tileTable || !PyramidHasLevel(source, 0) || !area || !buffer) return kJpegFailed;
+  CompressJob job{};
+  job.source = source;
+  job.width = RectWidth(area) > kMinimumSide ? RectWidth(area) : kMinimumSide;
+  job.height = RectHeight(area) > kMinimumSide ? RectHeight(area) : kMinimumSide;
+  job.buffer = buffer;
+  job.bufferSize = bufferSize;
+  job.quality = quality < 0 ? 0 : quality > 99 ? 99 : quality;
+  job.libraryScaling = useLibraryScaling == 1;
+  job.stop = stop && stop->requested ? stop : nullptr;
+  if (!RunCompress(&job)) return kJpegFailed;
+  if (job.stopped) return kJpegStopped;
   if (sizeOut) *sizeOut = job.length;
   return kJpegOK;
 }

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "export/backdrop.h"
+#include "export/export_progress.h"
+#include "export/export_services.h"
 #include "export/jpeg/jpeg_coder.h"
 #include "frame/export_layer.h"  // the layer is rendered by the frame's export-layer pass, which drives the whole invocation
 #include "frame/globals.h"  // the textures render the result through the whole invocation
@@ -15,6 +17,9 @@ namespace {
 constexpr int16_t kJpegQuality = 90;
 constexpr int32_t kMinSide = 2, kMaxSide = 30000;
 constexpr uint32_t kJpegHeadroom = 65536;
+constexpr int64_t kPixelsWorthAStopCheck = int64_t(1) << 20;
+
+bool StopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
 
 }  // namespace
 
@@ -34,6 +39,10 @@ int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::v
   int32_t e = globals->result != kOK ? int32_t(globals->result) : 0;
   if (e == 0 && !*cancel && !s->viewBuilt) e = kRefused;
   globals->result = resultBefore;
+  // A stop asked for as a large render ended is not answered by coding it;
+  // a small one, coded in a moment, leaves the host's polls to the render.
+  if (e == 0 && !*cancel && int64_t(width) * height >= kPixelsWorthAStopCheck && ExportStopRequested(globals))
+    *cancel = 1;
   if (e == 0 && !*cancel) {
     // A raw 8-bit picture is the most a baseline JPEG of it can take, and
     // more: its headroom covers the markers of a tiny one.
@@ -47,10 +56,17 @@ int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::v
       FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
       const Rect area{0, 0, int16_t(height), int16_t(width)};
       uint32_t length = 0;
-      if (CompressJPEG(canvas, &area, jpeg->data(), uint32_t(jpeg->size()), kJpegQuality, 1, &length, 0, nullptr,
-                       nullptr, nullptr) != kJpegOK)
+      // A large texture takes seconds to code: a stop is heard every few rows.
+      const JpegStop stop{StopAsked, globals};
+      const uint32_t coded =
+          CompressJPEGUntil(&stop, canvas, &area, jpeg->data(), uint32_t(jpeg->size()), kJpegQuality, 1, &length);
+      if (coded == kJpegStopped) {
+        *cancel = 1;
+        MondoProgressShowCancelling(globals);  // as the render marks a cancel it hears
+      } else if (coded != kJpegOK) {
         e = 1;
-      jpeg->resize(e == 0 ? length : 0);
+      }
+      jpeg->resize(e == 0 && !*cancel ? length : 0);
     }
   }
   DisposePyramidData(canvas);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/export_progress.h"
 #include "export/html/html_text.h"
 #include "export/safe_output.h"
 #include "export/models/obj_texture.h"
@@ -159,10 +160,31 @@ int32_t WriteOBJFileAndItsHandmaidens(Globals* globals, const FSRef* objFile) {
     obj = OBJFileText(poly, base);
     stlBytes = STLFileBytes(poly, true, nullptr);
     const std::string mtlText = MTLFileText(mtlBase);
-    e = CommitExportFile(&jpg, texture.data(), texture.size(), FileKind_JPEG);
-    if (e == 0) e = CommitExportFile(&stl, stlBytes, FileKind_Model);
-    if (e == 0) e = CommitExportFile(&mtl, mtlText, FileKind_Model);
-    if (e == 0) e = CommitExportFile(objFile, obj, FileKind_Model);
+    // The four files are staged first and put in place together once all
+    // are whole and no stop was asked for: a model is never left without
+    // its texture or material.
+    SafeOutput outs[4] = {};
+    const struct {
+      const FSRef* file;
+      const void* bytes;
+      size_t length;
+      int32_t kind;
+    } files[4] = {{&jpg, texture.data(), texture.size(), FileKind_JPEG},
+                  {&stl, stlBytes.data(), stlBytes.size(), FileKind_Model},
+                  {&mtl, mtlText.data(), mtlText.size(), FileKind_Model},
+                  {objFile, obj.data(), obj.size(), FileKind_Model}};
+    int32_t staged = 0;
+    for (; staged < 4 && e == 0; ++staged) {
+      if (ExportStopRequested(globals)) e = kUserCancelled;
+      if (e == 0) e = StageExportFile(&outs[staged], files[staged].file, files[staged].bytes, files[staged].length,
+                                      files[staged].kind);
+      if (e != 0) break;
+    }
+    if (e == 0 && ExportStopRequested(globals)) e = kUserCancelled;
+    for (int32_t k = 0; k < staged; ++k) {
+      if (e == 0) e = SafeOutputCommit(&outs[k]);
+      if (e != 0) SafeOutputAbandon(&outs[k]);
+    }
   }
   p->tabSize = saved.tabSize;
   p->outputMode = saved.outputMode;

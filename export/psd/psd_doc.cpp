@@ -134,4 +134,5 @@ void InitMondoProgressParams(Globals* globals, int32_t layers) {
   if (!globals) return;
   globals->progressLayersDone = 0;
   globals->progressLayerCount = layers;
+  globals->progressExportTold = 0;
 }

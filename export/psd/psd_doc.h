@@ -31,7 +31,15 @@ struct PSDdoc {
   uint8_t layersPreRendered;
   int32_t currentLayer;  // 1-based file being written with one file per layer, else -1
   LegoStructure brickSphere;
+  // Asked between layers and every few rows of a pixel plane while the
+  // document is written: true stops the writing, which then answers
+  // kUserCancelled (the caller throws the partial file away). Null: never.
+  bool (*stopRequested)(void* context);
+  void* stopContext;
 };
+
+// The document's stop hook says stop.
+inline bool PsdStopRequested(const PSDdoc* doc) { return doc->stopRequested && doc->stopRequested(doc->stopContext); }
 
 // Fills the document from the settings and the host image's mode and depth.
 // A kind without metrics (bricks while the brick sphere is not built, or an

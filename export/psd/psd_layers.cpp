@@ -107,6 +107,10 @@ int32_t WrPSD_layer_info_subsection(PsdSink* s, PyramidDescriptor* canvas, PSDdo
     return 0;
   }
   for (int32_t layer = 1; layer <= doc->layerCount; ++layer) {
+    if (layer > 1 && PsdStopRequested(doc)) {
+      *cancelled = 1;
+      return kUserCancelled;
+    }
     if (!doc->layersPreRendered)
       if (const int32_t e = RenderExportLayer(globals, canvas, layer + doc->firstLayer - 1, cancelled, doc)) return e;
     WrPSD_4channels_image_data(canvas, doc, s);

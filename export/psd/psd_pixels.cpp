@@ -6,6 +6,7 @@
 
 #include "export/psd/psd_doc.h"
 #include "export/psd/psd_sink.h"
+#include "frame/base/result_codes.h"
 #include "pyramid/pyramid_descriptor.h"
 
 namespace {
@@ -13,6 +14,9 @@ namespace {
 constexpr int32_t kCheckerLight8 = 255, kCheckerDark8 = 204;
 constexpr int32_t kCheckerLight16 = 32640, kCheckerDark16 = 26112;
 constexpr int32_t kFull16 = 32768;
+// Rows of a plane written between two questions to the document's stop
+// hook: a large layer's plane takes a while to write.
+constexpr int32_t kRowsBetweenStopChecks = 64;
 
 // Component index in memory order of a writer channel: red, green, blue,
 // transparency.
@@ -113,7 +117,13 @@ void Plane(PsdSink* s, const PyramidDescriptor* c, const PSDdoc* doc, int32_t co
   if (!s->sizeOnly && s->error == 0) {
     // The canvas may be smaller than the document only when its allocation
     // was refused, and then nothing is written at all.
-    for (int32_t y = 0; y < doc->height; ++y) row(s, c, y, doc->width, component);
+    for (int32_t y = 0; y < doc->height; ++y) {
+      if (y > 0 && y % kRowsBetweenStopChecks == 0 && PsdStopRequested(doc)) {
+        s->error = kUserCancelled;
+        break;
+      }
+      row(s, c, y, doc->width, component);
+    }
   }
   PsdPlaneEnd(s, n);
 }

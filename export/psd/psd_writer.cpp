@@ -80,6 +80,8 @@ int32_t WriteSections(Globals* globals, PyramidDescriptor* canvas, PSDdoc* doc, 
   return int32_t(WrPSD_image_data_section(canvas, doc, fork, 0));
 }
 
+bool StopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
+
 // Writes one document into a temporary file beside `file`, left in `out`
 // closed but not yet in place; on any failure or cancel nothing is left.
 int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* cancelled, PSDdoc* doc,
@@ -99,9 +101,14 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
   }
   Params(globals)->runMode = RunMode_ExportLayer;
   s->exportCanvas = canvas;
+  // A document of many or large layers takes a while to write: a stop is
+  // heard between its layers and within each plane, not only at its end.
+  doc->stopRequested = StopAsked;
+  doc->stopContext = globals;
   int32_t e = SafeOutputOpen(out, file, FileKind_PSD);
   if (e == 0) {
     e = WriteSections(globals, canvas, doc, out->fork, cancelled, &metadata);
+    if (e == kUserCancelled) *cancelled = 1;
     const int32_t c = SafeOutputClose(out);
     if (e == 0) e = c;
     if (e == 0 && !*cancelled && ExportStopRequested(globals)) *cancelled = 1;
@@ -116,12 +123,11 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
       SafeOutputAbandon(out);
     }
   }
+  doc->stopRequested = nullptr;
   DisposePyramidData(canvas);
   FreeMetadata(&m);
   return int16_t(e);
 }
-
-bool StopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
 
 // One face rendered into the canvas and coded whole in the format its name
 // says, left staged in `out` beside `file`; on any failure or cancel

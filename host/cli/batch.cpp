@@ -7,6 +7,7 @@
 
 #include "host/callbacks.h"
 #include "host/io/image_io.h"
+#include "host/progress.h"
 #include "host/run_host.h"
 
 namespace gyhost {
@@ -15,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Say(const std::string& text) { std::fprintf(stderr, "gyrelle: %s\n", text.c_str()); }
+void Say(const std::string& text) { WriteMessageLine(("gyrelle: " + text).c_str()); }
 
 // One spelling per file, so that "out/a.png" and "./out//a.png" collide.
 std::string SameFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "host/dialog/dialog_sdl.h"
 #include "host/dialog/display_probe.h"
 #include "host/cli/options.h"
+#include "host/progress.h"
 #include "platform/ui/host_port.h"
 #include "platform/ui/script_check.h"
 
@@ -100,6 +101,9 @@ bool DialogUserAsked() { return g_userAskedForDialog; }
 
 void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath) {
   if (!configure) return;
+  // What the plug-in's dialog layer writes on stderr itself does not start
+  // inside a progress line of ours.
+  configure("stderr_line_hook", int64_t(reinterpret_cast<intptr_t>(&BreakProgressLine)));
   if (dialog) {
     // The chooser opens first where the image is.
     std::error_code ec;
@@ -111,7 +115,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     if (!g_scriptPath.empty()) {
       std::string text, error;
       if (!UiReadScriptFile(g_scriptPath.c_str(), &text, &error)) {
-        std::fprintf(stderr, "%s: nothing was saved or written\n", error.c_str());
+        WriteMessageLine((error + ": nothing was saved or written").c_str());
         ++g_scriptFailures;
         tail = "";
       } else {
@@ -135,7 +139,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   // A scripted run shows its windows when there is a display; it needs none.
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    if (!scripted) std::fprintf(stderr, "no display (DISPLAY is not set): the dialog accepts its settings at once\n");
+    if (!scripted) WriteMessageLine("no display (DISPLAY is not set): the dialog accepts its settings at once");
     return;
   }
   // No one there (no server, or one that never answers): as with no display
@@ -143,8 +147,9 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   std::string why;
   const void* frontEnd = DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(&why) : nullptr;
   if (!frontEnd) {
-    std::fprintf(stderr, "cannot open the display \"%s\" (%s): %s\n", display, why.c_str(),
-                 scripted ? "the script runs headless" : "the dialog accepts its settings at once");
+    WriteMessageLine((std::string("cannot open the display \"") + display + "\" (" + why + "): " +
+                      (scripted ? "the script runs headless" : "the dialog accepts its settings at once"))
+                         .c_str());
     return;
   }
   configure(scripted ? "dialog_presenter" : "dialog_front_end", int64_t(reinterpret_cast<intptr_t>(frontEnd)));

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/progress.h"
+
 namespace gyhost {
 
 namespace {
@@ -121,7 +123,7 @@ std::string RequestName(const SaveRequest& r) {
 }
 
 void Say(const std::string& text) {
-  std::fprintf(stderr, "gyrelle: %s\n", text.c_str());
+  WriteMessageLine(("gyrelle: " + text).c_str());
   ++g_said;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/callbacks.h"
+#include "host/progress.h"
 #include "platform/mac_roman.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/popup_menu.h"
@@ -163,7 +164,7 @@ void WindowChanged(void*, UiWindow* w) {
     s->window = w;
     s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
     ++g_opened;
-    std::fprintf(stderr, "opened the window \"%s\" on the display\n", w->name);
+    WriteMessageLine((std::string("opened the window \"") + w->name + "\" on the display").c_str());
   }
   g_sdl.ShowWindow(s->sdl);
   s->pending = true;

@@ -76,6 +76,10 @@ bool UiConfigure(const char* key, int64_t value) {
     UiSetChooserHomeFolder(reinterpret_cast<const char*>(static_cast<intptr_t>(value)));
     return true;
   }
+  if (std::strcmp(key, "stderr_line_hook") == 0) {
+    UiSetStderrLineHook(reinterpret_cast<UiStderrLineHook>(static_cast<intptr_t>(value)));
+    return true;
+  }
   if (std::strcmp(key, "dialog_message_hook") == 0) {
     UiSetMessageHook(reinterpret_cast<UiMessageHook>(static_cast<intptr_t>(value)));
     return true;
@@ -110,6 +114,7 @@ void UiBeginDialogInput() {
       UiSetFrontEnd(&g_scripted);
       return;
     }
+    UiBeforeStderrLine();
     std::fprintf(stderr, "the dialog script %s is not run: the dialog is cancelled\n",
                  g_scriptText.empty() ? g_scriptPath.c_str() : "steps");
     if (g_failures) ++*g_failures;

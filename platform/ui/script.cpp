@@ -439,6 +439,7 @@ namespace {
 UiScript* BuildScript(const std::string& all, const char* name) {
   std::string error;
   if (!UiCheckScript(all, name, &error)) {
+    UiBeforeStderrLine();
     std::fprintf(stderr, "%s\n", error.c_str());
     return nullptr;
   }
@@ -461,6 +462,7 @@ UiScript* UiParseScript(const char* text, const char* name) { return BuildScript
 UiScript* UiLoadScript(const char* path) {
   std::string text, error;
   if (!UiReadScriptFile(path, &text, &error)) {
+    UiBeforeStderrLine();
     std::fprintf(stderr, "%s\n", error.c_str());
     return nullptr;
   }

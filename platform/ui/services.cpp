@@ -19,6 +19,7 @@ char g_launched[1024];
 int32_t g_commandFailures = 0;
 void (*g_seedHook)(uint64_t) = nullptr;
 UiMessageHook g_messageHook = nullptr;
+UiStderrLineHook g_stderrLineHook = nullptr;
 
 UiStatus AlertCommand(UiHandlerCall*, UiEvent* e, void* data) {
   UiCommand cmd{};
@@ -113,10 +114,18 @@ void UiNoteCommandFailure(const char* message) {
 void UiSetMessageHook(UiMessageHook hook) { g_messageHook = hook; }
 
 void UiSay(const char* message) {
-  if (g_messageHook)
+  if (g_messageHook) {
     g_messageHook(message ? message : "");
-  else
+  } else {
+    UiBeforeStderrLine();
     std::fprintf(stderr, "%s\n", message ? message : "");
+  }
+}
+
+void UiSetStderrLineHook(UiStderrLineHook hook) { g_stderrLineHook = hook; }
+
+void UiBeforeStderrLine() {
+  if (g_stderrLineHook) g_stderrLineHook();
 }
 
 int32_t UiCommandFailureCount() { return g_commandFailures; }

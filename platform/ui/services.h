@@ -31,6 +31,12 @@ using UiMessageHook = void (*)(const char* message);
 void UiSetMessageHook(UiMessageHook hook);
 void UiSay(const char* message);
 int32_t UiCommandFailureCount();
+// Called before every line this layer writes on stderr itself (alerts,
+// window notes, a script's refusal): a host that draws progress lines
+// there ends its open one first, so that no message starts inside it.
+using UiStderrLineHook = void (*)();
+void UiSetStderrLineHook(UiStderrLineHook hook);
+void UiBeforeStderrLine();
 
 // Where a script's "seed N" step goes: the owner of the random numbers
 // registers its seeding, so that dice in a scripted run can be replayed.

@@ -94,5 +94,53 @@ TEST(Progress, ThePlugInsReportsFallIntoPhases) {
   ResetCallbacks(CallbackConfig{});
 }
 
+// A message written while a phase's line is open never starts inside it:
+// the line is ended (a log's where it stands, a terminal's bar cleared),
+// and the phase goes on below the message, a log's from its last figure.
+TEST(Progress, AMessageEndsTheOpenLineAndThePhaseGoesOnBelowIt) {
+  struct Case {
+    ProgressStyle style;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {ProgressStyle::Log,
+       "gyrelle: levels: 0...10...20...30...40...50...60...70...80\n"
+       "opened the window\n"
+       "a second note\n"
+       "gyrelle: levels: 80...90...100 - done.\n"
+       "gyrelle: writing: 0...10...20\n"
+       "gyrelle: cancelled\n"},
+      {ProgressStyle::Quiet, "opened the window\na second note\ngyrelle: cancelled\n"},
+  };
+  for (const Case& c : cases) {
+    Captured out(c.style);
+    BeginProgressPhase("levels");
+    ReportProgress(80, 100);
+    WriteMessageLine("opened the window");
+    EXPECT_FALSE(ProgressLineOpen());
+    WriteMessageLine("a second note");  // the line is ended once
+    ReportProgress(85, 100);  // the line starts again below them, from 80
+    EndProgressPhase(true);
+    BeginProgressPhase("writing");
+    ReportProgress(20, 100);
+    WriteMessageLine("gyrelle: cancelled");
+    EndProgressPhase(false);  // ended already
+    EXPECT_EQ(out.Text(), c.expected);
+  }
+  // On a terminal the bar is cleared for the message and drawn again after.
+  Captured out(ProgressStyle::Terminal);
+  BeginProgressPhase("levels");
+  ReportProgress(80, 100);
+  WriteMessageLine("opened the window");
+  ReportProgress(90, 100);
+  EndProgressPhase(true);
+  const std::string text = out.Text();
+  const size_t message = text.find("opened the window\n");
+  ASSERT_NE(message, std::string::npos) << text;
+  EXPECT_EQ(text[message - 1], '\r') << "the message starts on a cleared line: " << text;
+  EXPECT_NE(text.find(" 90%", message), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\r');
+}
+
 }  // namespace
 }  // namespace gyhost

@@ -396,4 +396,60 @@ TEST(PyramidLevels, WorkerTasksGiveTheSameBytesAsOnePiece) {
   }
 }
 
+// A stop is asked each time another kPyramidStopPixels of levels have been
+// built, never for a small picture (its polls are not moved), and stops the
+// build there; a stop never asked for leaves the bytes of the one-piece
+// build, on one task or several.
+TEST(PyramidLevels, AStopIsAskedBetweenPiecesAndEndsTheBuild) {
+  struct Asked {
+    int32_t questions = 0;
+    int32_t stopAt = -1;  // the question answered yes, -1 none
+  };
+  const PyramidStop stop{[](void* context) {
+                           auto* a = static_cast<Asked*>(context);
+                           return ++a->questions == a->stopAt;
+                         },
+                         nullptr};
+  struct Case {
+    int32_t width, height;
+    int32_t tasks;
+    int32_t stopAt;
+    bool whole;         // the build ran to its end
+    int32_t questions;  // asked in all
+  };
+  // 4096 x 2560: level 1 is 2.6 Mpixels in two pieces, asked before the
+  // second; the levels above it come to under a piece's worth.
+  const Case cases[] = {
+      {300, 200, 1, 1, true, 0},
+      {4096, 2560, 3, -1, true, 1},
+      {4096, 2560, 1, 1, false, 1},
+  };
+  PyramidPtr reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.tasks << " tasks, stop at "
+                                    << c.stopAt);
+    if (!reference || reference->levelWidth[0] != c.width || reference->levelHeight[0] != c.height) {
+      reference = MakePyramid(c.width, c.height, PyramidDataKind_Packed8, 2);
+      FillNoise(reference.get(), 7);
+      paint_mipmap_of_pyramid(reference.get());
+    }
+    FakeHost host(4, 4, kImageModeRGB, 8, 3, false);
+    if (c.tasks > 1) host.StartTasks(c.tasks);
+    PyramidDescriptor& p = host.globals->pyramids[kPyramidMain];
+    ASSERT_TRUE(TryToAllocatePyramid_2006(&p, c.width, c.height, PyramidDataKind_Packed8, 2));
+    FillNoise(&p, 7);
+    Asked asked;
+    asked.stopAt = c.stopAt;
+    PyramidStop mine = stop;
+    mine.context = &asked;
+    EXPECT_EQ(paint_mipmap_of_pyramid_until(&p, &mine), c.whole);
+    EXPECT_EQ(asked.questions, c.questions);
+    if (c.whole) {
+      for (int32_t L = 1; L <= p.topLevel; ++L) EXPECT_EQ(LevelBytes(&p, L), LevelBytes(reference.get(), L)) << L;
+    } else {
+      EXPECT_NE(LevelBytes(&p, p.topLevel), LevelBytes(reference.get(), p.topLevel)) << "the top level was built";
+    }
+  }
+}
+
 }  // namespace

@@ -20,109 +20,11 @@
 #include <vector>
 
 #include "save_run.h"
+#include "stop_run.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kSlowdown = 3.0;  // everything, the teardown included, runs about three times slower
-#else
-constexpr double kSlowdown = 1.0;
-#endif
-constexpr double kStopSeconds = 1.0;
-
-// A second of an idle machine: on one loaded beyond its cores (other suites
-// running beside this one) everything, the teardown included, takes longer.
-double LoadFactor() {
-  double load[1] = {0};
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  if (getloadavg(load, 1) != 1 || cores <= 0) return 1.0;
-  return std::max(1.0, load[0] / double(cores));
-}
-
-std::string Listing(const std::string& dir) {
-  std::string out;
-  Shell("cd '" + dir + "' && ls -A | grep -v -e '^home$' -e '^err.txt$' -e '^in.tif$'", &out);
-  return out;
-}
-
-// The large panoramas, made once and removed when the tests end.
-struct Panoramas {
-  std::map<int, std::string> byWidth;
-  std::vector<std::string> dirs;
-  ~Panoramas() {
-    for (const std::string& dir : dirs) RemoveDir(dir);
-  }
-};
-
-// A panorama `width` pixels wide (2:1) from the built-in one.
-std::string Panorama(int width) {
-  static Panoramas made;
-  if (made.byWidth.count(width)) return made.byWidth[width];
-  const std::string dir = NewDir();
-  made.dirs.push_back(dir);
-  const std::string path = dir + "/in.tif";
-  std::string out;
-  const int status = Shell("convert '" + std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png' -resize " +
-                               std::to_string(width) + "x" + std::to_string(width / 2) +
-                               "! -depth 8 -compress lzw '" + path + "' 2>&1",
-                           &out);
-  return made.byWidth[width] = status == 0 ? path : "";
-}
-
-struct Stopped {
-  int status = -1;        // as a shell reports it
-  double seconds = -1;    // from the signal to the end of the process
-  bool reached = false;   // the marker appeared before the run ended
-  std::string err;
-};
-
-// Runs gyrelle in `dir` with stderr to a file (a log), waits until its
-// stderr holds `marker` and then `settle` seconds more, sends `signal` and
-// times the rest of the run.
-Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args, const std::string& marker,
-                   double settle, int signal) {
-  Stopped r;
-  const std::string errPath = dir + "/err.txt";
-  ::mkdir((dir + "/home").c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    setenv("HOME", (dir + "/home").c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("XDG_CONFIG_HOME");
-    std::vector<const char*> argv{GYRELLE_EXE};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    execv(GYRELLE_EXE, const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
-  int raw = 0;
-  const auto deadline = Clock::now() + std::chrono::seconds(int(120 * kSlowdown));
-  while (Clock::now() < deadline) {
-    if (waitpid(pid, &raw, WNOHANG) == pid) {
-      r.err = Slurp(errPath);
-      r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      return r;  // ended before the marker: r.reached stays false
-    }
-    if (Slurp(errPath).find(marker) != std::string::npos) {
-      r.reached = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
-  const auto sent = Clock::now();
-  kill(pid, signal);
-  waitpid(pid, &raw, 0);
-  r.seconds = std::chrono::duration<double>(Clock::now() - sent).count();
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.err = Slurp(errPath);
-  return r;
-}
 
 TEST(StopAtOnce, ASignalInALargeExportEndsTheRunWithinASecond) {
   if (!HaveTool("convert")) GTEST_SKIP() << "needs ImageMagick to make the large panoramas";

@@ -356,3 +356,52 @@ TEST(BrickSphere, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(DoSaveThings(host.g(), &ldr, 0, SaveKind_LDraw), 0);
   EXPECT_NE(ReadWhole(ldr.path), "old model\r\n");
 }
+
+namespace {
+
+// The host's answers to the abort polls of the test below: yes from the
+// `stopAt`-th on.
+int g_polls = 0, g_stopAt = 0;
+uint8_t StopFromTheNthPoll() { return ++g_polls >= g_stopAt ? 1 : 0; }
+
+// An export's sphere hears a stop layer by layer of each step of its build
+// and of its LDraw text; unasked, it is the sphere built without questions.
+TEST(BrickSphere, AnExportsBuildAndTextStopAtALayerWhenAsked) {
+  BrickHost host(kRed, kYellow);
+  host.h.host.record.abortProc = StopFromTheNthPoll;
+  Ball plain(host.g(), 20, 0, 1, 63);
+  plain.Build();
+  const std::string whole = LDrawText(&plain.b);
+  struct Case {
+    int stopAt;
+    bool built;
+  };
+  for (const Case& c : {Case{1 << 30, true}, Case{1, false}, Case{30, false}}) {
+    SCOPED_TRACE(c.stopAt);
+    g_polls = 0;
+    g_stopAt = c.stopAt;
+    Ball ball(host.g(), 20, 0, 1, 63);
+    tumbletype t;
+    LegoTumbleFromSettings(host.g(), &t);
+    EXPECT_EQ(BuildLegoball(&ball.b, host.g(), &t, true), c.built);
+    if (c.built) {
+      EXPECT_GE(g_polls, 20) << "a question a layer";
+      EXPECT_EQ(LDrawText(&ball.b), whole);
+    } else {
+      EXPECT_EQ(g_polls, c.stopAt) << "no question after the stop";
+    }
+  }
+  // The text stops before its third layer.
+  g_polls = 0;
+  g_stopAt = 3;
+  bool stopped = false;
+  const std::string part =
+      LDrawText(&plain.b, [](void*) { return StopFromTheNthPoll() != 0; }, nullptr, &stopped);
+  EXPECT_TRUE(stopped);
+  EXPECT_NE(part.find("0 Layer 2 of 20"), std::string::npos) << part;
+  EXPECT_EQ(part.find("0 Layer 3 of 20"), std::string::npos);
+  EXPECT_EQ(whole.rfind(part, 0), 0u) << "the text so far is the whole text's beginning";
+  host.h.host.record.abortProc = nullptr;
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialog/dialog_services.h"
+#include "export/psd/psd_doc.h"
 #include "frame/globals.h"
 #include "frame/progress.h"
 #include "support/driver_host.h"
@@ -68,6 +69,33 @@ TEST(Progress, ExportLayerMovesTheProgressWindowOnEveryCall) {
   EXPECT_EQ(host.progress[0].total, 1 << 20);
   EXPECT_EQ(host.progress[2].done, 90);
   g->progressWindow = nullptr;
+  host.CloseInvocation();
+}
+
+// Each export is told to the host from its own start to its own end, in
+// however many exports one invocation runs: a later export is not measured
+// against the last figure of the one before (a one-layer export that
+// reports only its end would be lost against a finished export's 100 %).
+TEST(Progress, EveryExportOfAnInvocationIsToldFromZeroToTheWhole) {
+  constexpr int32_t kWhole = 1 << 20;
+  std::vector<int32_t> rows;
+  for (int32_t i = 0; i <= 100; ++i) rows.push_back(i);
+  const std::vector<std::vector<int32_t>> exports = {rows, rows, {100}, rows};
+  DriverHost host(4, 4, 3);
+  Globals* g = host.OpenInvocation();
+  host.Settings()->runMode = RunMode_ExportLayer;
+  for (size_t k = 0; k < exports.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "export " << k + 1);
+    host.progress.clear();
+    InitMondoProgressParams(g, 1);
+    for (int32_t done : exports[k]) CCUpdateProgressMulti(g, done, 100, 1);
+    ASSERT_FALSE(host.progress.empty()) << "the host heard nothing of this export";
+    if (exports[k].front() == 0) {
+      EXPECT_EQ(host.progress.front().done, 0);
+    }
+    EXPECT_EQ(host.progress.back().done, kWhole);
+    EXPECT_EQ(host.progress.back().total, kWhole);
+  }
   host.CloseInvocation();
 }
 

@@ -1,0 +1,107 @@
+#include "stop_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "save_run.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The large panoramas, made once and removed when the tests end.
+struct Panoramas {
+  std::map<int, std::string> byWidth;
+  std::vector<std::string> dirs;
+  ~Panoramas() {
+    for (const std::string& dir : dirs) RemoveDir(dir);
+  }
+};
+
+}  // namespace
+
+double LoadFactor() {
+  double load[1] = {0};
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  if (getloadavg(load, 1) != 1 || cores <= 0) return 1.0;
+  return std::max(1.0, load[0] / double(cores));
+}
+
+std::string Listing(const std::string& dir) {
+  std::string out;
+  Shell("cd '" + dir + "' && ls -A | grep -v -e '^home$' -e '^err.txt$' -e '^in.tif$'", &out);
+  return out;
+}
+
+std::string Panorama(int width) {
+  static Panoramas made;
+  if (made.byWidth.count(width)) return made.byWidth[width];
+  const std::string dir = NewDir();
+  made.dirs.push_back(dir);
+  const std::string path = dir + "/in.tif";
+  std::string out;
+  const int status = Shell("convert '" + std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png' -resize " +
+                               std::to_string(width) + "x" + std::to_string(width / 2) +
+                               "! -depth 8 -compress lzw '" + path + "' 2>&1",
+                           &out);
+  return made.byWidth[width] = status == 0 ? path : "";
+}
+
+Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args, const StopPoint& point, double settle,
+                   int signal) {
+  Stopped r;
+  const std::string errPath = dir + "/err.txt";
+  ::mkdir((dir + "/home").c_str(), 0755);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    setenv("HOME", (dir + "/home").c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("XDG_CONFIG_HOME");
+    std::vector<const char*> argv{GYRELLE_EXE};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(GYRELLE_EXE, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int raw = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(int(120 * kSlowdown));
+  while (Clock::now() < deadline) {
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      r.err = Slurp(errPath);
+      r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      return r;  // ended before the point: r.reached stays false
+    }
+    if (point(Slurp(errPath), dir)) {
+      r.reached = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(settle));
+  const auto sent = Clock::now();
+  kill(pid, signal);
+  waitpid(pid, &raw, 0);
+  r.seconds = std::chrono::duration<double>(Clock::now() - sent).count();
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  r.err = Slurp(errPath);
+  return r;
+}
+
+Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args, const std::string& marker,
+                   double settle, int signal) {
+  return RunAndStop(
+      dir, args, [&marker](const std::string& err, const std::string&) { return err.find(marker) != std::string::npos; },
+      settle, signal);
+}
