@@ -148,11 +148,18 @@ class Desktop : public testing::Test {
     DeskWindow menu;
     for (int attempt = 0; attempt < 3; ++attempt) {
       Settle(main);
-      const int x = main->x + (popup.left + popup.right) / 2, y = main->y + (popup.top + popup.bottom) / 2;
+      // Each press lands a few pixels on from the last: xdotool's synced move
+      // to where the pointer already is waits for a motion that never comes,
+      // and the click after it is never sent (a first press that the window
+      // lost, just mapped, was then never made again).
+      const int x = main->x + (popup.left + popup.right) / 2 + 4 * attempt,
+                y = main->y + (popup.top + popup.bottom) / 2;
       desk_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
       if (desk_.FindWindow("menu", &menu, attempt == 0 ? 15 : 5)) return menu;
     }
-    ADD_FAILURE() << "no menu opened\n" << gyrelle_.Err();
+    std::vector<uint8_t> rgb;
+    desk_.Screenshot(&rgb, dir_ + "/no-menu.png");
+    ADD_FAILURE() << "no menu opened (see " << dir_ << "/no-menu.png)\n" << gyrelle_.Err();
     return menu;
   }
 
