@@ -37,6 +37,7 @@
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
 #include "host/io/xmp_panorama.h"
+#include "platform/stream_text.h"
 
 namespace gyhost {
 
@@ -60,26 +61,16 @@ bool ReadTextFile(const std::string& path, std::string* text, std::string* error
   }
   // Read as a stream with a limit: the size a device or pipe claims says
   // nothing of how much it would give.
-  text->clear();
-  char buffer[65536];
-  bool tooLarge = false;
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    if (text->size() + got > kMostDescriptorBytes) {
-      tooLarge = true;
+  switch (ReadStreamText(f, kMostDescriptorBytes, text)) {
+    case StreamText_TooLarge:
+      *error = "larger than " + std::to_string(kMostDescriptorBytes) +
+               " bytes (1 MiB), so it is not settings recorded with --record: it is not read";
+      return false;
+    case StreamText_Failed:
+      *error = "cannot be read";
+      return false;
+    case StreamText_Read:
       break;
-    }
-    text->append(buffer, got);
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (tooLarge) {
-    *error = "larger than " + std::to_string(kMostDescriptorBytes) +
-             " bytes (1 MiB), so it is not settings recorded with --record: it is not read";
-    return false;
-  }
-  if (failed) {
-    *error = "cannot be read";
-    return false;
   }
   return true;
 }

@@ -258,21 +258,29 @@ bool RunDecompress(DecompressJob* job) {
 int32_t RectWidth(const Rect* r) { return int32_t(r->right) - r->left; }
 int32_t RectHeight(const Rect* r) { return int32_t(r->bottom) - r->top; }
 
+// What both coders check and set before a job: the source, the picture's
+// size (never below the least side), the buffer and the clamped quality.
+bool StartJob(const PyramidDescriptor* source, const Rect* area, uint8_t* buffer, uint32_t bufferSize, int16_t quality,
+              uint8_t useLibraryScaling, uint32_t* sizeOut, CompressJob* job) {
+  if (sizeOut) *sizeOut = 0;
+  if (!source || !source->tileTable || !PyramidHasLevel(source, 0) || !area || !buffer) return false;
+  job->source = source;
+  job->width = RectWidth(area) > kMinimumSide ? RectWidth(area) : kMinimumSide;
+  job->height = RectHeight(area) > kMinimumSide ? RectHeight(area) : kMinimumSide;
+  job->buffer = buffer;
+  job->bufferSize = bufferSize;
+  job->quality = quality < 0 ? 0 : quality > 99 ? 99 : quality;
+  job->libraryScaling = useLibraryScaling == 1;
+  return true;
+}
+
 }  // namespace
 
 uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t* buffer, uint32_t bufferSize,
                       int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut, uint32_t iccLength,
                       const uint8_t* iccData, TIPTCThing* iptc, TEXIFThing* exif) {
-  if (sizeOut) *sizeOut = 0;
-  if (!source || !source->tileTable || !PyramidHasLevel(source, 0) || !area || !buffer) return kJpegFailed;
   CompressJob job{};
-  job.source = source;
-  job.width = RectWidth(area) > kMinimumSide ? RectWidth(area) : kMinimumSide;
-  job.height = RectHeight(area) > kMinimumSide ? RectHeight(area) : kMinimumSide;
-  job.buffer = buffer;
-  job.bufferSize = bufferSize;
-  job.quality = quality < 0 ? 0 : quality > 99 ? 99 : quality;
-  job.libraryScaling = useLibraryScaling == 1;
+  if (!StartJob(source, area, buffer, bufferSize, quality, useLibraryScaling, sizeOut, &job)) return kJpegFailed;
   job.iccData = iccData;
   job.iccLength = iccData ? iccLength : 0;
   // Each block is built here unless the caller built it already (then this
@@ -288,16 +296,8 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
 
 uint32_t CompressJPEGUntil(const JpegStop* stop, const PyramidDescriptor* source, const Rect* area, uint8_t* buffer,
                            uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut) {
-  if (sizeOut) *sizeOut = 0;
-  if (!source || !source->tileTable || !PyramidHasLevel(source, 0) || !area || !buffer) return kJpegFailed;
   CompressJob job{};
-  job.source = source;
-  job.width = RectWidth(area) > kMinimumSide ? RectWidth(area) : kMinimumSide;
-  job.height = RectHeight(area) > kMinimumSide ? RectHeight(area) : kMinimumSide;
-  job.buffer = buffer;
-  job.bufferSize = bufferSize;
-  job.quality = quality < 0 ? 0 : quality > 99 ? 99 : quality;
-  job.libraryScaling = useLibraryScaling == 1;
+  if (!StartJob(source, area, buffer, bufferSize, quality, useLibraryScaling, sizeOut, &job)) return kJpegFailed;
   job.stop = stop && stop->requested ? stop : nullptr;
   if (!RunCompress(&job)) return kJpegFailed;
   if (job.stopped) return kJpegStopped;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/stream_text.h"
 #include "platform/ui/event_loop.h"
 
 namespace {
@@ -193,25 +194,16 @@ bool UiReadScriptFile(const char* path, std::string* text, std::string* error) {
     return false;
   }
   // Read as a stream: a device or a pipe that never ends stops at the limit.
-  char buffer[65536];
-  bool tooLarge = false;
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-    if (int64_t(text->size() + got) > kUiScriptMaxBytes) {
-      tooLarge = true;
+  switch (ReadStreamText(f, size_t(kUiScriptMaxBytes), text)) {
+    case StreamText_TooLarge:
+      *error = std::string("the dialog script ") + path + " is larger than " + std::to_string(kUiScriptMaxBytes) +
+               " bytes: it is not read";
+      return false;
+    case StreamText_Failed:
+      *error = std::string("cannot read the dialog script ") + path;
+      return false;
+    case StreamText_Read:
       break;
-    }
-    text->append(buffer, got);
-  }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (tooLarge) {
-    *error = std::string("the dialog script ") + path + " is larger than " + std::to_string(kUiScriptMaxBytes) +
-             " bytes: it is not read";
-    return false;
-  }
-  if (failed) {
-    *error = std::string("cannot read the dialog script ") + path;
-    return false;
   }
   return true;
 }

@@ -164,25 +164,12 @@ void TurnBuiltNet(polyhedron* poly, const TurnTrials& t, float angle) {
 // The box of what the layer of group k draws: every triangle of the group
 // (tabs included), each solid face once; zeros when the group has none.
 void BoxOfGroup(const polyhedron* poly, int32_t k, float* xMin, float* xMax, float* yMin, float* yMax) {
-  bool seen = false;
-  for (int32_t t = 0; t < std::clamp(poly->nTriangles, 0, kPolyMaxTriangles); ++t) {
-    const NetTriangle& tri = poly->triangles[t];
-    if (ShouldSuppressTriangle(poly, t, k)) continue;
-    for (const int32_t v : tri.vert2D) {
-      if (v < 0 || v >= kPolyMax2DVerts) continue;
-      const float x = poly->verts2D[v].x, y = poly->verts2D[v].y;
-      if (!seen) {
-        *xMin = *xMax = x;
-        *yMin = *yMax = y;
-        seen = true;
-        continue;
-      }
-      *xMin = std::min(*xMin, x);
-      *xMax = std::max(*xMax, x);
-      *yMin = std::min(*yMin, y);
-      *yMax = std::max(*yMax, y);
-    }
-  }
+  BoxOfNetTriangles(
+      poly,
+      [](const polyhedron* p, int32_t t, const void* group) {
+        return !ShouldSuppressTriangle(p, t, *static_cast<const int32_t*>(group));
+      },
+      &k, xMin, xMax, yMin, yMax);
 }
 
 bool ReportPlanProgress(const CrammingPlan* plan, int32_t done, int32_t total) {

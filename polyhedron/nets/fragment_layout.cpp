@@ -193,16 +193,13 @@ void Find2DBoundingBox(const polyhedron* poly, float* xMin, float* xMax, float* 
   }
 }
 
-void Find2DBoundingBoxSpecial(const polyhedron* poly, float* xMin, float* xMax, float* yMin, float* yMax, int32_t id,
-                              uint16_t mode) {
+void BoxOfNetTriangles(const polyhedron* poly, NetTriangleChoice chosen, const void* context, float* xMin, float* xMax,
+                       float* yMin, float* yMax) {
   if (!poly) return;
   bool seen = false;
   for (int32_t t = 0; t < std::clamp(poly->nTriangles, 0, kPolyMaxTriangles); ++t) {
-    const NetTriangle& tri = poly->triangles[t];
-    const bool chosen =
-        (mode == kBoxOfFace && tri.face2D == id) || (mode == kBoxOfFragment && tri.fragment == id) || mode == kBoxOfAll;
-    if (!chosen) continue;
-    for (const int32_t v : tri.vert2D) {
+    if (!chosen(poly, t, context)) continue;
+    for (const int32_t v : poly->triangles[t].vert2D) {
       if (v < 0 || v >= kPolyMax2DVerts) continue;
       const float x = poly->verts2D[v].x, y = poly->verts2D[v].y;
       if (!seen) {
@@ -217,4 +214,21 @@ void Find2DBoundingBoxSpecial(const polyhedron* poly, float* xMin, float* xMax, 
       *yMax = std::max(*yMax, y);
     }
   }
+}
+
+void Find2DBoundingBoxSpecial(const polyhedron* poly, float* xMin, float* xMax, float* yMin, float* yMax, int32_t id,
+                              uint16_t mode) {
+  struct Choice {
+    int32_t id;
+    uint16_t mode;
+  } const choice{id, mode};
+  BoxOfNetTriangles(
+      poly,
+      [](const polyhedron* p, int32_t t, const void* context) {
+        const Choice& c = *static_cast<const Choice*>(context);
+        const NetTriangle& tri = p->triangles[t];
+        return (c.mode == kBoxOfFace && tri.face2D == c.id) || (c.mode == kBoxOfFragment && tri.fragment == c.id) ||
+               c.mode == kBoxOfAll;
+      },
+      &choice, xMin, xMax, yMin, yMax);
 }

@@ -36,3 +36,11 @@ constexpr uint16_t kBoxOfAll = 2;       // every triangle
 // other mode).
 void Find2DBoundingBoxSpecial(const polyhedron* poly, float* xMin, float* xMax, float* yMin, float* yMax, int32_t id,
                               uint16_t mode);
+
+// Whether a net triangle counts, for BoxOfNetTriangles.
+using NetTriangleChoice = bool (*)(const polyhedron* poly, int32_t triangle, const void* context);
+
+// The box of the float net points at the corners of the triangles `chosen`
+// keeps; the outputs are left untouched when it keeps none.
+void BoxOfNetTriangles(const polyhedron* poly, NetTriangleChoice chosen, const void* context, float* xMin, float* xMax,
+                       float* yMin, float* yMax);
