@@ -7,6 +7,7 @@
 #include "polyhedron/catalogue_nets.h"
 #include "polyhedron/catalogue_solids.h"
 #include "polyhedron/polyhedron_record.h"
+#include "polyhedron/tables/shape_tables_burst.h"
 #include "polyhedron/tables/shape_tables_lattice.h"
 #include "polyhedron/tables/shape_tables_pointy.h"
 #include "polyhedron/tables/shape_tables_reuleaux.h"
@@ -269,9 +270,14 @@ constexpr StaticShapeEntry kStaticShapes[] = {
      .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
      .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = shark_2D_to_3D,
      .map2Dto3DLength = int32_t(std::size(shark_2D_to_3D))},
-    // The icosahedron's sunburst, warped like 65.
-    {66, sunburst_Coords2D, sunburst_Faces2D, int32_t(std::size(sunburst_Faces2D)), NewIco_Coords3D, NewIco_Faces3D,
-     int32_t(std::size(NewIco_Faces3D)), 20, 0, 0, 1, kUpFaceMostCorners},
+    // The burst florets' solid: the icosahedron turned with a corner at the
+    // petal's pole, warped like 65, on a net of its own that lays the lune a
+    // petal reads in the wedge at its first point.
+    {.shapeCode = 66, .coords2D = burst_Coords2D, .faces2DRows = burst_Faces2D,
+     .rows2DLength = int32_t(std::size(burst_Faces2D)), .coords3D = burst_Coords3D, .faces3DRows = NewIco_Faces3D,
+     .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
+     .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = burst_2D_to_3D,
+     .map2Dto3DLength = int32_t(std::size(burst_2D_to_3D))},
     {67, NewOcto_Coords2D, NewOcto_Faces2D, int32_t(std::size(NewOcto_Faces2D)), NewOcto_Coords3D, NewOcto_Faces3D,
      int32_t(std::size(NewOcto_Faces3D)), 8, 1, 0, 1, kUpFaceMostCorners},
     CrammedPhenathene(),

@@ -271,26 +271,31 @@ TEST(Catalogue, TheTwoCrossesFoldTheSameCube) {
 }
 
 TEST(Catalogue, IcosahedronTablesServeTwoShapes) {
-  PolyPtr plain = LoadedShape(17), warped = LoadedShape(65), strip = LoadedShape(23);
-  // The shark florets' icosahedron is the same solid, turned to the petal's
-  // pole, on a net of its own: the same face rows, and every pair of
-  // vertices as far apart as on the plain one.
-  EXPECT_EQ(plain->faces3DRows, warped->faces3DRows);
-  EXPECT_NE(plain->coords2D, warped->coords2D);
-  for (int32_t i = 0; i < 12; ++i) {
-    for (int32_t j = 0; j < 12; ++j) {
-      const auto d = [i, j](const double (*c)[3]) {
-        return std::hypot(c[i][0] - c[j][0], c[i][1] - c[j][1], c[i][2] - c[j][2]);
-      };
-      EXPECT_NEAR(d(plain->coords3D), d(warped->coords3D), 1e-12) << i << " " << j;
+  PolyPtr plain = LoadedShape(17), strip = LoadedShape(23);
+  // The shark and burst florets' icosahedra are the same solid, turned to
+  // their petals' poles, each on a net of its own: the same face rows, and
+  // every pair of vertices as far apart as on the plain one.
+  for (const int32_t code : {65, 66}) {
+    SCOPED_TRACE("shape " + std::to_string(code));
+    PolyPtr warped = LoadedShape(code);
+    EXPECT_EQ(plain->faces3DRows, warped->faces3DRows);
+    EXPECT_NE(plain->coords2D, warped->coords2D);
+    EXPECT_NE(plain->coords3D, warped->coords3D);
+    for (int32_t i = 0; i < 12; ++i) {
+      for (int32_t j = 0; j < 12; ++j) {
+        const auto d = [i, j](const double (*c)[3]) {
+          return std::hypot(c[i][0] - c[j][0], c[i][1] - c[j][1], c[i][2] - c[j][2]);
+        };
+        EXPECT_NEAR(d(plain->coords3D), d(warped->coords3D), 1e-12) << i << " " << j;
+      }
     }
+    EXPECT_EQ(warped->warpStyle, 1);
+    EXPECT_EQ(warped->cramMode, 1);
+    EXPECT_EQ(warped->bandCulling, 0);
   }
   EXPECT_EQ(plain->warpStyle, 0);
-  EXPECT_EQ(warped->warpStyle, 1);
   EXPECT_EQ(plain->cramMode, 0);
-  EXPECT_EQ(warped->cramMode, 1);
   EXPECT_EQ(plain->bandCulling, 1);
-  EXPECT_EQ(warped->bandCulling, 0);
   // The older icosahedron has its own net on the same solid.
   EXPECT_EQ(strip->coords3D, plain->coords3D);
   EXPECT_EQ(strip->faces3DRows, plain->faces3DRows);
