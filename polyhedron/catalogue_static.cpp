@@ -12,6 +12,7 @@
 #include "polyhedron/tables/shape_tables_pointy.h"
 #include "polyhedron/tables/shape_tables_reuleaux.h"
 #include "polyhedron/tables/shape_tables_rhombus.h"
+#include "polyhedron/tables/shape_tables_shard.h"
 #include "polyhedron/tables/shape_tables_shark.h"
 #include "polyhedron/tables/shape_tables_solid.h"
 #include "polyhedron/tables/shape_tables_stars.h"
@@ -278,8 +279,13 @@ constexpr StaticShapeEntry kStaticShapes[] = {
      .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
      .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = burst_2D_to_3D,
      .map2Dto3DLength = int32_t(std::size(burst_2D_to_3D))},
-    {67, NewOcto_Coords2D, NewOcto_Faces2D, int32_t(std::size(NewOcto_Faces2D)), NewOcto_Coords3D, NewOcto_Faces3D,
-     int32_t(std::size(NewOcto_Faces3D)), 8, 1, 0, 1, kUpFaceMostCorners},
+    // The shard floret's solid: the octahedron of 19, warped, on a net of its
+    // own that lays the half sphere a petal reads right of the net's centre.
+    {.shapeCode = 67, .coords2D = shard_Coords2D, .faces2DRows = shard_Faces2D,
+     .rows2DLength = int32_t(std::size(shard_Faces2D)), .coords3D = NewOcto_Coords3D, .faces3DRows = NewOcto_Faces3D,
+     .rows3DLength = int32_t(std::size(NewOcto_Faces3D)), .faceCount = 8, .mirrorFlipA = 1,
+     .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = shard_2D_to_3D,
+     .map2Dto3DLength = int32_t(std::size(shard_2D_to_3D))},
     CrammedPhenathene(),
     SectorNet(69, Phenathene_Coords2D, Anthracene_Faces2D, Anthracene_Coords3D, Anthracene_2D_to_3D, 36),
     // The dodecahedron cut into tenths for its conformal warp, on the net of

@@ -99,9 +99,9 @@ TEST(Catalogue, StaticShapesLoadWithTheirCountsAndOptions) {
     EXPECT_EQ(r.correspondenceGiven, 0);
     EXPECT_NE(r.coords2D, nullptr);
     EXPECT_NE(r.faces3DRows, nullptr);
-    // Only the shark net names its solid vertices too, so that its rows
-    // pair with the solid's by that map rather than by a search.
-    EXPECT_EQ(r.map2Dto3D != nullptr, c.code == 65);
+    // Only the shark and shard nets name their solid vertices too, so that
+    // their rows pair with the solid's by that map rather than by a search.
+    EXPECT_EQ(r.map2Dto3D != nullptr, c.code == 65 || c.code == 67);
     // The entry's own options.
     EXPECT_EQ(r.mirrorFlipA, c.mirrorFlipA);
     EXPECT_EQ(r.exportFlipFirstAxis, c.exportFlipFirstAxis);
@@ -300,6 +300,19 @@ TEST(Catalogue, IcosahedronTablesServeTwoShapes) {
   EXPECT_EQ(strip->coords3D, plain->coords3D);
   EXPECT_EQ(strip->faces3DRows, plain->faces3DRows);
   EXPECT_NE(strip->coords2D, plain->coords2D);
+}
+
+// The shard floret's octahedron is shape 19's solid, points and rows alike,
+// warped and on a net of its own; 19 keeps its net.
+TEST(Catalogue, OctahedronTablesServeTwoShapes) {
+  PolyPtr plain = LoadedShape(19), shard = LoadedShape(67);
+  EXPECT_EQ(plain->coords3D, shard->coords3D);
+  EXPECT_EQ(plain->faces3DRows, shard->faces3DRows);
+  EXPECT_NE(plain->coords2D, shard->coords2D);
+  EXPECT_EQ(plain->map2Dto3D, nullptr);
+  EXPECT_NE(shard->map2Dto3D, nullptr);
+  EXPECT_EQ(plain->warpStyle, 0);
+  EXPECT_EQ(shard->warpStyle, 1);
 }
 
 TEST(Catalogue, FaceRowsKeepTenCornersAndStopAtTheTableEnd) {
