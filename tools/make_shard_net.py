@@ -5,12 +5,13 @@ floret's petal solid (shape 67).
 Usage: python3 tools/make_shard_net.py [repo root]
 
 A shard petal reads the right half of its net, x >= 0, and turns the solid's
-point (which the shape's flip A has turned a half turn about z) by a spin of
-pi/4 about z; the segment stretch then opens the half
-sphere z > 0 of the turned point, whose rim is the great circle z = 0
-through the petal's pole (0, 1, 0), to a third of the sphere. So the net
-must show that half sphere, and only it, right of the line x = 0, with the
-pole at the origin.
+point (which the shape's flip A has turned a half turn about z) by a spin
+of pi/4 about z; the segment stretch then opens the half sphere z > 0 of
+the turned point, whose rim is the great circle z = 0 through the petal's
+pole (0, 1, 0), to a third of the sphere. So the net must show that half
+sphere, and only it, right of the line x = 0, with the pole at the centre
+of the net's box, about which the petal's set-up crams the net (here the
+origin).
 
 The solid is the octahedron of shape 19 (its points and rows as they are):
 the spin lays its four corners round the equator 45 degrees either side of
@@ -32,8 +33,8 @@ own; this net names the solid vertex of each of its points.
 Checked here: 8 faces, each congruent to its solid face and turning the same
 way round in the plane as on the solid seen from outside (counter-clockwise,
 the catalogue's convention); one piece; no two faces overlap; the faces
-round +z lie right of x = 0 and the others left of it, and the pole's edge
-lies on x = 0 centred on the origin.
+round +z lie right of x = 0 and the others left of it, the pole's edge
+lies on x = 0 centred on the origin, and so does the net's box.
 """
 
 import math
@@ -205,6 +206,12 @@ def check_and_number(placed, pole):
             a, b = placed[f][pole[0]], placed[f][pole[1]]
             if abs(a[0]) > EPS or abs(b[0]) > EPS or abs(a[1] + b[1]) > EPS:
                 raise SystemExit("the pole's edge is not on x = 0 about the origin")
+    # The petal's set-up crams the net about the centre of its box, which
+    # must therefore be the pole.
+    xs = [p[0] for f in placed for p in tri(placed, f)]
+    ys = [p[1] for f in placed for p in tri(placed, f)]
+    if abs(min(xs) + max(xs)) > 1e-12 or abs(min(ys) + max(ys)) > 1e-12:
+        raise SystemExit("the box is not centred on the pole")
     points, solid, keys, rows = [], [], {}, []
     for f in range(len(FACES)):
         row = []
