@@ -16,6 +16,7 @@
 #include "polyhedron/tables/shape_tables_shark.h"
 #include "polyhedron/tables/shape_tables_solid.h"
 #include "polyhedron/tables/shape_tables_stars.h"
+#include "polyhedron/tables/shape_tables_trizag.h"
 #include "polyhedron/tables/shape_tables_waffle.h"
 #include "polyhedron/tables/shape_tables_zigzag.h"
 
@@ -83,6 +84,19 @@ constexpr StaticShapeEntry CubeOnACorner(int32_t code, const int16_t* rows, int3
     e.segmentStretch = 1;
     e.segmentStretchAlpha = 0.5;
   }
+  return e;
+}
+
+// The trizag floret's cube: drawn like the zigzag, through the cube warp,
+// flip B and the zigzag's tumble, but on points and a net of its own, which
+// lay the half sphere a petal reads right of the net's centre.
+constexpr StaticShapeEntry TrizagCube() {
+  StaticShapeEntry e{64, trizag_Coords2D, trizag_Faces2D, int32_t(std::size(trizag_Faces2D)), trizag_Coords3D,
+                     nullptr, 0, 48, 0, 0, 1, kUpFaceMostCorners};
+  e.map2Dto3D = trizag_2D_to_3D;
+  e.map2Dto3DLength = int32_t(std::size(trizag_2D_to_3D));
+  e.mirrorFlipB = 1;
+  e.origamiTabOption = 1;
   return e;
 }
 
@@ -262,7 +276,7 @@ constexpr StaticShapeEntry kStaticShapes[] = {
     // its own, the quarter of the sphere a petal reads drawn about the nadir.
     WithMirrorFlipB(SectorNet(62, trident_Coords2D, trident_Faces2D, trident_Coords3D, trident_2D_to_3D, 96)),
     SectorNet(63, sixstar_Coords2D, sixstar_Faces2D, sixstar_Coords3D, sixstar_2D_to_3D, 24),
-    CubeOnACorner(64, zigzag_Faces2D, int32_t(std::size(zigzag_Faces2D)), 48, false),
+    TrizagCube(),
     // The shark florets' solid: the icosahedron turned to the petal's pole,
     // on a net of its own that lays the half sphere a petal reads to the
     // right of the net's centre.
