@@ -26,9 +26,10 @@ half inside the wedge and its outer half beyond it, where no petal reads;
 D is hinged on C, its bisector on the same line. So each ray carries its
 meridian from N to S and the wedge holds the lune once: A and B whole, the
 inner halves of C, D and of their mirror images C', D' at U1. Between B
-and C the plane stays empty (the sphere is cut open along B's edge U0 L and
-along L S); so does the wedge past the lune's far corner. The other
-fourteen faces are hinged outside the wedge.
+and C, and between B and C', the plane stays empty (the sphere is cut open
+along B's edges U0 L and U1 L and along the edge L S between D and D'); so
+does the wedge past the lune's far corner. The other fourteen faces are
+hinged outside the wedge.
 
 Checked here: 20 faces, each congruent to its solid face and turning the
 same way round in the plane as on the solid seen from outside

@@ -79,14 +79,6 @@ def petal_of_stored(q):
 NORMALS = [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]
 
 
-def add(a, b):
-    return tuple(x + y for x, y in zip(a, b))
-
-
-def scale(a, k):
-    return tuple(x * k for x in a)
-
-
 def dot(a, b):
     return sum(x * y for x, y in zip(a, b))
 
