@@ -7,13 +7,16 @@
 #include "polyhedron/catalogue_nets.h"
 #include "polyhedron/catalogue_solids.h"
 #include "polyhedron/polyhedron_record.h"
+#include "polyhedron/tables/shape_tables_burst.h"
 #include "polyhedron/tables/shape_tables_lattice.h"
 #include "polyhedron/tables/shape_tables_pointy.h"
 #include "polyhedron/tables/shape_tables_reuleaux.h"
 #include "polyhedron/tables/shape_tables_rhombus.h"
+#include "polyhedron/tables/shape_tables_shard.h"
 #include "polyhedron/tables/shape_tables_shark.h"
 #include "polyhedron/tables/shape_tables_solid.h"
 #include "polyhedron/tables/shape_tables_stars.h"
+#include "polyhedron/tables/shape_tables_trizag.h"
 #include "polyhedron/tables/shape_tables_waffle.h"
 #include "polyhedron/tables/shape_tables_zigzag.h"
 
@@ -81,6 +84,19 @@ constexpr StaticShapeEntry CubeOnACorner(int32_t code, const int16_t* rows, int3
     e.segmentStretch = 1;
     e.segmentStretchAlpha = 0.5;
   }
+  return e;
+}
+
+// The trizag floret's cube: drawn like the zigzag, through the cube warp,
+// flip B and the zigzag's tumble, but on points and a net of its own, which
+// lay the half sphere a petal reads right of the net's centre.
+constexpr StaticShapeEntry TrizagCube() {
+  StaticShapeEntry e{64, trizag_Coords2D, trizag_Faces2D, int32_t(std::size(trizag_Faces2D)), trizag_Coords3D,
+                     nullptr, 0, 48, 0, 0, 1, kUpFaceMostCorners};
+  e.map2Dto3D = trizag_2D_to_3D;
+  e.map2Dto3DLength = int32_t(std::size(trizag_2D_to_3D));
+  e.mirrorFlipB = 1;
+  e.origamiTabOption = 1;
   return e;
 }
 
@@ -260,7 +276,7 @@ constexpr StaticShapeEntry kStaticShapes[] = {
     // its own, the quarter of the sphere a petal reads drawn about the nadir.
     WithMirrorFlipB(SectorNet(62, trident_Coords2D, trident_Faces2D, trident_Coords3D, trident_2D_to_3D, 96)),
     SectorNet(63, sixstar_Coords2D, sixstar_Faces2D, sixstar_Coords3D, sixstar_2D_to_3D, 24),
-    CubeOnACorner(64, zigzag_Faces2D, int32_t(std::size(zigzag_Faces2D)), 48, false),
+    TrizagCube(),
     // The shark florets' solid: the icosahedron turned to the petal's pole,
     // on a net of its own that lays the half sphere a petal reads to the
     // right of the net's centre.
@@ -269,11 +285,21 @@ constexpr StaticShapeEntry kStaticShapes[] = {
      .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
      .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = shark_2D_to_3D,
      .map2Dto3DLength = int32_t(std::size(shark_2D_to_3D))},
-    // The icosahedron's sunburst, warped like 65.
-    {66, sunburst_Coords2D, sunburst_Faces2D, int32_t(std::size(sunburst_Faces2D)), NewIco_Coords3D, NewIco_Faces3D,
-     int32_t(std::size(NewIco_Faces3D)), 20, 0, 0, 1, kUpFaceMostCorners},
-    {67, NewOcto_Coords2D, NewOcto_Faces2D, int32_t(std::size(NewOcto_Faces2D)), NewOcto_Coords3D, NewOcto_Faces3D,
-     int32_t(std::size(NewOcto_Faces3D)), 8, 1, 0, 1, kUpFaceMostCorners},
+    // The burst florets' solid: the icosahedron turned with a corner at the
+    // petal's pole, warped like 65, on a net of its own that lays the lune a
+    // petal reads in the wedge at its first point.
+    {.shapeCode = 66, .coords2D = burst_Coords2D, .faces2DRows = burst_Faces2D,
+     .rows2DLength = int32_t(std::size(burst_Faces2D)), .coords3D = burst_Coords3D, .faces3DRows = NewIco_Faces3D,
+     .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
+     .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = burst_2D_to_3D,
+     .map2Dto3DLength = int32_t(std::size(burst_2D_to_3D))},
+    // The shard floret's solid: the octahedron of 19, warped, on a net of its
+    // own that lays the half sphere a petal reads right of the net's centre.
+    {.shapeCode = 67, .coords2D = shard_Coords2D, .faces2DRows = shard_Faces2D,
+     .rows2DLength = int32_t(std::size(shard_Faces2D)), .coords3D = NewOcto_Coords3D, .faces3DRows = NewOcto_Faces3D,
+     .rows3DLength = int32_t(std::size(NewOcto_Faces3D)), .faceCount = 8, .mirrorFlipA = 1,
+     .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = shard_2D_to_3D,
+     .map2Dto3DLength = int32_t(std::size(shard_2D_to_3D))},
     CrammedPhenathene(),
     SectorNet(69, Phenathene_Coords2D, Anthracene_Faces2D, Anthracene_Coords3D, Anthracene_2D_to_3D, 36),
     // The dodecahedron cut into tenths for its conformal warp, on the net of

@@ -1,5 +1,5 @@
 // The lattice nets of the catalogue (the octahedron's square, the tetrahedron's
-// tile, the icosahedron's sunburst), written by tools/make_shape_tables. Do not edit.
+// tile), written by tools/make_shape_tables. Do not edit.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,6 @@ extern const double TilingTetrahedron_Coords2D[9][2];
 extern const int16_t TilingTetrahedron_Faces2D[32];
 // The vertex of Tetranew_Coords3D under each net point
 extern const int16_t TilingTetrahedron_2D_to_3D[9];
-// The icosahedron as a sunburst: the net points
-extern const double sunburst_Coords2D[22][2];
-// Its faces; the solid is NewIco's
-extern const int16_t sunburst_Faces2D[80];
 // The cube in eighths as a shuriken: the top face, the four side faces round it and, beyond each,
 // the quarter of the bottom face on its far edge. Its first thirty points are the cross's
 extern const double shuriken_Coords2D[37][2];

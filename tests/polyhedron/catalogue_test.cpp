@@ -99,9 +99,9 @@ TEST(Catalogue, StaticShapesLoadWithTheirCountsAndOptions) {
     EXPECT_EQ(r.correspondenceGiven, 0);
     EXPECT_NE(r.coords2D, nullptr);
     EXPECT_NE(r.faces3DRows, nullptr);
-    // Only the shark net names its solid vertices too, so that its rows
-    // pair with the solid's by that map rather than by a search.
-    EXPECT_EQ(r.map2Dto3D != nullptr, c.code == 65);
+    // Only the shark and shard nets name their solid vertices too, so that
+    // their rows pair with the solid's by that map rather than by a search.
+    EXPECT_EQ(r.map2Dto3D != nullptr, c.code == 65 || c.code == 67);
     // The entry's own options.
     EXPECT_EQ(r.mirrorFlipA, c.mirrorFlipA);
     EXPECT_EQ(r.exportFlipFirstAxis, c.exportFlipFirstAxis);
@@ -271,30 +271,48 @@ TEST(Catalogue, TheTwoCrossesFoldTheSameCube) {
 }
 
 TEST(Catalogue, IcosahedronTablesServeTwoShapes) {
-  PolyPtr plain = LoadedShape(17), warped = LoadedShape(65), strip = LoadedShape(23);
-  // The shark florets' icosahedron is the same solid, turned to the petal's
-  // pole, on a net of its own: the same face rows, and every pair of
-  // vertices as far apart as on the plain one.
-  EXPECT_EQ(plain->faces3DRows, warped->faces3DRows);
-  EXPECT_NE(plain->coords2D, warped->coords2D);
-  for (int32_t i = 0; i < 12; ++i) {
-    for (int32_t j = 0; j < 12; ++j) {
-      const auto d = [i, j](const double (*c)[3]) {
-        return std::hypot(c[i][0] - c[j][0], c[i][1] - c[j][1], c[i][2] - c[j][2]);
-      };
-      EXPECT_NEAR(d(plain->coords3D), d(warped->coords3D), 1e-12) << i << " " << j;
+  PolyPtr plain = LoadedShape(17), strip = LoadedShape(23);
+  // The shark and burst florets' icosahedra are the same solid, turned to
+  // their petals' poles, each on a net of its own: the same face rows, and
+  // every pair of vertices as far apart as on the plain one.
+  for (const int32_t code : {65, 66}) {
+    SCOPED_TRACE("shape " + std::to_string(code));
+    PolyPtr warped = LoadedShape(code);
+    EXPECT_EQ(plain->faces3DRows, warped->faces3DRows);
+    EXPECT_NE(plain->coords2D, warped->coords2D);
+    EXPECT_NE(plain->coords3D, warped->coords3D);
+    for (int32_t i = 0; i < 12; ++i) {
+      for (int32_t j = 0; j < 12; ++j) {
+        const auto d = [i, j](const double (*c)[3]) {
+          return std::hypot(c[i][0] - c[j][0], c[i][1] - c[j][1], c[i][2] - c[j][2]);
+        };
+        EXPECT_NEAR(d(plain->coords3D), d(warped->coords3D), 1e-12) << i << " " << j;
+      }
     }
+    EXPECT_EQ(warped->warpStyle, 1);
+    EXPECT_EQ(warped->cramMode, 1);
+    EXPECT_EQ(warped->bandCulling, 0);
   }
   EXPECT_EQ(plain->warpStyle, 0);
-  EXPECT_EQ(warped->warpStyle, 1);
   EXPECT_EQ(plain->cramMode, 0);
-  EXPECT_EQ(warped->cramMode, 1);
   EXPECT_EQ(plain->bandCulling, 1);
-  EXPECT_EQ(warped->bandCulling, 0);
   // The older icosahedron has its own net on the same solid.
   EXPECT_EQ(strip->coords3D, plain->coords3D);
   EXPECT_EQ(strip->faces3DRows, plain->faces3DRows);
   EXPECT_NE(strip->coords2D, plain->coords2D);
+}
+
+// The shard floret's octahedron is shape 19's solid, points and rows alike,
+// warped and on a net of its own; 19 keeps its net.
+TEST(Catalogue, OctahedronTablesServeTwoShapes) {
+  PolyPtr plain = LoadedShape(19), shard = LoadedShape(67);
+  EXPECT_EQ(plain->coords3D, shard->coords3D);
+  EXPECT_EQ(plain->faces3DRows, shard->faces3DRows);
+  EXPECT_NE(plain->coords2D, shard->coords2D);
+  EXPECT_EQ(plain->map2Dto3D, nullptr);
+  EXPECT_NE(shard->map2Dto3D, nullptr);
+  EXPECT_EQ(plain->warpStyle, 0);
+  EXPECT_EQ(shard->warpStyle, 1);
 }
 
 TEST(Catalogue, FaceRowsKeepTenCornersAndStopAtTheTableEnd) {

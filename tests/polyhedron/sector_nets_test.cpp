@@ -1,6 +1,6 @@
 // The generated flat nets of the catalogue (stars, polygons, fused rings,
 // diamonds, and the lattice nets: the octahedron's square, the tetrahedron's
-// tile, the icosahedron's sunburst): their counts, their solids named
+// tile, and the burst florets' icosahedron): their counts, their solids named
 // through the 2D-to-3D map, no two faces over each other, and a picture
 // without seams: along every edge two faces share in the net, both faces'
 // maps give the same direction, within half a pixel of a 1024-pixel-wide
@@ -43,7 +43,7 @@ struct LatticeCase {
   int16_t method;
 };
 
-const LatticeCase kLatticeCases[] = {{24, 8, 9, 5}, {28, 8, 9, 0}, {66, 20, 22, 6},
+const LatticeCase kLatticeCases[] = {{24, 8, 9, 5}, {28, 8, 9, 0}, {66, 20, 24, 6},
                                      {43, 48, 37, 0}, {57, 24, 30, 0}, {61, 48, 37, 0}};
 
 // Every generated net as the set-up builds it, with its face count.
@@ -68,13 +68,14 @@ TEST(LatticeNets, LoadWithTheirCounts) {
     EXPECT_EQ(p->n3DFaces, c.faces);
     EXPECT_EQ(p->n2DVerts, c.points2D);
     for (int32_t f = 0; f < c.faces; ++f) EXPECT_EQ(p->faces[f].n2D, 3);
-    // The sunburst is warped like the icosahedron map and matched to its
-    // rows; the square and the tile are drawn straight through their maps;
+    // The burst net is warped like the icosahedron map, names its solid
+    // vertices and keeps the icosahedron's rows; the square and the tile are
+    // drawn straight through their maps;
     // the cube's eighths go through the cube warp, mirrored by flip B, the
     // cross (the cube's upper half) stretched to the whole sphere.
     const bool cube = c.shape == 43 || c.shape == 57 || c.shape == 61;
     EXPECT_EQ(p->warpStyle, c.shape == 66 || cube ? 1 : 0);
-    EXPECT_EQ(p->map2Dto3D == nullptr, c.shape == 66);
+    EXPECT_NE(p->map2Dto3D, nullptr);
     EXPECT_EQ(p->faces3DRows != nullptr, c.shape == 66);
     EXPECT_EQ(p->mirrorFlipA, c.shape == 24 ? 1 : 0);
     EXPECT_EQ(p->mirrorFlipB, cube ? 1 : 0);
@@ -147,8 +148,12 @@ TEST(GeneratedNets, SharedEdgesShowTheSameSphereFromBothSides) {
     // The faces' own maps: the stretch that opens the cube's upper half
     // comes after them.
     const SharedEdges shared = CompareSharedEdges(p, c.faces, Stretch::kBefore);
-    // A tree of sectors at least: every face joined to the rest.
-    EXPECT_GE(shared.count, c.faces - (c.shape == 58 ? 2 : 1));
+    // A tree of sectors at least: every face joined to the rest of its
+    // piece. The burst net lies in three pieces: its petal's lune is cut
+    // open beside the face at the wedge's tip, so that the lune's rims run
+    // straight along the wedge's sides.
+    const int32_t pieces = c.shape == 58 ? 2 : c.shape == 66 ? 3 : 1;
+    EXPECT_GE(shared.count, c.faces - pieces);
     EXPECT_LT(shared.worstAngle, kHalfPixelAt1024);
   }
 }
@@ -166,7 +171,7 @@ TEST(GeneratedNets, ShowTheSphereTheSameWayRoundAsTheMatchedNets) {
 }
 
 // The nets drawn on a flat-faced solid (the cube's eighths, the
-// tetrahedron's sixths, the icosahedron's sunburst) are that solid's faces
+// tetrahedron's sixths, the icosahedron's burst) are that solid's faces
 // laid flat: every net edge is its solid edge at one common scale.
 TEST(GeneratedNets, FlatFacedNetsAreTheirSolidsLaidFlat) {
   const struct {

@@ -1,8 +1,10 @@
 // The cube stood on a corner in eighths: the zigzag (the whole cube in one
-// band) and the monozag (half of it, which the segment stretch opens to the
-// whole sphere). Their counts and options, no eighth over another, no seam
-// wider than half a pixel of a 1024-pixel-wide world map along any edge two
-// eighths share, the sphere shown the right way round, and the sky on top.
+// band), the monozag (half of it, which the segment stretch opens to the
+// whole sphere) and the trizag floret's cube (turned for its petal, drawn
+// through the same warp and tumble). Their counts and options, no eighth
+// over another, no seam wider than half a pixel of a 1024-pixel-wide world
+// map along any edge two eighths share, the sphere shown the right way
+// round, and, on the zigzag and monozag, the sky on top.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,9 +23,11 @@ struct ZigzagCase {
   int32_t faces;
   int32_t points2D;  // the highest net point the rows use
   bool half;         // the monozag: half the cube, stretched
+  bool skyUp;        // a layout whose top shows the sky (not the floret's petal)
 };
 
-const ZigzagCase kCases[] = {{46, 48, 39, false}, {64, 48, 39, false}, {47, 24, 60, true}, {51, 24, 60, true}};
+const ZigzagCase kCases[] = {
+    {46, 48, 39, false, true}, {64, 48, 39, false, false}, {47, 24, 60, true, true}, {51, 24, 60, true, true}};
 
 TEST(ZigzagNets, LoadWithTheirCountsAndOptions) {
   for (const ZigzagCase& c : kCases) {
@@ -75,6 +79,7 @@ TEST(ZigzagNets, ShowTheSphereTheSameWayRoundAsTheMatchedNets) {
 // no lower half of the net.
 TEST(ZigzagNets, SkyUp) {
   for (const ZigzagCase& c : kCases) {
+    if (!c.skyUp) continue;
     SCOPED_TRACE("shape " + std::to_string(c.shape));
     PolyPtr p = SetUpShape(c.shape);
     const SkyReach sky = MeasureSky(p.get(), c.faces);

@@ -6,13 +6,6 @@ namespace shapes {
 
 namespace {
 
-const cplx kSixth = std::polar(1.0, 3.141592653589793 / 3.0);
-
-cplx Reflect(cplx p, cplx a, cplx b) {
-  const cplx d = b - a;
-  return a + d * std::conj((p - a) / d);
-}
-
 int32_t Add(LatticeNet* net, cplx p) {
   net->points.push_back(p);
   return int32_t(net->points.size() - 1);
@@ -62,28 +55,6 @@ LatticeNet TetrahedronTile() {
       net.faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
       net.faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     }
-  return net;
-}
-
-LatticeNet IcosahedronSunburst() {
-  LatticeNet net;
-  const int32_t centre = Add(&net, 0.0);
-  int32_t ring[6];
-  for (int32_t k = 0; k < 6; ++k) ring[k] = Add(&net, std::pow(kSixth, k));
-  for (int32_t i = 0; i < 5; ++i) net.faces.push_back({centre, ring[i], ring[i + 1]});
-  for (int32_t i = 0; i < 5; ++i) {
-    const cplx u0 = net.points[ring[i]], u1 = net.points[ring[i + 1]];
-    // The band face across the cap's outer edge, then the band face across
-    // that one's leading side, then the far cap face across its outer edge.
-    const cplx lower0 = Reflect(0.0, u0, u1);
-    const int32_t l0 = Add(&net, lower0);
-    net.faces.push_back({ring[i + 1], ring[i], l0});
-    const cplx lower1 = Reflect(u0, u1, lower0);
-    const int32_t l1 = Add(&net, lower1);
-    net.faces.push_back({ring[i + 1], l0, l1});
-    const int32_t bottom = Add(&net, Reflect(u1, lower0, lower1));
-    net.faces.push_back({l1, l0, bottom});
-  }
   return net;
 }
 

@@ -1,6 +1,6 @@
 // Nets on a plane lattice whose faces the renderer draws straight (or
-// through a whole-face warp): the octahedron in a square, the tetrahedron's
-// repeating tile, and the icosahedron's sunburst.
+// through a whole-face warp): the octahedron in a square and the
+// tetrahedron's repeating tile.
 #pragma once
 
 #include <vector>
@@ -27,11 +27,5 @@ LatticeNet SquareOctahedron();
 // being (i mod 2) + 2 (j mod 2), so the block repeats in both directions.
 // 8 faces, 9 points, on the 4 vertices of the catalogue's tetrahedron.
 LatticeNet TetrahedronTile();
-
-// The icosahedron as a sunburst: the five faces round one vertex as a fan,
-// and from each of them a ray of three more faces (the band face across its
-// outer edge, the band face beside that, the far cap face beyond). 20
-// faces, 22 points; the solid and its rows are the catalogue's icosahedron.
-LatticeNet IcosahedronSunburst();
 
 }  // namespace shapes

@@ -263,10 +263,6 @@ void WriteLatticeNets(const char* folder, double handedness) {
   w.Rows("TilingTetrahedron_Faces2D", tile.faces, "Its faces");
   w.Map("TilingTetrahedron_2D_to_3D", tile.solidOf, "The vertex of Tetranew_Coords3D under each net point");
 
-  LatticeNet sun = IcosahedronSunburst();
-  Expect("sunburst points", sun.points.size(), 22);
-  w.Coords2D("sunburst_Coords2D", sun.points, "The icosahedron as a sunburst: the net points");
-  w.Rows("sunburst_Faces2D", sun.faces, "Its faces; the solid is NewIco's");
   // The cube's eighths: flip B mirrors the render points (x negated), so the
   // solid is stored mirrored where the net would otherwise show the sphere
   // the wrong way round.
@@ -316,7 +312,7 @@ void WriteLatticeNets(const char* folder, double handedness) {
   w.Map("conformaltetrahedron_2D_to_3D", lee.solidOf, "The solid point of each net point");
   if (!w.Save(folder, "shape_tables_lattice",
               "The lattice nets of the catalogue (the octahedron's square, the tetrahedron's\n"
-              "tile, the icosahedron's sunburst), written by tools/make_shape_tables. Do not edit."))
+              "tile), written by tools/make_shape_tables. Do not edit."))
     Fail("cannot write the lattice tables");
 }
 
