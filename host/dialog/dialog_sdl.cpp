@@ -16,6 +16,10 @@
 #if GYRELLE_HAVE_SDL2
 #include <SDL.h>
 #include <dlfcn.h>
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define GYRELLE_HAVE_XLIB 1
+#endif
 
 namespace gyhost {
 
@@ -418,6 +422,36 @@ void Stop() {
   g_sdl.Quit();
 }
 
+#if GYRELLE_HAVE_XLIB
+// Xlib's own answer to an error from the display is to print it and end the
+// process, which would end the run and lose the settings with it. The
+// window library can send to a menu window the display has not seen yet or
+// no longer has (a BadWindow); nothing is lost then and the dialog goes on.
+// Any other error is said once, and the dialog goes on too.
+int KeepGoingOnDisplayError(Display*, XErrorEvent* e) {
+  if (e->error_code == BadWindow) return 0;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    WriteMessageLine(("the display reported error " + std::to_string(int(e->error_code)) + " on request " +
+                      std::to_string(int(e->request_code)) + "; the dialog goes on")
+                         .c_str());
+  }
+  return 0;
+}
+
+// The window library brought Xlib in; this reaches the copy it loaded.
+void KeepDisplayErrorsFromEndingTheRun() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(KeepGoingOnDisplayError);
+  dlclose(xlib);
+}
+#else
+void KeepDisplayErrorsFromEndingTheRun() {}
+#endif
+
 }  // namespace
 
 const void* StartSdlFrontEnd(std::string* why) {
@@ -442,6 +476,7 @@ const void* StartSdlFrontEnd(std::string* why) {
     return nullptr;
   }
   started = true;
+  if (std::strcmp(g_sdl.GetCurrentVideoDriver(), "x11") == 0) KeepDisplayErrorsFromEndingTheRun();
   g_cursors[0] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
