@@ -279,12 +279,15 @@ constexpr StaticShapeEntry kStaticShapes[] = {
     TrizagCube(),
     // The shark florets' solid: the icosahedron turned to the petal's pole,
     // on a net of its own that lays the half sphere a petal reads to the
-    // right of the net's centre.
+    // right of the net's centre, crammed by a box of its own so that the
+    // petals keep the size their canvas was drawn for.
     {.shapeCode = 65, .coords2D = shark_Coords2D, .faces2DRows = shark_Faces2D,
      .rows2DLength = int32_t(std::size(shark_Faces2D)), .coords3D = shark_Coords3D, .faces3DRows = NewIco_Faces3D,
      .rows3DLength = int32_t(std::size(NewIco_Faces3D)), .faceCount = 20, .mirrorFlipA = 0,
      .exportFlipFirstAxis = 0, .warpStyle = 1, .upFace = kUpFaceMostCorners, .map2Dto3D = shark_2D_to_3D,
-     .map2Dto3DLength = int32_t(std::size(shark_2D_to_3D))},
+     .map2Dto3DLength = int32_t(std::size(shark_2D_to_3D)), .cramMode2 = 1,
+     .cramBounds = {float(shark_CramBox[0]), float(shark_CramBox[1]), float(shark_CramBox[2]),
+                    float(shark_CramBox[3])}},
     // The burst florets' solid: the icosahedron turned with a corner at the
     // petal's pole, warped like 65, on a net of its own that lays the lune a
     // petal reads in the wedge at its first point.

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes polyhedron/shape_tables_shark.{h,cpp}: the petal solid and net of
+"""Writes polyhedron/tables/shape_tables_shark.{h,cpp}: the petal solid and net of
 the shark florets (shape 65).
 
 Usage: python3 tools/make_shark_net.py [repo root]
@@ -23,35 +23,39 @@ and along the edges beyond, and bisects the two faces on the opposite edge.
 The net is laid from the two faces on the pole's edge, their corners on the
 line x = 0: the eight faces wholly in the half sphere x > 0 are hinged on
 them to the right, their mirror images to the left. At the corners the rim
-passes through, the sphere's five faces fill only 300 degrees of the plane,
-so the rim cannot stay on the line there: beyond those corners it runs along
-the edges to the right of the line, and the petal's outline leaves its
-neighbour's (a notch between the petals: nothing of the sphere is shown
-twice, and nothing is lost but what lies on the two faces on the far edge).
-The corner at the right end of the pole's edge lies inside the half sphere,
-and its five faces leave 60 degrees of the plane about it empty: a slit into
-the petal, along which the sphere is cut open (nothing is lost there). The
-two faces on the far edge, cut in half by the rim, are hinged to the left
-half, where no petal reads them; laid on the right they would show the
-other half sphere. So the petals show 95 % of the sphere, each point once.
+passes through first (the apexes of the pole's faces), the sphere's five
+faces fill only 300 degrees of the plane, so the rim cannot stay on the line
+there: beyond those corners it runs along the edges to the right of the
+line, 30 degrees off it, and the left half's mirror image as far the other
+way, which leaves a notch of 60 degrees between them. The corner at the
+right end of the pole's edge lies inside the half sphere, and its five faces
+leave 60 degrees of the plane about it empty: a slit into the petal, along
+which the sphere is cut open (nothing is lost there).
 
-No net of these twenty faces does better. A face cut by the rim may lie
-right of x = 0 only with its cut on the line, its outer half to the right;
-for the two far faces that cut runs from the corner on the rim to the far
-edge's midpoint. Walked from the pole up the line, the rim turns towards the
-petal by 30 degrees at each corner it passes (150 degrees of faces lie
-inside there), and a cut opened into the petal to free a corner's missing
-60 degrees turns what follows further the same way; nothing turns it back.
-So past the first corner the rim never runs up the line again, and the far
-faces' cuts cannot lie on it: their outer halves could be laid only by
-splitting those faces, which the conformal map of a whole icosahedron face
-(the warp of shape 65) does not allow. The petal's stretch of the half
-sphere to its lune is conformal about the floret's centre and widens what
-lies far from it, so the cap left out round the opposite point takes 18 %
-of the sphere for shark 3 and 15 % for shark 4 (measured from a panorama
-whose pixels hold their own directions). Checked here for the hinges the
-net offers: every placed face beside a far face would lay part of its inner
-half right of x = 0.
+The two faces on the far edge are cut in half by the rim, from the corner it
+reaches next to the far edge's midpoint, the point opposite the pole. Their
+inner halves may lie right of x = 0 only with that cut on the line, and no
+hinge of the net lays them so (checked here: every placed face beside a far
+face would lay part of its outer half right of x = 0), since past the first
+corner the rim never runs up the line again. So each is cut loose and laid
+in the notch above or below the pole's edge: its rim corner on the pole
+face's apex, its cut along the line away from the pole for one face height,
+its inner half filling the notch's right side exactly (30 degrees at the
+apex, its inner corner where the rim's edge ends) and its outer half the
+left side, where no petal reads. The line then shows the rim up and down
+alike, from the pole to the apex and on from the far face's rim corner to
+the opposite point, so neighbouring petals still meet; inside each petal the
+rim's edge between those two corners is a cut. So the petals show the whole
+sphere, each point once: the cap round the point opposite the floret's
+centre, left out while the far faces hung on the left half (18 % of the
+sphere for shark 3, 15 % for shark 4, measured from a panorama whose pixels
+hold their own directions), is drawn in the notches between the petals.
+
+The net is now two thirds as tall as when the far faces hung at its top and
+bottom. The petal crams it by the box it had then, as wide as the net and
+three face heights up and down from the pole (written to the header), so
+that the petals keep the size the floret's canvas was drawn for and show
+what they showed before, the cap added.
 
 The net names the solid vertex of each of its points, so that its rows are
 paired with the solid's by that map: the icosahedron looks the same from
@@ -59,10 +63,13 @@ every face, and a search by shape would pair the net with a turned copy.
 
 Checked here: 20 faces, each congruent to its solid face and turning the same
 way round in the plane as on the solid seen from outside (counter-clockwise,
-the catalogue's convention); one piece of 22 points (a tree of hinges); no
-two faces overlap; the faces right of x = 0 are exactly those on the half
-sphere x > 0 (the two pole faces straddle it), and the box is centred on the
-pole's edge midpoint.
+the catalogue's convention); one piece of 18 faces on 20 points (a tree of
+hinges) and the two loose far faces, 26 points in all; no two faces overlap;
+the faces right of x = 0 are exactly those on the half sphere x > 0, with the
+two pole faces straddling the line and the two far faces cut by it along
+their rim, and each face shows right of the line its own share of the half
+sphere, ten faces in all; the box is centred on the pole's edge midpoint and
+lies inside the cram box.
 """
 
 import math
@@ -184,6 +191,23 @@ def overlaps(t, u):
     return same or inside(ct, u) or inside(cu, t)
 
 
+def area(poly):
+    return abs(sum(cross2(poly[i], poly[(i + 1) % len(poly)]) for i in range(len(poly)))) / 2 if poly else 0.0
+
+
+def clip_right(poly):
+    """The part of a convex polygon at x >= 0."""
+    out = []
+    for i in range(len(poly)):
+        p, q = poly[i], poly[(i + 1) % len(poly)]
+        if p[0] >= 0:
+            out.append(p)
+        if (p[0] >= 0) != (q[0] >= 0):
+            t = p[0] / (p[0] - q[0])
+            out.append((0.0, p[1] + t * (q[1] - p[1])))
+    return out
+
+
 def tri(placed, f):
     return [placed[f][v] for v in FACES[f]]
 
@@ -245,23 +269,10 @@ def lay():
         placed[m] = pm
         pf = parent[f]
         parent[m] = pf if pf in (up, down) else mirror_face(pf)
-    # The two faces on the far edge, hinged to the left half.
-    for g in range(len(FACES)):
-        if g in placed:
-            continue
-        for f in sorted(placed):
-            if placed[f] and side(f) == -1 and any(neighbour(f, e) == g for e in edges(f)):
-                cand = hinge(placed, f, g)
-                t = [cand[w] for w in FACES[g]]
-                if max(p[0] for p in t) > EPS:
-                    continue
-                if any(overlaps(t, tri(placed, h)) for h in placed):
-                    continue
-                placed[g] = cand
-                parent[g] = f
-                break
-        if g not in placed:
-            raise SystemExit("face %d finds no place on the left" % g)
+    # The two faces on the far edge, loose, each in the notch at the apex of
+    # the pole face beside it.
+    for g in far_faces(placed):
+        placed[g] = loose_far_face(placed, g)
     return placed
 
 
@@ -282,8 +293,25 @@ def check_and_number(placed):
         s = side(f)
         if (s == 1 and min(xs) < -EPS) or (s == -1 and max(xs) > EPS):
             raise SystemExit("face %d lies on the wrong side" % f)
-        if s == 0 and max(xs) > EPS and f not in pole_faces(placed):
-            raise SystemExit("face %d of the far edge reaches right" % f)
+        if s == 0 and f not in pole_faces(placed):
+            inner, rim, outer = far_corners(f)
+            q = placed[f]
+            mid = tuple((q[inner][k] + q[outer][k]) / 2 for k in range(2))
+            if abs(q[rim][0]) > EPS or abs(mid[0]) > EPS or q[inner][0] <= EPS or q[outer][0] >= -EPS:
+                raise SystemExit("far face %d is not cut by x = 0 along its rim" % f)
+    # What lies right of x = 0 is the half sphere x > 0 once: each face shows
+    # there the share of itself that lies in that half sphere, and no two
+    # faces overlap (above), so the right half holds ten faces' worth.
+    face_area = area(tri(placed, 0))
+    right_area = 0.0
+    for f in placed:
+        held = area(clip_right(tri(placed, f)))
+        share = {1: 1.0, 0: 0.5, -1: 0.0}[side(f)]
+        if abs(held - share * face_area) > 1e-9:
+            raise SystemExit("face %d shows %.3f of itself right of x = 0, not %.1f" % (f, held / face_area, share))
+        right_area += held
+    if abs(right_area - 10 * face_area) > 1e-9:
+        raise SystemExit("the right half holds %.3f faces, not 10" % (right_area / face_area))
     # Net points: a corner shared by hinged faces is one point.
     points, solid, keys, rows = [], [], {}, []
     for f in range(len(FACES)):
@@ -297,8 +325,20 @@ def check_and_number(placed):
                 solid.append(v - 1)
             row.append(keys[key] + 1)
         rows.append(row)
-    if len(points) != 22:
-        raise SystemExit("%d net points, not the 22 of one piece" % len(points))
+    # One piece of 18 faces (a tree of hinges: 20 points) and the two loose
+    # far faces.
+    pieces = {}
+    for f, row in enumerate(rows):
+        pieces[f] = {f}
+    for f in range(len(rows)):
+        for g in range(f):
+            if pieces[f] is not pieces[g] and len(set(rows[f]) & set(rows[g])) == 2:
+                merged = pieces[f] | pieces[g]
+                for h in merged:
+                    pieces[h] = merged
+    sizes = sorted(len(p) for p in {id(p): p for p in pieces.values()}.values())
+    if sizes != [1, 1, 18] or len(points) != 26:
+        raise SystemExit("pieces of %s faces on %d points, not 18, 1 and 1 on 26" % (sizes, len(points)))
     xs = [p[0] for p in points]
     ys = [p[1] for p in points]
     if abs(min(xs) + max(xs)) > 1e-12 or abs(min(ys) + max(ys)) > 1e-12:
@@ -306,30 +346,60 @@ def check_and_number(placed):
     return points, solid, rows
 
 
-def far_faces_stay_left(placed):
-    """Neither far face fits right of x = 0 on any hinge of the net."""
-    far = [g for g in range(len(FACES)) if side(g) == 0 and g not in pole_faces(placed)]
-    if len(far) != 2:
-        raise SystemExit("%d faces on the far edge" % len(far))
-    for g in far:
-        inner = [v for v in FACES[g] if DESIGN[v - 1][0] < -EPS]
-        outer = [v for v in FACES[g] if DESIGN[v - 1][0] > EPS]
-        rim = [v for v in FACES[g] if abs(DESIGN[v - 1][0]) <= EPS]
-        if len(inner) != 1 or len(outer) != 1 or len(rim) != 1:
-            raise SystemExit("far face %d is not cut through a corner" % g)
+def far_faces_find_no_hinge(placed):
+    """Neither far face fits right of x = 0 on any hinge of the net, which is
+    why they are laid loose."""
+    for g in far_faces(placed):
+        inner, rim, outer = far_corners(g)
         tried = 0
         for f in placed:
             if side(f) != 1 or not any(neighbour(f, e) == g for e in edges(f)):
                 continue
             tried += 1
             cand = hinge(placed, f, g)
-            mid = tuple((cand[inner[0]][k] + cand[outer[0]][k]) / 2 for k in range(2))
-            # The inner half is the triangle of the inner corner, the rim
-            # corner and the far edge's midpoint.
-            if max(cand[inner[0]][0], cand[rim[0]][0], mid[0]) <= EPS:
+            mid = tuple((cand[inner][k] + cand[outer][k]) / 2 for k in range(2))
+            # The outer half, the triangle of the outer corner, the rim
+            # corner and the far edge's midpoint, would have to lie left.
+            if max(cand[outer][0], cand[rim][0], mid[0]) <= EPS:
                 raise SystemExit("far face %d fits right of x = 0 on face %d" % (g, f))
         if not tried:
             raise SystemExit("no face of the right half borders far face %d" % g)
+
+
+def far_faces(placed):
+    far = [g for g in range(len(FACES)) if side(g) == 0 and g not in pole_faces(placed)]
+    if len(far) != 2:
+        raise SystemExit("%d faces on the far edge" % len(far))
+    return far
+
+
+def far_corners(g):
+    """The far face's corners inside the half sphere x > 0, on the rim and
+    outside it; the rim cuts it from the rim corner to the far edge's midpoint."""
+    inner = [v for v in FACES[g] if DESIGN[v - 1][0] > EPS]
+    rim = [v for v in FACES[g] if abs(DESIGN[v - 1][0]) <= EPS]
+    outer = [v for v in FACES[g] if DESIGN[v - 1][0] < -EPS]
+    if len(inner) != 1 or len(outer) != 1 or len(rim) != 1:
+        raise SystemExit("far face %d is not cut through a corner" % g)
+    return inner[0], rim[0], outer[0]
+
+
+def loose_far_face(placed, g):
+    """g on its own, its cut on x = 0 from the net point of the rim corner
+    beside its own (where the pole face's apex lies) away from the pole: the
+    inner half fills the notch right of the line there, the outer half the
+    left half's notch."""
+    inner, rim, outer = far_corners(g)
+    apex = {v: placed[f][v] for f in pole_faces(placed) for v in FACES[f] if abs(DESIGN[v - 1][0]) <= EPS}
+    beside = [v for v in apex if any({rim, v} <= set(row) for row in FACES)]
+    if len(beside) != 1:
+        raise SystemExit("far face %d has %d pole-face apexes beside its rim corner" % (g, len(beside)))
+    r = apex[beside[0]]
+    if abs(r[0]) > EPS:
+        raise SystemExit("the pole face's apex is off the line x = 0")
+    away = math.copysign(1.0, r[1])
+    mid = (0.0, r[1] + away * HEIGHT)
+    return {rim: r, inner: (EDGE / 2, mid[1]), outer: (-EDGE / 2, mid[1])}
 
 
 def pole_faces(placed):
@@ -342,11 +412,26 @@ def fmt(x):
     return "0.0" if r == "-0.0" else r
 
 
+def cram_box(points):
+    """The box the petal crams the net by: the net's own across, and up and
+    down three face heights, where the far faces' apexes reached when they
+    hung on the left half; the floret's canvas is drawn round petals of that
+    size, and the loose far faces change nothing else in them."""
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    box = (min(xs), max(xs), -3 * HEIGHT, 3 * HEIGHT)
+    if not (box[2] < min(ys) and max(ys) < box[3]):
+        raise SystemExit("the net leaves its cram box")
+    return box
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     placed = lay()
-    far_faces_stay_left(placed)
+    far_faces_find_no_hinge(placed)
     points, solid, rows = check_and_number(placed)
+    box = cram_box(points)
+    np_ = len(points)
     h = [
         "// The shark florets' petal solid and net (shape 65), written by",
         "// tools/make_shark_net.py (see there for what they are). Do not edit.",
@@ -358,24 +443,28 @@ def main():
         "// midpoint at its pole",
         "extern const double shark_Coords3D[12][3];",
         "// Its net: the half sphere a petal reads right of x = 0, the rest left",
-        "extern const double shark_Coords2D[22][2];",
+        "extern const double shark_Coords2D[%d][2];" % np_,
         "// Net face k folds onto face k of the icosahedron's rows, corner by corner",
         "extern const int16_t shark_Faces2D[80];",
         "// The solid vertex of each net point, which pairs the rows without a search",
-        "extern const int16_t shark_2D_to_3D[22];",
+        "extern const int16_t shark_2D_to_3D[%d];" % np_,
+        "// The box the petal crams the net by (x min, x max, y min, y max), centred",
+        "// on the pole and taller than the net",
+        "inline constexpr double shark_CramBox[4] = {",
+        "    %s, %s, %s, %s};" % tuple(fmt(v) for v in box),
         "",
     ]
     c = ["// Written by tools/make_shark_net.py; do not edit.", '#include "polyhedron/tables/shape_tables_shark.h"', ""]
     c.append("constexpr double shark_Coords3D[12][3] = {")
     c += ["  {%s, %s, %s}," % tuple(fmt(v) for v in p) for p in SOLID]
     c.append("};")
-    c.append("constexpr double shark_Coords2D[22][2] = {")
+    c.append("constexpr double shark_Coords2D[%d][2] = {" % np_)
     c += ["  {%s, %s}," % (fmt(p[0]), fmt(p[1])) for p in points]
     c.append("};")
     c.append("constexpr int16_t shark_Faces2D[80] = {")
     c += ["  %d, %d, %d, 0," % tuple(r) for r in rows]
     c.append("};")
-    c.append("constexpr int16_t shark_2D_to_3D[22] = {")
+    c.append("constexpr int16_t shark_2D_to_3D[%d] = {" % np_)
     c.append("  " + ", ".join(str(v) for v in solid) + ",")
     c.append("};")
     c.append("")

@@ -67,7 +67,7 @@ const StaticCase kStaticCases[] = {
     {12, 24, {5}, 74, 38, 1, 0, 0, -1, false},     {16, 4, {3}, 6, 4, 1, 0, 0, -1, false},
     {17, 20, {3}, 22, 12, 0, 0, 0, -1, false},     {18, 6, {4}, 14, 8, 1, 0, 0, 4, false},
     {19, 8, {3}, 10, 6, 1, 0, 0, -1, false},       {23, 20, {3}, 22, 12, 0, 1, 0, -1, false},
-    {65, 20, {3}, 22, 12, 0, 0, 1, -1, true},      {67, 8, {3}, 10, 6, 1, 0, 1, -1, true},
+    {65, 20, {3}, 26, 12, 0, 0, 1, -1, true},      {67, 8, {3}, 10, 6, 1, 0, 1, -1, true},
     {73, 6, {4}, 16, 8, 1, 0, 0, 4, false},
 };
 
@@ -114,11 +114,26 @@ TEST(Catalogue, StaticShapesLoadWithTheirCountsAndOptions) {
     EXPECT_EQ(r.sphericalFlag, 1);
     EXPECT_EQ(r.tabPhaseFlip, 0);
     EXPECT_EQ(r.tabStyle, 0);
-    EXPECT_EQ(r.cramMode2, 0);
-    EXPECT_EQ(r.cramBounds[0], 999.0f);
-    EXPECT_EQ(r.cramBounds[1], -999.0f);
-    EXPECT_EQ(r.cramBounds[2], 999.0f);
-    EXPECT_EQ(r.cramBounds[3], -999.0f);
+    if (c.code == 65) {
+      // The shark net is crammed by a box of its own: centred on the petal's
+      // pole at the origin and holding every net point, so that the petal
+      // reads the net where it expects it.
+      EXPECT_EQ(r.cramMode2, 1);
+      EXPECT_EQ(r.cramBounds[0], -r.cramBounds[1]);
+      EXPECT_EQ(r.cramBounds[2], -r.cramBounds[3]);
+      for (int32_t v = 0; v < r.n2DVerts; ++v) {
+        EXPECT_LE(r.cramBounds[0], float(r.coords2D[v][0])) << "net point " << v;
+        EXPECT_GE(r.cramBounds[1], float(r.coords2D[v][0])) << "net point " << v;
+        EXPECT_LE(r.cramBounds[2], float(r.coords2D[v][1])) << "net point " << v;
+        EXPECT_GE(r.cramBounds[3], float(r.coords2D[v][1])) << "net point " << v;
+      }
+    } else {
+      EXPECT_EQ(r.cramMode2, 0);
+      EXPECT_EQ(r.cramBounds[0], 999.0f);
+      EXPECT_EQ(r.cramBounds[1], -999.0f);
+      EXPECT_EQ(r.cramBounds[2], 999.0f);
+      EXPECT_EQ(r.cramBounds[3], -999.0f);
+    }
     EXPECT_EQ(r.segmentStretch, 0);
     EXPECT_EQ(r.segmentStretchAlpha, 1.0);
     EXPECT_EQ(r.exportPlanShape, -1);
@@ -140,12 +155,12 @@ double SolidDistance(const polyhedron* p, int32_t a, int32_t b) {
                    (pa[2] - pb[2]) * (pa[2] - pb[2]));
 }
 
-// The net is one piece that folds onto the solid: every net face shows its
-// own solid face, is congruent to it corner by corner and runs
+// The net lies in `pieces` pieces that fold onto the solid: every net face
+// shows its own solid face, is congruent to it corner by corner and runs
 // counter-clockwise; every net point lies on one solid vertex whichever face
 // holds it; every net edge shared by two faces lies on the solid edge the two
 // solid faces share.
-testing::AssertionResult NetFoldsOntoSolid(const polyhedron* p) {
+testing::AssertionResult NetFoldsOntoSolid(const polyhedron* p, int32_t pieces) {
   std::vector<int32_t> shownBy(size_t(p->n3DFaces), -1);
   std::vector<int32_t> vertexOf(size_t(kPolyMax2DVerts), -1);
   for (int32_t j = 0; j < p->n2DFaces; ++j) {
@@ -184,23 +199,27 @@ testing::AssertionResult NetFoldsOntoSolid(const polyhedron* p) {
         return testing::AssertionFailure() << "net edge " << j << ":" << e << " is no edge of the solid";
     }
   }
-  // One piece: every face is reached from face 0 across net edges.
+  // The pieces: faces reached from one another across net edges.
   std::vector<bool> reached(size_t(p->n2DFaces), false);
-  std::vector<int32_t> stack{0};
-  reached[0] = true;
-  while (!stack.empty()) {
-    const int32_t f = stack.back();
-    stack.pop_back();
-    for (int32_t e = 0; e < p->faces[f].n2D; ++e) {
-      const int32_t g = p->faces[f].nbrFace2D[e];
-      if (g >= 0 && !reached[size_t(g)]) {
-        reached[size_t(g)] = true;
-        stack.push_back(g);
+  int32_t found = 0;
+  for (int32_t start = 0; start < p->n2DFaces; ++start) {
+    if (reached[size_t(start)]) continue;
+    ++found;
+    std::vector<int32_t> stack{start};
+    reached[size_t(start)] = true;
+    while (!stack.empty()) {
+      const int32_t f = stack.back();
+      stack.pop_back();
+      for (int32_t e = 0; e < p->faces[f].n2D; ++e) {
+        const int32_t g = p->faces[f].nbrFace2D[e];
+        if (g >= 0 && !reached[size_t(g)]) {
+          reached[size_t(g)] = true;
+          stack.push_back(g);
+        }
       }
     }
   }
-  if (std::find(reached.begin(), reached.end(), false) != reached.end())
-    return testing::AssertionFailure() << "the net falls apart";
+  if (found != pieces) return testing::AssertionFailure() << "the net lies in " << found << " pieces";
   return testing::AssertionSuccess();
 }
 
@@ -209,12 +228,15 @@ TEST(Catalogue, EveryStaticNetFoldsOntoItsSolid) {
     SCOPED_TRACE("shape " + std::to_string(c.code));
     PolyPtr p = LoadedShape(c.code);
     MatchNetToSolid(p.get());
-    EXPECT_TRUE(NetFoldsOntoSolid(p.get()));
-    // A tree of faces hinged edge to edge: two points fewer per hinge than
-    // the corners of its faces.
+    // The shark net lays the two faces its petal's rim cuts in half on their
+    // own, their cuts on the line the petal reads up to.
+    const int32_t pieces = c.code == 65 ? 3 : 1;
+    EXPECT_TRUE(NetFoldsOntoSolid(p.get(), pieces));
+    // Trees of faces hinged edge to edge: two points fewer per hinge than
+    // the corners of their faces.
     int32_t corners = 0;
     for (int32_t f = 0; f < p->n2DFaces; ++f) corners += p->faces[f].n2D;
-    EXPECT_EQ(std::count(p->vert2DUsed, p->vert2DUsed + kPolyMax2DVerts, 1), corners - 2 * (p->n2DFaces - 1));
+    EXPECT_EQ(std::count(p->vert2DUsed, p->vert2DUsed + kPolyMax2DVerts, 1), corners - 2 * (p->n2DFaces - pieces));
     for (int32_t v = 0; v < p->n2DVerts; ++v) {
       if (!p->vert2DUsed[v]) continue;
       EXPECT_GE(Vert_Index_2D_to_3D(p.get(), v), 0) << "net point " << v;
