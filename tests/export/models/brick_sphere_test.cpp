@@ -364,6 +364,13 @@ namespace {
 int g_polls = 0, g_stopAt = 0;
 uint8_t StopFromTheNthPoll() { return ++g_polls >= g_stopAt ? 1 : 0; }
 
+// A model's text without its first line, which stamps the time to the
+// second: two texts made a moment apart may straddle a second.
+std::string Unstamped(const std::string& text) {
+  const size_t end = text.find("\r\n");
+  return end == std::string::npos ? text : text.substr(end + 2);
+}
+
 // An export's sphere hears a stop layer by layer of each step of its build
 // and of its LDraw text; unasked, it is the sphere built without questions.
 TEST(BrickSphere, AnExportsBuildAndTextStopAtALayerWhenAsked) {
@@ -371,7 +378,7 @@ TEST(BrickSphere, AnExportsBuildAndTextStopAtALayerWhenAsked) {
   host.h.host.record.abortProc = StopFromTheNthPoll;
   Ball plain(host.g(), 20, 0, 1, 63);
   plain.Build();
-  const std::string whole = LDrawText(&plain.b);
+  const std::string whole = Unstamped(LDrawText(&plain.b));
   struct Case {
     int stopAt;
     bool built;
@@ -386,7 +393,7 @@ TEST(BrickSphere, AnExportsBuildAndTextStopAtALayerWhenAsked) {
     EXPECT_EQ(BuildLegoball(&ball.b, host.g(), &t, true), c.built);
     if (c.built) {
       EXPECT_GE(g_polls, 20) << "a question a layer";
-      EXPECT_EQ(LDrawText(&ball.b), whole);
+      EXPECT_EQ(Unstamped(LDrawText(&ball.b)), whole);
     } else {
       EXPECT_EQ(g_polls, c.stopAt) << "no question after the stop";
     }
@@ -396,7 +403,7 @@ TEST(BrickSphere, AnExportsBuildAndTextStopAtALayerWhenAsked) {
   g_stopAt = 3;
   bool stopped = false;
   const std::string part =
-      LDrawText(&plain.b, [](void*) { return StopFromTheNthPoll() != 0; }, nullptr, &stopped);
+      Unstamped(LDrawText(&plain.b, [](void*) { return StopFromTheNthPoll() != 0; }, nullptr, &stopped));
   EXPECT_TRUE(stopped);
   EXPECT_NE(part.find("0 Layer 2 of 20"), std::string::npos) << part;
   EXPECT_EQ(part.find("0 Layer 3 of 20"), std::string::npos);
