@@ -44,6 +44,9 @@ import math
 import os
 import sys
 
+from petal_nets import (area, check_face, coords_table, cross2, cross3, dot, edges, faces_table, hinge, index_table,
+                        neighbour, number_points, overlaps, tri, unit, write_tables)
+
 # The icosahedron of shape 17: polybuild/catalogue_solids.cpp.
 A = 0.5257311121191336
 B = 0.8506508083520399
@@ -60,19 +63,6 @@ HALF_LUNE = math.radians(36.0)  # half the petal's lune about y
 HALF_WEDGE = math.radians(30.0)  # half the petal's wedge at the net's first point
 EDGE = 1.0  # net edge length
 EPS = 1e-9
-
-
-def dot(p, q):
-    return sum(a * b for a, b in zip(p, q))
-
-
-def cross3(p, q):
-    return (p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0])
-
-
-def unit(p):
-    r = math.sqrt(dot(p, p))
-    return tuple(a / r for a in p)
 
 
 def turned_solid():
@@ -105,69 +95,8 @@ def lune_side(v):
     return 1 if a < HALF_LUNE else -1
 
 
-def sub(p, q):
-    return (p[0] - q[0], p[1] - q[1])
-
-
-def cross2(p, q):
-    return p[0] * q[1] - p[1] * q[0]
-
-
-def edges(f):
-    r = FACES[f]
-    return [(r[i], r[(i + 1) % 3]) for i in range(3)]
-
-
-def neighbour(f, e):
-    for g in range(len(FACES)):
-        if g != f and (e[1], e[0]) in edges(g):
-            return g
-    raise SystemExit("open solid")
-
-
-def hinge(placed, f, g):
-    """g laid across its edge with the placed face f: its apex mirrored."""
-    pf = placed[f]
-    for (u, v) in edges(f):
-        if (v, u) in edges(g):
-            apex = next(w for w in FACES[g] if w not in (u, v))
-            pu, pv = pf[u], pf[v]
-            mid = ((pu[0] + pv[0]) / 2, (pu[1] + pv[1]) / 2)
-            w = next(w for w in FACES[f] if w not in (u, v))
-            pw = pf[w]
-            return {u: pu, v: pv, apex: (2 * mid[0] - pw[0], 2 * mid[1] - pw[1])}
-    raise SystemExit("faces %d and %d share no edge" % (f, g))
-
-
 def polar(r, a):
     return (r * math.cos(a), r * math.sin(a))
-
-
-def tri(placed, f):
-    return [placed[f][v] for v in FACES[f]]
-
-
-def inside(p, t):
-    return all(cross2(sub(t[(i + 1) % 3], t[i]), sub(p, t[i])) > 1e-7 for i in range(3))
-
-
-def seg_cross(p1, p2, q1, q2):
-    d1 = cross2(sub(p2, p1), sub(q1, p1))
-    d2 = cross2(sub(p2, p1), sub(q2, p1))
-    d3 = cross2(sub(q2, q1), sub(p1, q1))
-    d4 = cross2(sub(q2, q1), sub(p2, q1))
-    return d1 * d2 < -1e-12 and d3 * d4 < -1e-12
-
-
-def overlaps(t, u):
-    for i in range(3):
-        for j in range(3):
-            if seg_cross(t[i], t[(i + 1) % 3], u[j], u[(j + 1) % 3]):
-                return True
-    cu = ((u[0][0] + u[1][0] + u[2][0]) / 3, (u[0][1] + u[1][1] + u[2][1]) / 3)
-    ct = ((t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3)
-    same = all(min(math.dist(p, q) for q in u) < 1e-9 for p in t)
-    return same or inside(ct, u) or inside(cu, t)
 
 
 def clip_to_wedge(poly):
@@ -190,10 +119,6 @@ def clip_to_wedge(poly):
     return poly
 
 
-def area(poly):
-    return abs(sum(cross2(poly[i], poly[(i + 1) % len(poly)]) for i in range(len(poly)))) / 2 if poly else 0.0
-
-
 def on_ray(p, sgn):
     """p on the wedge's ray at sgn * HALF_WEDGE."""
     d = polar(1.0, sgn * HALF_WEDGE)
@@ -204,14 +129,14 @@ def lay():
     A_ = 0
     n, u0, u1 = FACES[A_]  # counter-clockwise from outside
     placed = {A_: {n: (0.0, 0.0), u0: polar(EDGE, -HALF_WEDGE), u1: polar(EDGE, HALF_WEDGE)}}
-    b = neighbour(A_, (u0, u1))
-    placed[b] = hinge(placed, A_, b)
+    b = neighbour(FACES, A_, (u0, u1))
+    placed[b] = hinge(FACES, placed, A_, b)
     l_in = next(v for v in FACES[b] if v not in (u0, u1))
     # C at U0 and C' at U1: the faces on B's other edges, laid with their
     # bisector along the ray, the corner they share with B inside; D and D'
     # hinged on their far edges.
     for corner, sgn in ((u0, -1), (u1, 1)):
-        c = neighbour(b, next(e for e in edges(b) if corner in e and l_in in e))
+        c = neighbour(FACES, b, next(e for e in edges(FACES, b) if corner in e and l_in in e))
         others = [v for v in FACES[c] if v != corner]
         pc = placed[A_][corner]
         ray = sgn * HALF_WEDGE
@@ -221,22 +146,22 @@ def lay():
             q = polar(EDGE, ray + turn)
             pts[v] = (pc[0] + q[0], pc[1] + q[1])
         placed[c] = pts
-        d = neighbour(c, next(e for e in edges(c) if corner not in e))
-        placed[d] = hinge(placed, c, d)
+        d = neighbour(FACES, c, next(e for e in edges(FACES, c) if corner not in e))
+        placed[d] = hinge(FACES, placed, c, d)
     # The other faces, hinged breadth first outside the wedge.
     order = list(placed)
     while len(placed) < len(FACES):
         grown = False
         for f in list(order):
-            for e in edges(f):
-                g = neighbour(f, e)
+            for e in edges(FACES, f):
+                g = neighbour(FACES, f, e)
                 if g in placed:
                     continue
-                cand = hinge(placed, f, g)
+                cand = hinge(FACES, placed, f, g)
                 t = [cand[w] for w in FACES[g]]
                 if area(clip_to_wedge(t)) > 1e-9:
                     continue
-                if any(overlaps(t, tri(placed, h)) for h in placed):
+                if any(overlaps(t, tri(FACES, placed, h)) for h in placed):
                     continue
                 placed[g] = cand
                 order.append(g)
@@ -251,15 +176,7 @@ def check_and_number(placed):
         raise SystemExit("%d faces laid" % len(placed))
     lune_area = 0.0
     for f in placed:
-        t = tri(placed, f)
-        for i in range(3):
-            if abs(math.dist(t[i], t[(i + 1) % 3]) - EDGE) > 1e-12:
-                raise SystemExit("face %d is not its solid face" % f)
-        if cross2(sub(t[1], t[0]), sub(t[2], t[0])) <= 0:
-            raise SystemExit("face %d turns the wrong way" % f)
-        for g in placed:
-            if g < f and overlaps(t, tri(placed, g)):
-                raise SystemExit("faces %d and %d overlap" % (g, f))
+        t = check_face(FACES, placed, f, EDGE)
         side = [lune_side(v) for v in FACES[f]]
         full = area(t)
         held = area(clip_to_wedge(t))
@@ -286,27 +203,10 @@ def check_and_number(placed):
                 raise SystemExit("face %d outside the lune reaches into the wedge" % f)
         else:
             raise SystemExit("face %d meets the lune in no way the net can hold" % f)
-    if abs(lune_area - 4 * area(tri(placed, 0))) > 1e-9:
-        raise SystemExit("the wedge holds %.3f faces, not the lune's 4" % (lune_area / area(tri(placed, 0))))
+    if abs(lune_area - 4 * area(tri(FACES, placed, 0))) > 1e-9:
+        raise SystemExit("the wedge holds %.3f faces, not the lune's 4" % (lune_area / area(tri(FACES, placed, 0))))
     # Net points: a corner shared by hinged faces is one point; N first.
-    points, solid, keys, rows = [(0.0, 0.0)], [NORTH - 1], {(NORTH, 0.0, 0.0): 0}, []
-    for f in range(len(FACES)):
-        row = []
-        for v in FACES[f]:
-            p = placed[f][v]
-            key = (v, round(p[0], 9) + 0.0, round(p[1], 9) + 0.0)
-            if key not in keys:
-                keys[key] = len(points)
-                points.append(p)
-                solid.append(v - 1)
-            row.append(keys[key] + 1)
-        rows.append(row)
-    return points, solid, rows
-
-
-def fmt(x):
-    r = repr(float(x))
-    return "0.0" if r == "-0.0" else r
+    return number_points(FACES, placed, [(0.0, 0.0)], [NORTH - 1], {(NORTH, 0.0, 0.0): 0})
 
 
 def main():
@@ -333,23 +233,12 @@ def main():
         "",
     ]
     c = ["// Written by tools/make_burst_net.py; do not edit.", '#include "polyhedron/tables/shape_tables_burst.h"', ""]
-    c.append("constexpr double burst_Coords3D[12][3] = {")
-    c += ["  {%s, %s, %s}," % tuple(fmt(v) for v in p) for p in SOLID]
-    c.append("};")
-    c.append("constexpr double burst_Coords2D[%d][2] = {" % np_)
-    c += ["  {%s, %s}," % (fmt(p[0]), fmt(p[1])) for p in points]
-    c.append("};")
-    c.append("constexpr int16_t burst_Faces2D[80] = {")
-    c += ["  %d, %d, %d, 0," % tuple(r) for r in rows]
-    c.append("};")
-    c.append("constexpr int16_t burst_2D_to_3D[%d] = {" % np_)
-    c.append("  " + ", ".join(str(v) for v in solid) + ",")
-    c.append("};")
+    c += coords_table("burst_Coords3D", SOLID)
+    c += coords_table("burst_Coords2D", points)
+    c += faces_table("burst_Faces2D", rows)
+    c += index_table("burst_2D_to_3D", solid)
     c.append("")
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_burst.h"), "w") as f:
-        f.write("\n".join(h))
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_burst.cpp"), "w") as f:
-        f.write("\n".join(c))
+    write_tables(root, "burst", h, c)
 
 
 if __name__ == "__main__":

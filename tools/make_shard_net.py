@@ -41,6 +41,9 @@ import math
 import os
 import sys
 
+from petal_nets import (check_face, coords_table, cross2, edges, faces_table, hinge, index_table, neighbour,
+                        number_points, overlaps, sub, tri, write_tables)
+
 # The octahedron of shape 19: polyhedron/catalogue_solids.h.
 SOLID = [(0.0, 1.0, 0.0), (-1.0, 0.0, 0.0), (0.0, 0.0, 1.0), (1.0, 0.0, 0.0), (0.0, 0.0, -1.0), (0.0, -1.0, 0.0)]
 FACES = [(1, 5, 2), (1, 2, 3), (1, 3, 4), (1, 4, 5), (2, 5, 6), (2, 6, 3), (3, 6, 4), (4, 6, 5)]
@@ -75,71 +78,10 @@ def side(f):
     raise SystemExit("face %d is cut by the rim" % f)
 
 
-def sub(p, q):
-    return (p[0] - q[0], p[1] - q[1])
-
-
-def cross2(p, q):
-    return p[0] * q[1] - p[1] * q[0]
-
-
-def edges(f):
-    r = FACES[f]
-    return [(r[i], r[(i + 1) % 3]) for i in range(3)]
-
-
-def neighbour(f, e):
-    for g in range(len(FACES)):
-        if g != f and (e[1], e[0]) in edges(g):
-            return g
-    raise SystemExit("open solid")
-
-
-def hinge(placed, f, g):
-    """g laid across its edge with the placed face f: its apex mirrored."""
-    pf = placed[f]
-    for (u, v) in edges(f):
-        if (v, u) in edges(g):
-            apex = next(w for w in FACES[g] if w not in (u, v))
-            pu, pv = pf[u], pf[v]
-            mid = ((pu[0] + pv[0]) / 2, (pu[1] + pv[1]) / 2)
-            w = next(w for w in FACES[f] if w not in (u, v))
-            pw = pf[w]
-            return {u: pu, v: pv, apex: (2 * mid[0] - pw[0], 2 * mid[1] - pw[1])}
-    raise SystemExit("faces %d and %d share no edge" % (f, g))
-
-
-def inside(p, t):
-    return all(cross2(sub(t[(i + 1) % 3], t[i]), sub(p, t[i])) > 1e-7 for i in range(3))
-
-
-def seg_cross(p1, p2, q1, q2):
-    d1 = cross2(sub(p2, p1), sub(q1, p1))
-    d2 = cross2(sub(p2, p1), sub(q2, p1))
-    d3 = cross2(sub(q2, q1), sub(p1, q1))
-    d4 = cross2(sub(q2, q1), sub(p2, q1))
-    return d1 * d2 < -1e-12 and d3 * d4 < -1e-12
-
-
-def overlaps(t, u):
-    for i in range(3):
-        for j in range(3):
-            if seg_cross(t[i], t[(i + 1) % 3], u[j], u[(j + 1) % 3]):
-                return True
-    cu = ((u[0][0] + u[1][0] + u[2][0]) / 3, (u[0][1] + u[1][1] + u[2][1]) / 3)
-    ct = ((t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3)
-    same = all(min(math.dist(p, q) for q in u) < 1e-9 for p in t)
-    return same or inside(ct, u) or inside(cu, t)
-
-
-def tri(placed, f):
-    return [placed[f][v] for v in FACES[f]]
-
-
 def pole_edge():
     """The two corners whose edge's midpoint the spin turns to the pole."""
     for f in range(len(FACES)):
-        for (u, v) in edges(f):
+        for (u, v) in edges(FACES, f):
             m = tuple((TURNED[u - 1][k] + TURNED[v - 1][k]) / 2 for k in range(3))
             if abs(m[0]) < EPS and m[1] > 0 and abs(m[2]) < EPS:
                 return u, v
@@ -156,7 +98,7 @@ def lay():
     if cross2(sub(pts[FACES[up][1]], pts[FACES[up][0]]), sub(pts[FACES[up][2]], pts[FACES[up][0]])) < 0:
         pts = {w: (p[0], -p[1]) for w, p in pts.items()}
     placed = {up: pts}
-    placed[down] = hinge(placed, up, down)
+    placed[down] = hinge(FACES, placed, up, down)
     # The rest of each half, breadth first, each face hinged on the first
     # placed face of its own half it fits beside without crossing x = 0 or
     # overlapping.
@@ -164,16 +106,16 @@ def lay():
     while len(placed) < len(FACES):
         grown = False
         for f in list(order):
-            for e in edges(f):
-                g = neighbour(f, e)
+            for e in edges(FACES, f):
+                g = neighbour(FACES, f, e)
                 if g in placed or side(g) != side(f):
                     continue
-                cand = hinge(placed, f, g)
+                cand = hinge(FACES, placed, f, g)
                 xs = [cand[w][0] for w in FACES[g]]
                 if (side(g) == 1 and min(xs) < -EPS) or (side(g) == -1 and max(xs) > EPS):
                     continue
                 t = [cand[w] for w in FACES[g]]
-                if any(overlaps(t, tri(placed, k)) for k in placed):
+                if any(overlaps(t, tri(FACES, placed, k)) for k in placed):
                     continue
                 placed[g] = cand
                 order.append(g)
@@ -187,15 +129,7 @@ def check_and_number(placed, pole):
     if len(placed) != len(FACES):
         raise SystemExit("%d faces laid" % len(placed))
     for f in placed:
-        t = tri(placed, f)
-        for i in range(3):
-            if abs(math.dist(t[i], t[(i + 1) % 3]) - EDGE) > 1e-12:
-                raise SystemExit("face %d is not its solid face" % f)
-        if cross2(sub(t[1], t[0]), sub(t[2], t[0])) <= 0:
-            raise SystemExit("face %d turns the wrong way" % f)
-        for g in placed:
-            if g < f and overlaps(t, tri(placed, g)):
-                raise SystemExit("faces %d and %d overlap" % (g, f))
+        t = check_face(FACES, placed, f, EDGE)
         xs = [p[0] for p in t]
         if (side(f) == 1 and min(xs) < -EPS) or (side(f) == -1 and max(xs) > EPS):
             raise SystemExit("face %d lies on the wrong side" % f)
@@ -208,31 +142,15 @@ def check_and_number(placed, pole):
                 raise SystemExit("the pole's edge is not on x = 0 about the origin")
     # The petal's set-up crams the net about the centre of its box, which
     # must therefore be the pole.
-    xs = [p[0] for f in placed for p in tri(placed, f)]
-    ys = [p[1] for f in placed for p in tri(placed, f)]
+    xs = [p[0] for f in placed for p in tri(FACES, placed, f)]
+    ys = [p[1] for f in placed for p in tri(FACES, placed, f)]
     if abs(min(xs) + max(xs)) > 1e-12 or abs(min(ys) + max(ys)) > 1e-12:
         raise SystemExit("the box is not centred on the pole")
-    points, solid, keys, rows = [], [], {}, []
-    for f in range(len(FACES)):
-        row = []
-        for v in FACES[f]:
-            p = placed[f][v]
-            key = (v, round(p[0], 9) + 0.0, round(p[1], 9) + 0.0)
-            if key not in keys:
-                keys[key] = len(points)
-                points.append(p)
-                solid.append(v - 1)
-            row.append(keys[key] + 1)
-        rows.append(row)
+    points, solid, rows = number_points(FACES, placed)
     # One piece: a tree of hinges over the 8 faces has 8 + 2 points.
     if len(points) != len(FACES) + 2:
         raise SystemExit("%d net points, not the %d of one piece" % (len(points), len(FACES) + 2))
     return points, solid, rows
-
-
-def fmt(x):
-    r = repr(float(x))
-    return "0.0" if r == "-0.0" else r
 
 
 def main():
@@ -256,20 +174,11 @@ def main():
         "",
     ]
     c = ["// Written by tools/make_shard_net.py; do not edit.", '#include "polyhedron/tables/shape_tables_shard.h"', ""]
-    c.append("constexpr double shard_Coords2D[%d][2] = {" % n)
-    c += ["  {%s, %s}," % (fmt(p[0]), fmt(p[1])) for p in points]
-    c.append("};")
-    c.append("constexpr int16_t shard_Faces2D[%d] = {" % (4 * len(rows)))
-    c += ["  %d, %d, %d, 0," % tuple(r) for r in rows]
-    c.append("};")
-    c.append("constexpr int16_t shard_2D_to_3D[%d] = {" % n)
-    c.append("  " + ", ".join(str(v) for v in solid) + ",")
-    c.append("};")
+    c += coords_table("shard_Coords2D", points)
+    c += faces_table("shard_Faces2D", rows)
+    c += index_table("shard_2D_to_3D", solid)
     c.append("")
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_shard.h"), "w") as f:
-        f.write("\n".join(h))
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_shard.cpp"), "w") as f:
-        f.write("\n".join(c))
+    write_tables(root, "shard", h, c)
 
 
 if __name__ == "__main__":

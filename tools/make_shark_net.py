@@ -76,6 +76,9 @@ import math
 import os
 import sys
 
+from petal_nets import (area, check_face, coords_table, cross2, edges, faces_table, fmt, hinge, index_table, neighbour,
+                        number_points, overlaps, sub, tri, write_tables)
+
 # The icosahedron of shape 17: polybuild/catalogue_solids.cpp.
 A = 0.5257311121191336
 B = 0.8506508083520399
@@ -106,14 +109,6 @@ DESIGN = [(-y, x, z) for (x, y, z) in NEWICO]
 SOLID = [longitude_it(p, -PETAL_TURN) for p in DESIGN]
 
 
-def sub(p, q):
-    return (p[0] - q[0], p[1] - q[1])
-
-
-def cross2(p, q):
-    return p[0] * q[1] - p[1] * q[0]
-
-
 def dist3(p, q):
     return math.sqrt(sum((a - b) ** 2 for a, b in zip(p, q)))
 
@@ -132,18 +127,6 @@ def side(f):
     return 0
 
 
-def edges(f):
-    r = FACES[f]
-    return [(r[i], r[(i + 1) % 3]) for i in range(3)]
-
-
-def neighbour(f, e):
-    for g in range(len(FACES)):
-        if g != f and (e[1], e[0]) in edges(g):
-            return g
-    raise SystemExit("open solid")
-
-
 def mirror_face(f):
     """The face that x -> -x takes f to."""
     img = set()
@@ -151,48 +134,6 @@ def mirror_face(f):
         x, y, z = DESIGN[v - 1]
         img.add(next(i + 1 for i, q in enumerate(DESIGN) if dist3(q, (-x, y, z)) < 1e-9))
     return next(g for g in range(len(FACES)) if set(FACES[g]) == img)
-
-
-def hinge(placed, f, g):
-    """g laid across its edge with the placed face f: its apex mirrored."""
-    pf = placed[f]
-    for (u, v) in edges(f):
-        if (v, u) in edges(g):
-            apex = next(w for w in FACES[g] if w not in (u, v))
-            pu, pv = pf[u], pf[v]
-            mid = ((pu[0] + pv[0]) / 2, (pu[1] + pv[1]) / 2)
-            w = next(w for w in FACES[f] if w not in (u, v))
-            pw = pf[w]
-            return {u: pu, v: pv, apex: (2 * mid[0] - pw[0], 2 * mid[1] - pw[1])}
-    raise SystemExit("faces %d and %d share no edge" % (f, g))
-
-
-def inside(p, tri):
-    # Strictly inside the triangle (its corners counter-clockwise).
-    return all(cross2(sub(tri[(i + 1) % 3], tri[i]), sub(p, tri[i])) > 1e-7 for i in range(3))
-
-
-def seg_cross(p1, p2, q1, q2):
-    d1 = cross2(sub(p2, p1), sub(q1, p1))
-    d2 = cross2(sub(p2, p1), sub(q2, p1))
-    d3 = cross2(sub(q2, q1), sub(p1, q1))
-    d4 = cross2(sub(q2, q1), sub(p2, q1))
-    return d1 * d2 < -1e-12 and d3 * d4 < -1e-12
-
-
-def overlaps(t, u):
-    for i in range(3):
-        for j in range(3):
-            if seg_cross(t[i], t[(i + 1) % 3], u[j], u[(j + 1) % 3]):
-                return True
-    cu = ((u[0][0] + u[1][0] + u[2][0]) / 3, (u[0][1] + u[1][1] + u[2][1]) / 3)
-    ct = ((t[0][0] + t[1][0] + t[2][0]) / 3, (t[0][1] + t[1][1] + t[2][1]) / 3)
-    same = all(min(math.dist(p, q) for q in u) < 1e-9 for p in t)
-    return same or inside(ct, u) or inside(cu, t)
-
-
-def area(poly):
-    return abs(sum(cross2(poly[i], poly[(i + 1) % len(poly)]) for i in range(len(poly)))) / 2 if poly else 0.0
 
 
 def clip_right(poly):
@@ -206,10 +147,6 @@ def clip_right(poly):
             t = p[0] / (p[0] - q[0])
             out.append((0.0, p[1] + t * (q[1] - p[1])))
     return out
-
-
-def tri(placed, f):
-    return [placed[f][v] for v in FACES[f]]
 
 
 def lay():
@@ -231,7 +168,7 @@ def lay():
     if cross2(sub(pts[row[1]], pts[row[0]]), sub(pts[row[2]], pts[row[0]])) < 0:
         pts = {v: (p[0], -p[1]) for v, p in pts.items()}
     placed[up] = pts
-    placed[down] = hinge(placed, up, down)
+    placed[down] = hinge(FACES, placed, up, down)
     parent = {up: None, down: up}
     # The faces of the half sphere x > 0, breadth first, each hinged on the
     # first placed face it fits beside without leaving x >= 0 or overlapping.
@@ -239,15 +176,15 @@ def lay():
     while True:
         grown = False
         for f in list(order):
-            for (u, v) in edges(f):
-                g = neighbour(f, (u, v))
+            for (u, v) in edges(FACES, f):
+                g = neighbour(FACES, f, (u, v))
                 if g in placed or side(g) != 1:
                     continue
-                cand = hinge(placed, f, g)
+                cand = hinge(FACES, placed, f, g)
                 t = [cand[w] for w in FACES[g]]
                 if min(p[0] for p in t) < -EPS:
                     continue
-                if any(overlaps(t, tri(placed, h)) for h in placed):
+                if any(overlaps(t, tri(FACES, placed, h)) for h in placed):
                     continue
                 placed[g] = cand
                 parent[g] = f
@@ -280,15 +217,7 @@ def check_and_number(placed):
     if len(placed) != 20:
         raise SystemExit("%d faces laid" % len(placed))
     for f in placed:
-        t = tri(placed, f)
-        for i in range(3):
-            if abs(math.dist(t[i], t[(i + 1) % 3]) - EDGE) > 1e-12:
-                raise SystemExit("face %d is not its solid face" % f)
-        if cross2(sub(t[1], t[0]), sub(t[2], t[0])) <= 0:
-            raise SystemExit("face %d turns the wrong way" % f)
-        for g in placed:
-            if g < f and overlaps(t, tri(placed, g)):
-                raise SystemExit("faces %d and %d overlap" % (g, f))
+        t = check_face(FACES, placed, f, EDGE)
         xs = [p[0] for p in t]
         s = side(f)
         if (s == 1 and min(xs) < -EPS) or (s == -1 and max(xs) > EPS):
@@ -302,10 +231,10 @@ def check_and_number(placed):
     # What lies right of x = 0 is the half sphere x > 0 once: each face shows
     # there the share of itself that lies in that half sphere, and no two
     # faces overlap (above), so the right half holds ten faces' worth.
-    face_area = area(tri(placed, 0))
+    face_area = area(tri(FACES, placed, 0))
     right_area = 0.0
     for f in placed:
-        held = area(clip_right(tri(placed, f)))
+        held = area(clip_right(tri(FACES, placed, f)))
         share = {1: 1.0, 0: 0.5, -1: 0.0}[side(f)]
         if abs(held - share * face_area) > 1e-9:
             raise SystemExit("face %d shows %.3f of itself right of x = 0, not %.1f" % (f, held / face_area, share))
@@ -313,18 +242,7 @@ def check_and_number(placed):
     if abs(right_area - 10 * face_area) > 1e-9:
         raise SystemExit("the right half holds %.3f faces, not 10" % (right_area / face_area))
     # Net points: a corner shared by hinged faces is one point.
-    points, solid, keys, rows = [], [], {}, []
-    for f in range(len(FACES)):
-        row = []
-        for v in FACES[f]:
-            p = placed[f][v]
-            key = (v, round(p[0], 9), round(p[1], 9))
-            if key not in keys:
-                keys[key] = len(points)
-                points.append(p)
-                solid.append(v - 1)
-            row.append(keys[key] + 1)
-        rows.append(row)
+    points, solid, rows = number_points(FACES, placed)
     # One piece of 18 faces (a tree of hinges: 20 points) and the two loose
     # far faces.
     pieces = {}
@@ -353,10 +271,10 @@ def far_faces_find_no_hinge(placed):
         inner, rim, outer = far_corners(g)
         tried = 0
         for f in placed:
-            if side(f) != 1 or not any(neighbour(f, e) == g for e in edges(f)):
+            if side(f) != 1 or not any(neighbour(FACES, f, e) == g for e in edges(FACES, f)):
                 continue
             tried += 1
-            cand = hinge(placed, f, g)
+            cand = hinge(FACES, placed, f, g)
             mid = tuple((cand[inner][k] + cand[outer][k]) / 2 for k in range(2))
             # The outer half, the triangle of the outer corner, the rim
             # corner and the far edge's midpoint, would have to lie left.
@@ -407,11 +325,6 @@ def pole_faces(placed):
             sum(1 for v in FACES[f] if DESIGN[v - 1][2] > 0.8) == 2]
 
 
-def fmt(x):
-    r = repr(float(x))
-    return "0.0" if r == "-0.0" else r
-
-
 def cram_box(points):
     """The box the petal crams the net by: the net's own across, and up and
     down three face heights, where the far faces' apexes reached when they
@@ -455,23 +368,12 @@ def main():
         "",
     ]
     c = ["// Written by tools/make_shark_net.py; do not edit.", '#include "polyhedron/tables/shape_tables_shark.h"', ""]
-    c.append("constexpr double shark_Coords3D[12][3] = {")
-    c += ["  {%s, %s, %s}," % tuple(fmt(v) for v in p) for p in SOLID]
-    c.append("};")
-    c.append("constexpr double shark_Coords2D[%d][2] = {" % np_)
-    c += ["  {%s, %s}," % (fmt(p[0]), fmt(p[1])) for p in points]
-    c.append("};")
-    c.append("constexpr int16_t shark_Faces2D[80] = {")
-    c += ["  %d, %d, %d, 0," % tuple(r) for r in rows]
-    c.append("};")
-    c.append("constexpr int16_t shark_2D_to_3D[%d] = {" % np_)
-    c.append("  " + ", ".join(str(v) for v in solid) + ",")
-    c.append("};")
+    c += coords_table("shark_Coords3D", SOLID)
+    c += coords_table("shark_Coords2D", points)
+    c += faces_table("shark_Faces2D", rows)
+    c += index_table("shark_2D_to_3D", solid)
     c.append("")
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_shark.h"), "w") as f:
-        f.write("\n".join(h))
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_shark.cpp"), "w") as f:
-        f.write("\n".join(c))
+    write_tables(root, "shark", h, c)
 
 
 if __name__ == "__main__":

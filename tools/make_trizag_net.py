@@ -45,6 +45,8 @@ import math
 import os
 import sys
 
+from petal_nets import coords_table, cross2, cross3, dot, faces_table, index_table, sub, unit, write_tables
+
 # The zigzag's tumble (projection/nets/net_projection_core.cpp): (z, y) turned
 # by the first angle, then (x, y) by the second.
 FIRST_TURN = 0.78539816325
@@ -77,14 +79,6 @@ def petal_of_stored(q):
 
 # The cube in the petal's frame: face centres on the axes.
 NORMALS = [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]
-
-
-def dot(a, b):
-    return sum(x * y for x, y in zip(a, b))
-
-
-def cross3(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
 
 
 def eighths_of(n):
@@ -149,14 +143,6 @@ def lay():
                 m = maps[n]
             placed.append((e, [m(p) for p in e]))
     return placed
-
-
-def sub(p, q):
-    return (p[0] - q[0], p[1] - q[1])
-
-
-def cross2(p, q):
-    return p[0] * q[1] - p[1] * q[0]
 
 
 def overlap(t, u):
@@ -231,16 +217,6 @@ def check_and_number(placed):
     return points, solid_of, rows, stored
 
 
-def unit(c):
-    r = math.sqrt(dot(c, c))
-    return tuple(x / r for x in c)
-
-
-def fmt(x):
-    r = repr(float(x))
-    return "0.0" if r == "-0.0" else r
-
-
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     points, solid_of, rows, stored = check_and_number(lay())
@@ -264,23 +240,12 @@ def main():
         "",
     ]
     c = ["// Written by tools/make_trizag_net.py; do not edit.", '#include "polyhedron/tables/shape_tables_trizag.h"', ""]
-    c.append("constexpr double trizag_Coords3D[26][3] = {")
-    c += ["  {%s, %s, %s}," % tuple(fmt(v) for v in p) for p in stored]
-    c.append("};")
-    c.append("constexpr double trizag_Coords2D[%d][2] = {" % n)
-    c += ["  {%s, %s}," % (fmt(p[0]), fmt(p[1])) for p in points]
-    c.append("};")
-    c.append("constexpr int16_t trizag_Faces2D[%d] = {" % (4 * len(rows)))
-    c += ["  %d, %d, %d, 0," % tuple(r) for r in rows]
-    c.append("};")
-    c.append("constexpr int16_t trizag_2D_to_3D[%d] = {" % n)
-    c.append("  " + ", ".join(str(v) for v in solid_of) + ",")
-    c.append("};")
+    c += coords_table("trizag_Coords3D", stored)
+    c += coords_table("trizag_Coords2D", points)
+    c += faces_table("trizag_Faces2D", rows)
+    c += index_table("trizag_2D_to_3D", solid_of)
     c.append("")
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_trizag.h"), "w") as f:
-        f.write("\n".join(h))
-    with open(os.path.join(root, "polyhedron", "tables", "shape_tables_trizag.cpp"), "w") as f:
-        f.write("\n".join(c))
+    write_tables(root, "trizag", h, c)
 
 
 if __name__ == "__main__":
