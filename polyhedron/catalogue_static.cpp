@@ -69,17 +69,26 @@ constexpr StaticShapeEntry CubeEighths(int32_t code, const int16_t* rows, int32_
   return e;
 }
 
-// The cube in eighths stood on a corner, drawn through the cube warp and
-// mirrored by flip B like the shuriken. The monozag shows half the cube,
-// which the segment stretch opens to the whole sphere.
-constexpr StaticShapeEntry CubeOnACorner(int32_t code, const int16_t* rows, int32_t rowsLength, int32_t faces,
-                                         bool half) {
-  StaticShapeEntry e{code, zigzag_Coords2D, rows, rowsLength, zigzag_Coords3D, nullptr, 0, faces, 0, 0, 1,
-                     kUpFaceMostCorners};
-  e.map2Dto3D = zigzag_2D_to_3D;
-  e.map2Dto3DLength = int32_t(std::size(zigzag_2D_to_3D));
+// The cube in eighths, drawn through the cube warp and mirrored by flip B
+// like the shuriken; its points and the solid point of each net point are
+// the caller's.
+constexpr StaticShapeEntry CubeInEighths(int32_t code, const double (*coords2D)[2], const int16_t* rows,
+                                         int32_t rowsLength, const double (*coords3D)[3], const int16_t* map2Dto3D,
+                                         int32_t mapLength, int32_t faces) {
+  StaticShapeEntry e{code, coords2D, rows, rowsLength, coords3D, nullptr, 0, faces, 0, 0, 1, kUpFaceMostCorners};
+  e.map2Dto3D = map2Dto3D;
+  e.map2Dto3DLength = mapLength;
   e.mirrorFlipB = 1;
   e.origamiTabOption = 1;
+  return e;
+}
+
+// The cube stood on a corner. The monozag shows half the cube, which the
+// segment stretch opens to the whole sphere.
+constexpr StaticShapeEntry CubeOnACorner(int32_t code, const int16_t* rows, int32_t rowsLength, int32_t faces,
+                                         bool half) {
+  StaticShapeEntry e = CubeInEighths(code, zigzag_Coords2D, rows, rowsLength, zigzag_Coords3D, zigzag_2D_to_3D,
+                                     int32_t(std::size(zigzag_2D_to_3D)), faces);
   if (half) {
     e.segmentStretch = 1;
     e.segmentStretchAlpha = 0.5;
@@ -91,13 +100,8 @@ constexpr StaticShapeEntry CubeOnACorner(int32_t code, const int16_t* rows, int3
 // flip B and the zigzag's tumble, but on points and a net of its own, which
 // lay the half sphere a petal reads right of the net's centre.
 constexpr StaticShapeEntry TrizagCube() {
-  StaticShapeEntry e{64, trizag_Coords2D, trizag_Faces2D, int32_t(std::size(trizag_Faces2D)), trizag_Coords3D,
-                     nullptr, 0, 48, 0, 0, 1, kUpFaceMostCorners};
-  e.map2Dto3D = trizag_2D_to_3D;
-  e.map2Dto3DLength = int32_t(std::size(trizag_2D_to_3D));
-  e.mirrorFlipB = 1;
-  e.origamiTabOption = 1;
-  return e;
+  return CubeInEighths(64, trizag_Coords2D, trizag_Faces2D, int32_t(std::size(trizag_Faces2D)), trizag_Coords3D,
+                       trizag_2D_to_3D, int32_t(std::size(trizag_2D_to_3D)), 48);
 }
 
 // The tiling wraps every point of the plane into this one tile, so no row
