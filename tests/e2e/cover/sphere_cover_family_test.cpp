@@ -30,7 +30,8 @@ struct Row {
   double value = 0.0;
   // Share: the most solid angle drawn over 4 pi (the share itself where
   // nothing is drawn twice). Once: the least share reached at 1024x512
-  // (less than 0.97 where a layout squeezes part of the sphere into slivers).
+  // (less than 0.97 where a layout squeezes part of the sphere into slivers,
+  // or cuts it away, as the notes under the table say).
   double bound = 0.0;
 };
 
@@ -68,7 +69,17 @@ constexpr Row kRows[] = {
 };
 // 1043 lays no part of the sphere twice and leaves none out, but its curled
 // tips squeeze the caps round the rind's poles below a pixel: it reaches
-// 0.90 at 256x128, 0.96 at 1024x512 and 0.975 at 2048x1024.
+// 0.90 at 256x128, 0.96 at 1024x512 and 0.975 at 2048x1024. It is framed by
+// its petals, not its canvas, which holds only a third of the sphere.
+// The Reuleaux maps 122-125 squeeze nothing: each drops the same thin lenses
+// along its pieces' edges at every size (0.966, 0.965, 0.944 and 0.936 at
+// 1024x512; 0.963, 0.961, 0.933 and 0.933 at 2048x1024). Their outside test
+// keeps a point of a piece only where the point on its flat face is nearest
+// the face's own tetrahedron vertex, a straight cut across the face, while
+// the conformal sector map bends the piece's edges on the sphere, so the cut
+// also takes the lenses between the two. Over the nets' own points on a
+// 1-degree sphere grid the pieces reach the whole sphere without the test
+// and 0.965, 0.953, 0.936 and 0.931 of it with the test.
 // Modes gyrelle refuses: their shape has no faces.
 const std::set<int32_t> kRefused = {291};
 

@@ -383,4 +383,23 @@ TEST(CrammedFloret, RindPetalsHaveNoSeams) {
   }
 }
 
+// The frame grows past the floret's canvas only as far as its petals reach.
+// Every petal net but the five-petal rind's keeps within a third more than
+// the canvas's area. That floret's petals read w = 1.005 z^2.5 of a net
+// fitted into (-1, 1) squared: its canvas, |z| up to 0.71, reaches no farther
+// than |w| = 0.42 into that net and holds about a third of the sphere, so
+// its frame holds the petals at some 3.6 times the canvas's area.
+TEST(CrammedFloret, FramesGrowLittlePastTheirCanvas) {
+  CramHost h;
+  for (int32_t mode : kAllCrammedModes) {
+    ASSERT_EQ(h.Build(mode), ViewBuild_OK) << "mode " << mode;
+    const SnuggleRecord& s = h.view->snuggle;
+    FloretBasis basis;
+    GetBasisOfWarpyPolyprojection(mode, &basis);
+    const double canvas = (basis.canvasMax.re - basis.canvasMin.re) * (basis.canvasMax.im - basis.canvasMin.im) * 1e-6;
+    const double ratio = (s.xMax - s.xMin) * (s.yMax - s.yMin) / canvas;
+    EXPECT_LE(ratio, mode == 1043 ? 3.7 : 1.35) << "mode " << mode;
+  }
+}
+
 }  // namespace
