@@ -76,8 +76,9 @@ hinges) and the two loose far faces, 26 points in all; no two faces overlap;
 the faces right of x = 0 are exactly those on the half sphere x > 0, with the
 two pole faces straddling the line and the two far faces cut by it along
 their rim, and each face shows right of the line its own share of the half
-sphere, ten faces in all; the box is centred on the pole's edge midpoint and
-lies inside the cram box.
+sphere, ten faces in all; each far face lies apart from every other face (a
+quarter of its slide at the least); the box is centred on the pole's edge
+midpoint and lies inside the cram box.
 """
 
 import math
