@@ -38,20 +38,28 @@ inner halves may lie right of x = 0 only with that cut on the line, and no
 hinge of the net lays them so (checked here: every placed face beside a far
 face would lay part of its outer half right of x = 0), since past the first
 corner the rim never runs up the line again. So each is cut loose and laid
-in the notch above or below the pole's edge: its rim corner on the pole
-face's apex, its cut along the line away from the pole for one face height,
-its inner half filling the notch's right side exactly (30 degrees at the
-apex, its inner corner where the rim's edge ends) and its outer half the
-left side, where no petal reads. The line then shows the rim up and down
-alike, from the pole to the apex and on from the far face's rim corner to
-the opposite point, so neighbouring petals still meet; inside each petal the
-rim's edge between those two corners is a cut. So the petals show the whole
-sphere, each point once: the cap round the point opposite the floret's
-centre, left out while the far faces hung on the left half (18 % of the
-sphere for shark 3, 15 % for shark 4, measured from a panorama whose pixels
-hold their own directions), is drawn in the notches between the petals.
+in the notch above or below the pole's edge, its cut along the line away
+from the pole for one face height, its inner half in the notch's right side
+(30 degrees at the apex) and its outer half in the left side, where no petal
+reads. With its rim corner on the pole face's apex its inner half would fill
+the notch's right side exactly, flush against the face beside the notch;
+but that face's edge there is the rim's edge from the apex to the far
+face's rim corner, not the far face's own edge, and the picture would jump
+across the line where they touch. So the far face is slid a seventh of an
+edge farther along the line: a band of background keeps it apart from the
+petal it does not join, as the sunburst's diamonds are kept apart from
+theirs. The line shows the rim up and down alike, from the pole to the apex
+and on, past that short gap, from the far face's rim corner to the opposite
+point, so neighbouring petals still meet; inside each petal the rim's edge
+between those two corners is a cut. So the petals show the whole sphere,
+each point once: the cap round the point opposite the floret's centre, left
+out while the far faces hung on the left half (18 % of the sphere for shark
+3, 15 % for shark 4, measured from a panorama whose pixels hold their own
+directions), is drawn in the notches between the petals. The slide keeps
+the far faces inside the frame the petals had (a fifth of an edge would
+push shark 3's past it, and the frame would grow).
 
-The net is now two thirds as tall as when the far faces hung at its top and
+The net is now shorter than when the far faces hung at its top and
 bottom. The petal crams it by the box it had then, as wide as the net and
 three face heights up and down from the pole (written to the header), so
 that the petals keep the size the floret's canvas was drawn for and show
@@ -68,8 +76,9 @@ hinges) and the two loose far faces, 26 points in all; no two faces overlap;
 the faces right of x = 0 are exactly those on the half sphere x > 0, with the
 two pole faces straddling the line and the two far faces cut by it along
 their rim, and each face shows right of the line its own share of the half
-sphere, ten faces in all; the box is centred on the pole's edge midpoint and
-lies inside the cram box.
+sphere, ten faces in all; each far face lies apart from every other face (a
+quarter of its slide at the least); the box is centred on the pole's edge
+midpoint and lies inside the cram box.
 """
 
 import math
@@ -115,6 +124,10 @@ def dist3(p, q):
 
 EDGE = dist3(DESIGN[0], DESIGN[1])  # 2A: faces keep their solid size
 HEIGHT = EDGE * math.sqrt(3.0) / 2.0
+# How far each loose far face is slid along the line x = 0 from the pole
+# face's apex, away from the pole: the background it leaves keeps the face
+# apart from the petal it does not join.
+LOOSE_GAP = EDGE / 7.0
 
 
 def side(f):
@@ -228,6 +241,11 @@ def check_and_number(placed):
             mid = tuple((q[inner][k] + q[outer][k]) / 2 for k in range(2))
             if abs(q[rim][0]) > EPS or abs(mid[0]) > EPS or q[inner][0] <= EPS or q[outer][0] >= -EPS:
                 raise SystemExit("far face %d is not cut by x = 0 along its rim" % f)
+            # Apart from every other face: no edge of the net runs along one
+            # of its own.
+            for g in placed:
+                if g != f and triangle_gap(tri(FACES, placed, f), tri(FACES, placed, g)) < LOOSE_GAP / 4:
+                    raise SystemExit("far face %d lies against face %d" % (f, g))
     # What lies right of x = 0 is the half sphere x > 0 once: each face shows
     # there the share of itself that lies in that half sphere, and no two
     # faces overlap (above), so the right half holds ten faces' worth.
@@ -262,6 +280,17 @@ def check_and_number(placed):
     if abs(min(xs) + max(xs)) > 1e-12 or abs(min(ys) + max(ys)) > 1e-12:
         raise SystemExit("the box is not centred on the pole")
     return points, solid, rows
+
+
+def point_segment(p, a, b):
+    ab, ap = sub(b, a), sub(p, a)
+    t = max(0.0, min(1.0, (ap[0] * ab[0] + ap[1] * ab[1]) / (ab[0] ** 2 + ab[1] ** 2)))
+    return math.dist(p, (a[0] + t * ab[0], a[1] + t * ab[1]))
+
+
+def triangle_gap(t, u):
+    """How far apart two triangles that do not overlap lie."""
+    return min(min(point_segment(p, q[i], q[(i + 1) % 3]) for p in r for i in range(3)) for r, q in ((t, u), (u, t)))
 
 
 def far_faces_find_no_hinge(placed):
@@ -303,10 +332,10 @@ def far_corners(g):
 
 
 def loose_far_face(placed, g):
-    """g on its own, its cut on x = 0 from the net point of the rim corner
-    beside its own (where the pole face's apex lies) away from the pole: the
-    inner half fills the notch right of the line there, the outer half the
-    left half's notch."""
+    """g on its own, its cut on x = 0 from LOOSE_GAP past the apex of the
+    pole face beside its rim corner, away from the pole: the inner half lies
+    in the notch right of the line there, the outer half in the left half's
+    notch, and background between them and the faces they do not join."""
     inner, rim, outer = far_corners(g)
     apex = {v: placed[f][v] for f in pole_faces(placed) for v in FACES[f] if abs(DESIGN[v - 1][0]) <= EPS}
     beside = [v for v in apex if any({rim, v} <= set(row) for row in FACES)]
@@ -316,8 +345,9 @@ def loose_far_face(placed, g):
     if abs(r[0]) > EPS:
         raise SystemExit("the pole face's apex is off the line x = 0")
     away = math.copysign(1.0, r[1])
-    mid = (0.0, r[1] + away * HEIGHT)
-    return {rim: r, inner: (EDGE / 2, mid[1]), outer: (-EDGE / 2, mid[1])}
+    rim_at = (0.0, r[1] + away * LOOSE_GAP)
+    mid = (0.0, rim_at[1] + away * HEIGHT)
+    return {rim: rim_at, inner: (EDGE / 2, mid[1]), outer: (-EDGE / 2, mid[1])}
 
 
 def pole_faces(placed):

@@ -1,5 +1,6 @@
 #include "render/routes/routes_stars.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "projection/nets/florets.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr float kHalfPiF = 1.5707964f;
 constexpr double kPiD = 3.141592653589793;
 constexpr double kQuarterPiD = 0.7853981633974483;
+constexpr double kHalfRoot2D = 0.7071067811865476;
 // The gore width factor is slightly above 2 pi; the layouts are drawn with it.
 constexpr float kGoreFactor = 6.2846084f;
 constexpr float kEquatorLatitude = 5e-5f;
@@ -35,6 +37,25 @@ EllipsoidArcTable gProfileTable = [] {
   InitEllipsoidArcTable(&t);
   return t;
 }();
+
+// The two cylinders' pieces meet only at the centre of their layout: along
+// both axes through it a slit runs between them, whose sides show the same
+// points of the sphere (where the cylinders cross) and which opens as the
+// cube of the distance from the centre. Near the centre it is narrower than
+// a pixel, where the sampler would show it as a faint line of backdrop
+// between the halves; there each side's own candidate is drawn up to the
+// axis, and the two meet at most a pixel apart on the sphere. (a, b) lies in
+// the slit when neither candidate qualifies; the slit's width across the
+// axis there is (|a| + |b| - sin |a| - sin |b|) / sqrt 2, and nothing is
+// closed without an output raster to measure a pixel by.
+bool InSlitBelowAPixel(double a, double b, const vort& view) {
+  if (!(view.outputWidth > 0.0f)) return false;
+  const double pixel = view.snuggle.invScale * std::max(1, view.previewScale) / view.outputWidth;
+  const double p = std::fabs(a), q = std::fabs(b);
+  // Only the slits at the centre; the pieces' far tips have none.
+  if (!(p + q < 2.0 * kQuarterPiD)) return false;
+  return (p + q - std::sin(p) - std::sin(q)) * kHalfRoot2D < pixel;
+}
 
 int32_t ProfileKind(int32_t mode) { return mode == 74 ? EllipsoidProfile_Egg : EllipsoidProfile_Ellipse; }
 
@@ -198,7 +219,7 @@ void Route_Floret(fcomplex plane, const vort& view, float sphere[3], uint8_t* ou
   *outside = 0;
 }
 
-void Route_TwoCylinders(fcomplex plane, const vort&, float sphere[3], uint8_t* outside, RouteMarks*) {
+void Route_TwoCylinders(fcomplex plane, const vort& view, float sphere[3], uint8_t* outside, RouteMarks*) {
   *outside = 1;
   const fcomplex w = Cmul(plane, Cspun(-kQuarterPiD));
   const double a = -w.re, b = -w.im;
@@ -206,16 +227,18 @@ void Route_TwoCylinders(fcomplex plane, const vort&, float sphere[3], uint8_t* o
   double B[3] = {a, std::sin(b), std::cos(b)};
   const double nA = A[0] * A[0] + A[1] * A[1] + A[2] * A[2];
   const double nB = B[0] * B[0] + B[1] * B[1] + B[2] * B[2];
-  double* p = A;
+  double* p = nB <= nA ? B : A;
   if (nB <= nA) {
     const double cb = std::cos(b);
-    if (b >= -kPiD && b <= kPiD && a * a + cb * cb < 1.0) {
-      p = B;
-      *outside = 0;
-    }
+    if (b >= -kPiD && b <= kPiD && a * a + cb * cb < 1.0) *outside = 0;
   } else {
     const double ca = std::cos(a);
     if (a >= -kPiD && a <= kPiD && b * b + ca * ca < 1.0) *outside = 0;
+  }
+  if (*outside && InSlitBelowAPixel(a, b, view)) {
+    *outside = 0;
+  } else if (*outside) {
+    p = A;
   }
   SpinIt(p, kQuarterPiD);
   for (int i = 0; i < 3; ++i) sphere[i] = float(p[i]);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -30,11 +31,12 @@ struct Dir {
   bool ok;
 };
 
-Dir Decode(const gyhost::HostImage& image, int32_t x, int32_t y) {
-  Dir d{{0.0, 0.0, 0.0}, false};
+// The pixel's colour as a vector (2 c - 1), unit length or not; false for
+// a pixel that is not opaque.
+bool RawVector(const gyhost::HostImage& image, int32_t x, int32_t y, double v[3]) {
   const uint8_t* p = gyhost::PixelAddress(image, x, y);
   const int32_t planes = gyhost::PlaneCount(image);
-  if (image.colorPlanes < 3) return d;
+  if (image.colorPlanes < 3) return false;
   if (image.hasAlpha) {
     double a = 0.0;
     if (image.type == gyhost::SampleType::U16) {
@@ -48,9 +50,8 @@ Dir Decode(const gyhost::HostImage& image, int32_t x, int32_t y) {
       std::memcpy(&s, p + 4 * (planes - 1), 4);
       a = s;
     }
-    if (a < 0.99) return d;
+    if (a < 0.99) return false;
   }
-  double len2 = 0.0;
   for (int c = 0; c < 3; ++c) {
     double unit = 0.0;
     if (image.type == gyhost::SampleType::U16) {
@@ -64,11 +65,16 @@ Dir Decode(const gyhost::HostImage& image, int32_t x, int32_t y) {
       std::memcpy(&s, p + 4 * c, 4);
       unit = s;
     }
-    d.v[c] = 2.0 * unit - 1.0;
-    len2 += d.v[c] * d.v[c];
+    v[c] = 2.0 * unit - 1.0;
   }
-  const double len = std::sqrt(len2);
-  if (std::fabs(len - 1.0) > kUnitTolerance) return d;
+  return true;
+}
+
+Dir Decode(const gyhost::HostImage& image, int32_t x, int32_t y, double tolerance = kUnitTolerance) {
+  Dir d{{0.0, 0.0, 0.0}, false};
+  if (!RawVector(image, x, y, d.v)) return d;
+  const double len = std::sqrt(d.v[0] * d.v[0] + d.v[1] * d.v[1] + d.v[2] * d.v[2]);
+  if (std::fabs(len - 1.0) > tolerance) return d;
   for (double& c : d.v) c /= len;
   d.ok = true;
   return d;
@@ -87,6 +93,49 @@ bool Step(const Dir& centre, const Dir& before, const Dir& after, double step[3]
   if (std::min(da, db) > kSeamStep) return false;
   for (int c = 0; c < 3; ++c) step[c] = da <= db ? after.v[c] - centre.v[c] : centre.v[c] - before.v[c];
   return true;
+}
+
+// Seams and stray pixels are judged on pixels that hold a direction to
+// 16-bit precision: a rim blended with the backdrop comes within 0.025 of
+// unit length now and then, within this only by a rare fluke.
+constexpr double kExactTolerance = 0.002;
+// Neighbours closer than this run on smoothly; at 1024x512 a pixel's step
+// stays below a third of it.
+constexpr double kSmoothStep = 0.1;
+// The most a blend of two directions may lie off the chord between them.
+constexpr double kBlendSlack = 0.03;
+
+struct Directions {
+  int32_t w = 0, h = 0;
+  std::vector<Dir> dirs;
+  const Dir& At(int32_t x, int32_t y) const {
+    static const Dir none{{0.0, 0.0, 0.0}, false};
+    return x < 0 || y < 0 || x >= w || y >= h ? none : dirs[size_t(y) * w + x];
+  }
+};
+
+Directions DecodeAll(const gyhost::HostImage& image, double tolerance) {
+  Directions d;
+  d.w = image.width;
+  d.h = image.height;
+  d.dirs.resize(size_t(d.w) * d.h);
+  for (int32_t y = 0; y < d.h; ++y)
+    for (int32_t x = 0; x < d.w; ++x) d.dirs[size_t(y) * d.w + x] = Decode(image, x, y, tolerance);
+  return d;
+}
+
+double ChordDistance(const double p[3], const double a[3], const double b[3]) {
+  double ab[3], ap[3], t = 0.0, n = 0.0;
+  for (int c = 0; c < 3; ++c) {
+    ab[c] = b[c] - a[c];
+    ap[c] = p[c] - a[c];
+    t += ab[c] * ap[c];
+    n += ab[c] * ab[c];
+  }
+  t = n > 0.0 ? std::clamp(t / n, 0.0, 1.0) : 0.0;
+  double d2 = 0.0;
+  for (int c = 0; c < 3; ++c) d2 += (a[c] + t * ab[c] - p[c]) * (a[c] + t * ab[c] - p[c]);
+  return std::sqrt(d2);
 }
 
 struct Grid {
@@ -179,6 +228,74 @@ Cover MeasureCover(const gyhost::HostImage& rendered) {
   return cover;
 }
 
+int64_t CountSeamPixels(const gyhost::HostImage& rendered) {
+  const Directions d = DecodeAll(rendered, kExactTolerance);
+  const int32_t w = d.w, h = d.h;
+  std::vector<uint8_t> smooth(size_t(w) * h, 0), seam(size_t(w) * h, 0);
+  const int32_t around[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const Dir& a = d.At(x, y);
+      if (!a.ok) continue;
+      for (const auto& o : around) {
+        const Dir& b = d.At(x + o[0], y + o[1]);
+        if (b.ok && Distance(a, b) < kSmoothStep) smooth[size_t(y) * w + x] = 1;
+      }
+    }
+  const auto isSmooth = [&](int32_t x, int32_t y) { return x < w && y < h && smooth[size_t(y) * w + x]; };
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      if (!isSmooth(x, y)) continue;
+      const Dir& a = d.At(x, y);
+      for (const auto& o : around) {
+        if (o[0] < 0 || o[1] < 0) continue;
+        bool across = false;
+        int32_t X = x + o[0], Y = y + o[1];
+        if (isSmooth(X, Y) && Distance(a, d.At(X, Y)) > kSeamStep) across = true;
+        if (!across) {
+          X = x + 2 * o[0];
+          Y = y + 2 * o[1];
+          double m[3];
+          if (isSmooth(X, Y) && !isSmooth(x + o[0], y + o[1]) && Distance(a, d.At(X, Y)) > kSeamStep &&
+              RawVector(rendered, x + o[0], y + o[1], m) && ChordDistance(m, a.v, d.At(X, Y).v) < kBlendSlack)
+            across = true;
+        }
+        if (across) seam[size_t(y) * w + x] = seam[size_t(Y) * w + X] = 1;
+      }
+    }
+  int64_t n = 0;
+  for (uint8_t s : seam) n += s;
+  return n;
+}
+
+int64_t CountStrayPixels(const gyhost::HostImage& rendered) {
+  // The neighbours must hold their directions exactly; the pixels between
+  // count as drawn as the cover measure counts them.
+  const Directions exact = DecodeAll(rendered, kExactTolerance);
+  const Directions drawn = DecodeAll(rendered, kUnitTolerance);
+  const int32_t w = exact.w, h = exact.h;
+  std::vector<uint8_t> stray(size_t(w) * h, 0);
+  constexpr double kMargin = 0.05;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      for (const auto& o : {std::array<int32_t, 2>{1, 0}, std::array<int32_t, 2>{0, 1}})
+        for (int32_t span = 1; span <= 2; ++span) {
+          const Dir& l = exact.At(x, y);
+          const Dir& r = exact.At(x + (span + 1) * o[0], y + (span + 1) * o[1]);
+          if (!l.ok || !r.ok) continue;
+          const double across = Distance(l, r);
+          if (across > kSmoothStep) continue;
+          for (int32_t k = 1; k <= span; ++k) {
+            const int32_t mx = x + k * o[0], my = y + k * o[1];
+            const Dir& m = drawn.At(mx, my);
+            if (m.ok && std::min(Distance(m, l), Distance(m, r)) > across + kMargin) stray[size_t(my) * w + mx] = 1;
+          }
+        }
+  int64_t n = 0;
+  for (uint8_t s : stray) n += s;
+  return n;
+}
+
 namespace {
 
 std::string Quote(const std::string& s) {
@@ -189,8 +306,9 @@ std::string Quote(const std::string& s) {
 
 }  // namespace
 
-bool RenderAndMeasure(const std::string& mode, int32_t width, int32_t height, const std::string& panoramaPath,
-                      const std::string& outputPath, const std::string& configDir, Cover* cover, std::string* error) {
+bool RenderDirections(const std::string& mode, int32_t width, int32_t height, const std::string& panoramaPath,
+                      const std::string& outputPath, const std::string& configDir, gyhost::HostImage* image,
+                      std::string* error) {
   const std::string errPath = outputPath + ".stderr";
   const std::string cmd = "XDG_CONFIG_HOME=" + Quote(configDir) + " " + Quote(GYRELLE_EXE) + " --quiet --plugin " +
                           Quote(GYRELLE_PLUGIN) + " --threads 1 --set Foky=" + Quote(mode) + " --canvas " +
@@ -204,8 +322,13 @@ bool RenderAndMeasure(const std::string& mode, int32_t width, int32_t height, co
     *error = "gyrelle failed in mode " + mode + ": " + s.str();
     return false;
   }
+  return gyhost::ReadImageFile(outputPath, image, error);
+}
+
+bool RenderAndMeasure(const std::string& mode, int32_t width, int32_t height, const std::string& panoramaPath,
+                      const std::string& outputPath, const std::string& configDir, Cover* cover, std::string* error) {
   gyhost::HostImage image;
-  if (!gyhost::ReadImageFile(outputPath, &image, error)) return false;
+  if (!RenderDirections(mode, width, height, panoramaPath, outputPath, configDir, &image, error)) return false;
   *cover = MeasureCover(image);
   return true;
 }

@@ -30,6 +30,26 @@ gyhost::HostImage DirectionPanorama(int32_t width, int32_t height);
 // Reads a rendered direction picture back.
 Cover MeasureCover(const gyhost::HostImage& rendered);
 
+// Pixels on a seam: drawn pixels beside another drawn pixel, or one pixel
+// away across a blend of the two, whose directions lie far apart, so that
+// the picture jumps there with nothing between. Only pixels that hold a
+// direction to 16-bit precision and run on smoothly to a neighbour count as
+// drawn, so that a rim blended with the backdrop (a cut's edge) is no seam
+// even where the blend happens to come out near unit length.
+int64_t CountSeamPixels(const gyhost::HostImage& rendered);
+
+// Pixels whose direction fits neither side: a drawn pixel (or two side by
+// side) between two neighbours that run on into each other across it,
+// whose direction lies farther from both of them than they lie apart.
+int64_t CountStrayPixels(const gyhost::HostImage& rendered);
+
+// Renders `panoramaPath` through gyrelle in the mode `mode` (its scripting
+// code) at width x height into `outputPath` and reads the result back into
+// `image`; false with `error` when gyrelle fails.
+bool RenderDirections(const std::string& mode, int32_t width, int32_t height, const std::string& panoramaPath,
+                      const std::string& outputPath, const std::string& configDir, gyhost::HostImage* image,
+                      std::string* error);
+
 // Renders `panoramaPath` (a direction panorama) through gyrelle in the mode
 // `mode` (its scripting code) at width x height into `outputPath` and
 // measures it; false with `error` when gyrelle fails.

@@ -50,7 +50,7 @@ constexpr Row kRows[] = {
     Once(113), Once(114), Once(115), Once(116), Once(117), Once(122, 0.96), Once(123, 0.96), Once(124, 0.94),
     Once(125, 0.93), Once(126), Once(127), Once(129), Once(130), Once(131), Once(132), Once(133), Once(137),
     Once(144), Once(145), Once(146), Once(147), Once(148), Once(149, 0.96), Once(150), Once(151), Once(152), Once(153),
-    Once(154), Once(155), Once(156), Once(157), Once(158), Once(161),
+    Once(154), Once(155), Once(156, 0.99), Once(157, 0.99), Once(158), Once(161),
     Once(162), Once(163), Once(164), Once(165), Once(166), Once(167), Once(168), Once(169),
     Once(170), Once(172), Once(173), Once(174), Once(175), Once(176), Once(177), Once(178), Once(179), Once(180),
     Once(181), Once(182), Once(183), Once(184), Once(185), Once(186), Once(187), Once(188), Once(189), Once(190),

@@ -1,7 +1,8 @@
 // The measure itself, on layouts whose answer is known without the
 // renderer's help, and a tool for a person: with GYRELLE_COVER_MODES set
 // (scripting codes, spaces between), DISABLED_Print renders each at
-// GYRELLE_COVER_SIZE (WxH, 1024x512 when unset) and prints its figures;
+// GYRELLE_COVER_SIZE (WxH, 1024x512 when unset) and prints its figures
+// (cover, solid angle, drawn pixels, seam and stray pixels);
 // with GYRELLE_COVER_FILES (paths, spaces between) it measures pictures
 // rendered elsewhere from a direction panorama.
 #include <gtest/gtest.h>
@@ -55,9 +56,11 @@ TEST(SphereCoverMeasure, DISABLED_Print) {
     std::istringstream list(files);
     std::string path;
     while (list >> path) {
-      const Cover c = sphere_cover::MeasureCover(render_e2e::ReadImage(path));
-      std::printf("%s covered %.3f omega %.3f pixels %lld\n", path.c_str(), c.covered, c.solidAngleShare,
-                  (long long)c.drawnPixels);
+      const gyhost::HostImage image = render_e2e::ReadImage(path);
+      const Cover c = sphere_cover::MeasureCover(image);
+      std::printf("%s covered %.3f omega %.3f pixels %lld seams %lld stray %lld\n", path.c_str(), c.covered,
+                  c.solidAngleShare, (long long)c.drawnPixels, (long long)sphere_cover::CountSeamPixels(image),
+                  (long long)sphere_cover::CountStrayPixels(image));
     }
     return;
   }
@@ -71,17 +74,19 @@ TEST(SphereCoverMeasure, DISABLED_Print) {
   std::istringstream list(modes);
   std::string mode;
   while (list >> mode) {
-    Cover c;
+    gyhost::HostImage image;
     std::string error;
     const std::string out = std::getenv("GYRELLE_COVER_KEEP") ? std::string(std::getenv("GYRELLE_COVER_KEEP")) + "/" +
                                                                      mode + ".png"
                                                                : dir / (mode + ".png");
-    if (!sphere_cover::RenderAndMeasure(mode, w, h, panorama, out, dir / "config", &c, &error)) {
+    if (!sphere_cover::RenderDirections(mode, w, h, panorama, out, dir / "config", &image, &error)) {
       std::printf("%s failed: %s\n", mode.c_str(), error.c_str());
       continue;
     }
-    std::printf("%s covered %.3f omega %.3f pixels %lld\n", mode.c_str(), c.covered, c.solidAngleShare,
-                (long long)c.drawnPixels);
+    const Cover c = sphere_cover::MeasureCover(image);
+    std::printf("%s covered %.3f omega %.3f pixels %lld seams %lld stray %lld\n", mode.c_str(), c.covered,
+                c.solidAngleShare, (long long)c.drawnPixels, (long long)sphere_cover::CountSeamPixels(image),
+                (long long)sphere_cover::CountStrayPixels(image));
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -315,9 +317,12 @@ TEST(CrammedFloret, SharkPetalsMeetAtTheCentre) {
   }
 }
 
-// The petals make one outline: the points on the floret are one connected
-// region of the frame (notches cut into it, but no petal comes apart).
-TEST(CrammedFloret, SharkPetalsMakeOneOutline) {
+// The petals make one outline: notches cut into it, but no petal comes
+// apart. The two far faces a petal's rim cuts in half lie loose in the
+// notches, a band of background away from the petals they do not join (laid
+// flush against them, the picture jumped across the line where they
+// touched): between each two petals one island of the halves both show.
+TEST(CrammedFloret, SharkPetalsMakeOneOutlineWithTheLooseFacesApart) {
   CramHost h;
   constexpr int32_t N = FloretSample::kSize;
   for (int32_t mode : kSharkModes) {
@@ -325,7 +330,7 @@ TEST(CrammedFloret, SharkPetalsMakeOneOutline) {
     auto sample = std::make_unique<FloretSample>();
     SampleFloret(h, sample.get());
     std::vector<uint8_t> seen(N * N, 0);
-    int32_t largest = 0;
+    std::vector<int32_t> sizes;
     for (int32_t start = 0; start < N * N; ++start) {
       if (seen[start] || !sample->hit[start / N][start % N]) continue;
       std::vector<int32_t> stack = {start};
@@ -346,10 +351,18 @@ TEST(CrammedFloret, SharkPetalsMakeOneOutline) {
           }
         }
       }
-      largest = std::max(largest, size);
+      sizes.push_back(size);
     }
+    const int32_t n = h.view->floret.petalCount;
+    std::sort(sizes.begin(), sizes.end(), std::greater<int32_t>());
+    ASSERT_GT(int32_t(sizes.size()), n) << "mode " << mode;
     // A sample that grazes a notch may leave a lone point.
-    EXPECT_GE(largest, sample->hits * 998 / 1000) << "mode " << mode;
+    EXPECT_GE(std::accumulate(sizes.begin(), sizes.begin() + n + 1, 0), sample->hits * 998 / 1000) << "mode " << mode;
+    // The islands alike, and each far larger than a stray point (a
+    // fortieth or seventieth of the floret).
+    EXPECT_GT(sizes[n], sample->hits / 100) << "mode " << mode;
+    EXPECT_LT(sizes[1] - sizes[n], sizes[n] / 10) << "mode " << mode;
+    EXPECT_GT(sizes[0], sample->hits * 8 / 10) << "mode " << mode;
   }
 }
 
