@@ -68,7 +68,7 @@ TEST(NonFiniteInput, NoOutputSampleIsNonFinite) {
     const render_e2e::Run run = RunGyrelle({"--set", std::string("Foky=") + l.code, "--canvas", l.canvas}, input,
                                            output, dir);
     ASSERT_EQ(run.status, 0) << l.what << " " << l.canvas << ": " << run.err;
-    // A note, and --quiet silences notes (render_e2e_infinity_test hears it).
+    // A note, and --quiet silences notes (render_e2e_input_notes_test hears it).
     EXPECT_EQ(run.err.find("not a finite number"), std::string::npos) << l.what << ": " << run.err;
 
     const gyhost::HostImage out = render_e2e::ReadImage(output);

@@ -1,9 +1,15 @@
+// What the run makes of an input that is not as it should be, and says so
+// once in a note (none under --quiet).
+//
 // A float panorama holding +infinity (a clipped highlight an HDR merge left
 // unbounded), as OpenEXR and as float TIFF: the filter reads each one as the
 // brightest finite sample of its channel, so the result is the one of the
 // same picture with that value written in its place, byte for byte, and
-// nowhere a spike or the ringing of one. The run says so once, and not at
-// all under --quiet.
+// nowhere a spike or the ringing of one.
+//
+// A colour profile that is none (random bytes, a 4-byte scrap), in each
+// format that carries one: left out of the output, where readers would warn
+// about it; a sound one is kept.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -189,6 +195,61 @@ TEST(InfinityInput, TheRunSaysSoOnceAndNotUnderQuiet) {
   const render_e2e::Run clean = RunGyrelle(false, {"--set", "Foky=Fo45"}, in, dir / "out.tif", dir);
   ASSERT_EQ(clean.status, 0) << clean.err;
   EXPECT_EQ(clean.err.find("not a finite number"), std::string::npos) << clean.err;
+}
+
+// A header that holds together: length, signature, an empty tag table.
+std::vector<uint8_t> SoundProfile() {
+  std::vector<uint8_t> p(132, 0);
+  p[3] = 132;
+  std::memcpy(p.data() + 36, "acsp", 4);
+  return p;
+}
+
+TEST(DamagedProfile, IsLeftOutOfTheOutputWithOneNote) {
+  std::vector<uint8_t> noise(3000);
+  uint32_t state = 56;
+  for (uint8_t& b : noise) b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+  const struct {
+    const char* kind;
+    std::vector<uint8_t> profile;
+    const char* fault;  // empty: a sound profile, kept
+  } cases[] = {
+      {"png", noise, "its header gives its length as"},
+      {"jpg", {1, 2, 3, 4}, "it is only 4 bytes long"},
+      {"tif", noise, "its header gives its length as"},
+      {"exr", {'a', 'c', 's', 'p'}, "it is only 4 bytes long"},
+      {"png", SoundProfile(), ""},
+      {"exr", SoundProfile(), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + (*c.fault ? " damaged" : " sound"));
+    Scratch dir;
+    gyhost::HostImage picture = std::string(c.kind) == "exr" || std::string(c.kind) == "tif"
+                                    ? Highlights(64, 32)
+                                    : render_e2e::SmoothPanorama(64, 32);
+    picture.meta.icc = c.profile;
+    const std::string in = dir / (std::string("in.") + c.kind), out = dir / (std::string("out.") + c.kind);
+    render_e2e::WriteImage(in, picture);
+    ASSERT_EQ(render_e2e::ReadImage(in).meta.icc, c.profile) << "the input carries the profile as made";
+    const render_e2e::Run run = RunGyrelle(false, {"--set", "Foky=Fo01"}, in, out, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const gyhost::HostImage result = render_e2e::ReadImage(out);
+    const std::string note = "note: the input's colour profile is damaged (";
+    const size_t at = run.err.find(note);
+    if (*c.fault == 0) {
+      EXPECT_EQ(result.meta.icc, c.profile);
+      EXPECT_EQ(at, std::string::npos) << run.err;
+      continue;
+    }
+    EXPECT_TRUE(result.meta.icc.empty()) << result.meta.icc.size() << " bytes of profile in the output";
+    ASSERT_NE(at, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(c.fault, at), at + note.size()) << run.err;
+    EXPECT_EQ(run.err.find(note, at + 1), std::string::npos) << "said twice: " << run.err;
+    const render_e2e::Run quiet = RunGyrelle(true, {"--set", "Foky=Fo01"}, in, out, dir);
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find("colour profile"), std::string::npos) << quiet.err;
+    EXPECT_TRUE(render_e2e::ReadImage(out).meta.icc.empty());
+  }
 }
 
 }  // namespace
