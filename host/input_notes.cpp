@@ -1,33 +1,128 @@
 #include "host/input_notes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include "host/io/icc_profile.h"
+#include "host/parallel_parts.h"
 
 namespace gyhost {
 
-uint64_t CountNonFiniteSamples(const HostImage& image) {
-  if (image.type != SampleType::F32) return 0;
-  const size_t perRow = size_t(image.width) * size_t(PlaneCount(image));
-  uint64_t count = 0;
-  for (int32_t y = 0; y < image.height; ++y) {
-    const uint8_t* row = PixelAddress(image, 0, y);
-    for (size_t i = 0; i < perRow; ++i) {
-      float v;
-      std::memcpy(&v, row + i * sizeof v, sizeof v);
-      count += std::isfinite(v) ? 0 : 1;
-    }
-  }
-  return count;
+namespace {
+
+constexpr int32_t kMostPlanes = 4;
+
+// What a band of rows holds, plane by plane.
+struct BandScan {
+  float brightest[kMostPlanes];
+  uint64_t positiveInfinities = 0;
+  uint64_t others = 0;
+  BandScan() { std::fill(brightest, brightest + kMostPlanes, -std::numeric_limits<float>::infinity()); }
+};
+
+float FloatAt(const uint8_t* row, size_t i) {
+  float v;
+  std::memcpy(&v, row + i * sizeof v, sizeof v);
+  return v;
 }
 
-std::string NonFiniteSamplesNote(const HostImage& image) {
-  const uint64_t count = CountNonFiniteSamples(image);
+void ScanRows(const HostImage& image, int32_t first, int32_t end, BandScan* scan) {
+  const int32_t planes = PlaneCount(image);
+  for (int32_t y = first; y < end; ++y) {
+    const uint8_t* row = PixelAddress(image, 0, y);
+    for (int32_t x = 0; x < image.width; ++x) {
+      for (int32_t c = 0; c < planes; ++c) {
+        const float v = FloatAt(row, size_t(x) * size_t(planes) + size_t(c));
+        if (std::isfinite(v)) {
+          scan->brightest[c] = std::max(scan->brightest[c], v);
+        } else if (v > 0.0f) {
+          ++scan->positiveInfinities;
+        } else {
+          ++scan->others;
+        }
+      }
+    }
+  }
+}
+
+void ReplaceInfinities(HostImage* image, int32_t first, int32_t end, const float* value) {
+  const int32_t planes = PlaneCount(*image);
+  for (int32_t y = first; y < end; ++y) {
+    uint8_t* row = PixelAddress(*image, 0, y);
+    for (int32_t x = 0; x < image->width; ++x) {
+      for (int32_t c = 0; c < planes; ++c) {
+        const size_t at = (size_t(x) * size_t(planes) + size_t(c)) * sizeof(float);
+        float v;
+        std::memcpy(&v, row + at, sizeof v);
+        if (std::isinf(v) && v > 0.0f) std::memcpy(row + at, &value[c], sizeof v);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+NonFiniteCounts SettleNonFiniteSamples(HostImage* image, int32_t threads) {
+  NonFiniteCounts counts;
+  if (image->type != SampleType::F32 || image->height <= 0 || PlaneCount(*image) > kMostPlanes) return counts;
+  const size_t height = size_t(image->height);
+  const size_t bands = std::min(ThreadsFor(threads), height);
+  const size_t perBand = (height + bands - 1) / bands;
+  // Each band's rows: [first, end) of band i.
+  const auto band = [&](size_t i, auto work) {
+    const size_t first = std::min(height, i * perBand), end = std::min(height, first + perBand);
+    if (end > first) work(int32_t(first), int32_t(end));
+  };
+  std::vector<BandScan> scans(bands);
+  RunParts(bands, [&](size_t i) {
+    band(i, [&](int32_t first, int32_t end) { ScanRows(*image, first, end, &scans[i]); });
+  });
+  float value[kMostPlanes];
+  std::fill(value, value + kMostPlanes, -std::numeric_limits<float>::infinity());
+  for (const BandScan& s : scans) {
+    counts.positiveInfinities += s.positiveInfinities;
+    counts.others += s.others;
+    for (int32_t c = 0; c < kMostPlanes; ++c) value[c] = std::max(value[c], s.brightest[c]);
+  }
+  if (counts.positiveInfinities == 0) return counts;
+  for (float& v : value) v = std::isfinite(v) ? v : 0.0f;
+  RunParts(bands, [&](size_t i) {
+    band(i, [&](int32_t first, int32_t end) { ReplaceInfinities(image, first, end, value); });
+  });
+  return counts;
+}
+
+std::string NonFiniteSamplesNote(const NonFiniteCounts& counts) {
+  const uint64_t count = counts.positiveInfinities + counts.others;
   if (count == 0) return {};
-  // The filter's intake reads them so (the nearest values its image
-  // levels keep), rather than let one spread over the picture.
-  return "note: the input holds " + std::to_string(count) + (count == 1 ? " sample" : " samples") +
-         " that " + (count == 1 ? "is" : "are") +
-         " not a finite number (NaN or infinity); the filter reads NaN and -infinity as 0 and +infinity as 65535";
+  // What the filter reads in their place: a value of the picture's own
+  // range, rather than one that would spread over the picture or stand out
+  // of it as a spike.
+  const std::string brightest = "the brightest finite sample of its channel in the image (0 when it has none)";
+  const std::string read = counts.positiveInfinities == 0 ? "NaN and -infinity are read as 0"
+                           : counts.others == 0 ? "+infinity is read as " + brightest
+                                                : "NaN and -infinity are read as 0, +infinity as " + brightest;
+  return "note: the input holds " + std::to_string(count) + (count == 1 ? " sample" : " samples") + " that " +
+         (count == 1 ? "is" : "are") + " not a finite number (NaN or infinity); " + read;
+}
+
+std::string DropInvalidProfile(ImageMetadata* meta) {
+  if (meta->icc.empty()) return {};
+  const std::string fault = ProfileFault(meta->icc);
+  if (fault.empty()) return {};
+  meta->icc.clear();
+  return "note: the input's colour profile is damaged (" + fault + "); the outputs are written without one";
+}
+
+std::vector<std::string> SettleInput(HostImage* image, int32_t threads) {
+  std::vector<std::string> notes;
+  for (const std::string& note :
+       {NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta)}) {
+    if (!note.empty()) notes.push_back(note);
+  }
+  return notes;
 }
 
 }  // namespace gyhost

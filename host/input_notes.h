@@ -1,20 +1,38 @@
-// What an input image holds that the filter takes otherwise than stored, for
-// a note before the run.
+// What an input image holds that the run takes otherwise than stored: the
+// input is settled once it is read, and a note for each such thing says so
+// before the run.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host_image.h"
 
 namespace gyhost {
 
-// Float samples, in every plane, that are not finite numbers (not a number,
-// or infinite); 0 for 8- and 16-bit images.
-uint64_t CountNonFiniteSamples(const HostImage& image);
+// Float samples, in every plane, that are not finite numbers: +infinity, and
+// the others (not a number, -infinity). All 0 for 8- and 16-bit images.
+struct NonFiniteCounts {
+  uint64_t positiveInfinities = 0;
+  uint64_t others = 0;
+};
 
-// The note for an image with such samples (what the filter reads in their
-// place); empty when it has none.
-std::string NonFiniteSamplesNote(const HostImage& image);
+// Reads every +infinity of a float image as the brightest finite sample of
+// its plane in the image (0 when the plane has none), so that one such
+// sample cannot stand for a spike the filter's taps ring around; NaN and
+// -infinity stay for the filter, which reads them as 0. threads: how many
+// may share the passes; 0 every core. Returns what the image held.
+NonFiniteCounts SettleNonFiniteSamples(HostImage* image, int32_t threads = 0);
+
+// The note for an image that held such samples; empty when it held none.
+std::string NonFiniteSamplesNote(const NonFiniteCounts& counts);
+
+// Drops a colour profile that is not one (see ProfileFault); the note
+// saying so, empty when the profile is kept or there is none.
+std::string DropInvalidProfile(ImageMetadata* meta);
+
+// An input just read, settled as above; its notes, in order.
+std::vector<std::string> SettleInput(HostImage* image, int32_t threads = 0);
 
 }  // namespace gyhost

@@ -459,7 +459,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   const int32_t inputSize[2] = {input.width, input.height};
   EndProgressPhase(true);
   if (InterruptRequested()) return SayCancelled(o.output);
-  if (const std::string note = NonFiniteSamplesNote(input); !note.empty()) Say(note);
+  for (const std::string& note : SettleInput(&input, o.threads)) {
+    if (!o.quiet) Say(note);
+  }
   // The sizes typed after --save are weighed against the input before the
   // plug-in does any work.
   for (const SaveRequest& r : DialogSaveRequests()) {

@@ -78,6 +78,9 @@ void SanitizeSettings(TParameters* p, SanitizeReport* r) {
   KeepInRange(p->facesExportSize, kMinExportSize, kMaxExportSize, d.facesExportSize, "faces export size (0026)", r);
   KeepInRange(p->brickLayers, kMinBrickLayers, kMaxBrickLayers, d.brickLayers, "brick layers (0018)", r);
   KeepInRange(p->brickPalette, 0, kBrickPaletteMost, d.brickPalette, "brick palette (0024)", r);
+  // A switch, 0 or 1: any other number would be recorded as it is and
+  // refused when the record is replayed.
+  KeepInRange(p->hqprFlag, 0, 1, d.hqprFlag, "high-quality preview (hqpr)", r);
   for (const FloatRange& f : kFloatRanges) {
     float& value = p->*f.value;
     if (!FloatInRange(value, f.lo, f.hi, f.openBelow)) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +105,36 @@ void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
 // claimed pixels need at that rate is damaged or lies about its size, and is
 // refused before anything of that size is allocated.
 constexpr uint64_t kMaxDeflateRatio = 1100;
+
+// libpng takes a chunk's length from its header and allocates (and clears)
+// that much for a text chunk before it reads a byte of it: a damaged length
+// would have it take up to 2 GB. No chunk can hold more than the file has
+// left, so the chunks' lengths are walked first and a file whose chunk runs
+// past its end is refused. `file` is left where it was.
+bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err) {
+  const long start = std::ftell(file);
+  if (start < 0 || fileBytes == 0) return true;
+  constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, then the CRC after the data
+  bool fits = true;
+  for (uint64_t at = kSignature; at + 8 <= fileBytes;) {
+    unsigned char head[8];
+    if (std::fseek(file, long(uint64_t(start) + at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) break;
+    const uint64_t length = uint64_t(head[0]) << 24 | uint64_t(head[1]) << 16 | uint64_t(head[2]) << 8 | head[3];
+    if (at + kChunkFrame + length > fileBytes) {
+      char name[5] = {};
+      for (int i = 0; i < 4; ++i) name[i] = std::isalpha(head[4 + i]) ? char(head[4 + i]) : '?';
+      std::snprintf(err->message, sizeof err->message,
+                    "its %s chunk claims %llu bytes, more than the whole file (%llu bytes) holds; it is damaged", name,
+                    (unsigned long long)length, (unsigned long long)fileBytes);
+      fits = false;
+      break;
+    }
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    at += kChunkFrame + length;
+  }
+  std::fseek(file, start, SEEK_SET);
+  return fits;
+}
 
 bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorState* err, HostImage* image) {
   if (setjmp(png_jmpbuf(job->png))) return false;
@@ -257,7 +288,7 @@ bool ReadPng(std::FILE* file, HostImage* image, std::string* error) {
     if (end > start) fileBytes = uint64_t(end - start);
     std::fseek(file, start, SEEK_SET);
   }
-  const bool ok = ReadPngInto(file, fileBytes, &job, &err, image);
+  const bool ok = ChunksFitTheFile(file, fileBytes, &err) && ReadPngInto(file, fileBytes, &job, &err, image);
   png_destroy_read_struct(&job.png, &job.info, nullptr);
   if (!ok) *error = err.message[0] ? err.message : "damaged PNG file";
   return ok;

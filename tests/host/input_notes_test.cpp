@@ -1,39 +1,209 @@
-// The note on float samples that are not finite numbers: counted in every
-// plane, alpha included, and said only when there are some.
+// An input settled for a run: +infinity read as its plane's brightest finite
+// sample, NaN and -infinity left for the filter (which reads them as 0), a
+// damaged colour profile dropped; each said once, and only when there is
+// something to say.
 #include "host/input_notes.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+
+#include "host/io/icc_profile.h"
 
 namespace gyhost {
 namespace {
 
-TEST(InputNotes, NonFiniteSamplesAreCountedInEveryPlane) {
+constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+float At(const HostImage& image, int32_t x, int32_t y, int32_t plane) {
+  float v;
+  std::memcpy(&v, PixelAddress(image, x, y) + 4 * plane, 4);
+  return v;
+}
+
+void Put(HostImage* image, int32_t x, int32_t y, int32_t plane, float v) {
+  std::memcpy(PixelAddress(*image, x, y) + 4 * plane, &v, 4);
+}
+
+// A float RGBA picture whose planes run over different ranges: red up to
+// 7.5 (an HDR highlight), green negative throughout, blue 0..1, alpha 1.
+HostImage Ramp(int32_t width, int32_t height) {
   HostImage image;
-  ASSERT_TRUE(ResizeHostImageZeroed(&image, 5, 3, 3, true, SampleType::F32));
-  EXPECT_EQ(CountNonFiniteSamples(image), 0u);
-  EXPECT_EQ(NonFiniteSamplesNote(image), "");
-  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(ResizeHostImage(&image, width, height, 3, true, SampleType::F32));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      const float t = float(x + y * width) / float(width * height - 1);
+      Put(&image, x, y, 0, 7.5f * t);
+      Put(&image, x, y, 1, -2.0f - t);
+      Put(&image, x, y, 2, t);
+      Put(&image, x, y, 3, 1.0f);
+    }
+  }
+  return image;
+}
+
+TEST(InputNotes, PositiveInfinityBecomesTheBrightestFiniteSampleOfItsPlane) {
+  HostImage image = Ramp(9, 7);
+  // The brightest red (the last pixel's) is itself replaced below: the
+  // brightest left is the sample before it.
+  const float nextRed = 7.5f * float(9 * 7 - 2) / float(9 * 7 - 1);
   const struct {
     int32_t x, y, plane;
     float value;
-  } bad[] = {{0, 0, 0, nan}, {4, 2, 3, inf}, {2, 1, 1, -inf}};
-  for (const auto& b : bad) std::memcpy(PixelAddress(image, b.x, b.y) + 4 * b.plane, &b.value, 4);
-  EXPECT_EQ(CountNonFiniteSamples(image), 3u);
-  EXPECT_NE(NonFiniteSamplesNote(image).find("holds 3 samples that are not a finite number"), std::string::npos);
+    float read;  // what the settled image holds there
+  } cases[] = {
+      {0, 0, 0, kInf, nextRed},
+      {8, 6, 0, kInf, nextRed},
+      {4, 3, 1, kInf, -2.0f},     // all green is negative: its brightest is still below 0
+      {2, 5, 2, kInf, 1.0f},
+      {6, 1, 3, kInf, 1.0f},      // alpha is a plane like the others
+      {1, 1, 0, kNan, kNan},      // left for the filter, which reads it as 0
+      {3, 2, 2, -kInf, -kInf},
+  };
+  for (const auto& c : cases) Put(&image, c.x, c.y, c.plane, c.value);
 
-  HostImage one;
-  ASSERT_TRUE(ResizeHostImageZeroed(&one, 2, 2, 1, false, SampleType::F32));
-  std::memcpy(PixelAddress(one, 1, 1), &nan, 4);
-  EXPECT_NE(NonFiniteSamplesNote(one).find("holds 1 sample that is not a finite number"), std::string::npos);
+  HostImage single = image;
+  const NonFiniteCounts counts = SettleNonFiniteSamples(&image, 5);
+  EXPECT_EQ(counts.positiveInfinities, 5u);
+  EXPECT_EQ(counts.others, 2u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " plane " << c.plane);
+    const float got = At(image, c.x, c.y, c.plane);
+    const float want = c.read;
+    if (std::isnan(want)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(got, want);
+    }
+  }
+  // Every other sample is as it was, and any number of threads gives the
+  // same bytes.
+  SettleNonFiniteSamples(&single, 1);
+  EXPECT_EQ(std::memcmp(single.data.data(), image.data.data(), image.data.size()), 0);
+  // Settled once, the image holds no +infinity to settle again.
+  const NonFiniteCounts again = SettleNonFiniteSamples(&image, 3);
+  EXPECT_EQ(again.positiveInfinities, 0u);
+  EXPECT_EQ(again.others, 2u);
+}
 
-  // Integer samples are always finite.
+TEST(InputNotes, APlaneWithNoFiniteSampleReadsItsInfinitiesAsZero) {
+  HostImage image;
+  ASSERT_TRUE(ResizeHostImage(&image, 3, 2, 1, false, SampleType::F32));
+  const float values[6] = {kInf, kNan, kInf, -kInf, kInf, kInf};
+  std::memcpy(image.data.data(), values, sizeof values);
+  const NonFiniteCounts counts = SettleNonFiniteSamples(&image);
+  EXPECT_EQ(counts.positiveInfinities, 4u);
+  EXPECT_EQ(counts.others, 2u);
+  for (int32_t i : {0, 2, 4, 5}) EXPECT_EQ(At(image, i % 3, i / 3, 0), 0.0f) << i;
+}
+
+TEST(InputNotes, IntegerImagesAreLeftAlone) {
   HostImage bytes;
   ASSERT_TRUE(ResizeHostImage(&bytes, 4, 4, 3, false, SampleType::U8));
-  std::memset(PixelAddress(bytes, 0, 0), 0xff, 4 * 4 * 3);
-  EXPECT_EQ(CountNonFiniteSamples(bytes), 0u);
+  std::memset(bytes.data.data(), 0xff, bytes.data.size());
+  const SampleBytes before = bytes.data;
+  const NonFiniteCounts counts = SettleNonFiniteSamples(&bytes);
+  EXPECT_EQ(counts.positiveInfinities + counts.others, 0u);
+  EXPECT_TRUE(bytes.data == before);
+}
+
+TEST(InputNotes, TheNoteSaysWhatEachKindIsReadAs) {
+  const struct {
+    uint64_t positive, others;
+    const char* says;  // empty: no note
+  } cases[] = {
+      {0, 0, ""},
+      {0, 1, "the input holds 1 sample that is not a finite number (NaN or infinity); NaN and -infinity are read as 0"},
+      {2, 0,
+       "the input holds 2 samples that are not a finite number (NaN or infinity); +infinity is read as the brightest "
+       "finite sample of its channel in the image (0 when it has none)"},
+      {5, 11,
+       "the input holds 16 samples that are not a finite number (NaN or infinity); NaN and -infinity are read as 0, "
+       "+infinity as the brightest finite sample of its channel in the image"},
+  };
+  for (const auto& c : cases) {
+    const std::string note = NonFiniteSamplesNote(NonFiniteCounts{c.positive, c.others});
+    if (*c.says == 0) {
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_NE(note.find(c.says), std::string::npos) << note;
+      EXPECT_EQ(note.find("65535"), std::string::npos) << note;
+    }
+  }
+}
+
+// A profile header that holds together: `bytes` long, claiming `claimed`,
+// with `tags` entries in its table.
+std::vector<uint8_t> Profile(size_t bytes, uint32_t claimed, uint32_t tags) {
+  std::vector<uint8_t> p(bytes, 0);
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+      if (at + size_t(i) < p.size()) p[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+  };
+  put32(0, claimed);
+  if (bytes >= 40) std::memcpy(p.data() + 36, "acsp", 4);
+  put32(128, tags);
+  return p;
+}
+
+TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
+  std::vector<uint8_t> noise(3000);
+  std::mt19937 random(55);
+  for (uint8_t& b : noise) b = uint8_t(random());
+  std::vector<uint8_t> unsigned_ = Profile(600, 600, 2);
+  std::memcpy(unsigned_.data() + 36, "ACSP", 4);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> profile;
+    const char* fault;  // empty: kept
+  } cases[] = {
+      {"none", {}, ""},
+      {"the smallest whole profile", Profile(132, 132, 0), ""},
+      {"tags that fill it", Profile(600, 600, 39), ""},
+      {"padding past its length", Profile(700, 600, 3), ""},
+      {"a 4-byte scrap", {0, 0, 0, 4}, "it is only 4 bytes long"},
+      {"a header alone", Profile(128, 128, 0), "it is only 128 bytes long"},
+      {"random bytes", noise, "its header gives its length as"},
+      {"cut short", Profile(500, 600, 2), "its header gives its length as 600 bytes, but it holds 500"},
+      {"a length below the header", Profile(600, 100, 0), "its header gives its length as only 100 bytes"},
+      {"no signature", unsigned_, "it lacks the profile signature"},
+      {"a tag table past its end", Profile(600, 600, 40), "its table of 40 tags runs past its end"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProfileFault(c.profile).find(c.fault), 0u) << ProfileFault(c.profile);
+    HostImage image;
+    ASSERT_TRUE(ResizeHostImageZeroed(&image, 2, 2, 3, false, SampleType::U8));
+    image.meta.icc = c.profile;
+    const std::vector<std::string> notes = SettleInput(&image);
+    if (*c.fault == 0) {
+      EXPECT_TRUE(notes.empty());
+      EXPECT_EQ(image.meta.icc, c.profile);
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0].find("note: the input's colour profile is damaged (" + std::string(c.fault)), 0u)
+          << notes[0];
+      EXPECT_NE(notes[0].find("the outputs are written without one"), std::string::npos) << notes[0];
+      EXPECT_TRUE(image.meta.icc.empty());
+    }
+  }
+}
+
+TEST(InputNotes, SettlingGivesOneNoteForEachThingSaid) {
+  HostImage image = Ramp(4, 2);
+  Put(&image, 1, 1, 0, kInf);
+  Put(&image, 2, 0, 1, kNan);
+  image.meta.icc = {1, 2, 3, 4};
+  const std::vector<std::string> notes = SettleInput(&image, 2);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("the input holds 2 samples that are not a finite number"), std::string::npos);
+  EXPECT_NE(notes[1].find("colour profile is damaged"), std::string::npos);
+  EXPECT_EQ(At(image, 1, 1, 0), 7.5f);
+  EXPECT_TRUE(SettleInput(&image).size() == 1u) << "the NaN stays for the filter and is said again";
 }
 
 }  // namespace

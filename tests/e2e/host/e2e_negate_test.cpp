@@ -159,9 +159,12 @@ TEST(HostProfile, TheInputsProfileIsInTheFilterRecord) {
   ScratchDir dir;
   gyhost::HostImage image;
   ASSERT_TRUE(gyhost::ResizeHostImageZeroed(&image, 8, 4, 3, false, gyhost::SampleType::U8));
+  // A header that holds together (its length, class and signature): a
+  // damaged profile would be left out before the filter runs.
   image.meta.icc.assign(200, 0);
-  const char cls[] = "mntr";
-  std::memcpy(image.meta.icc.data() + 12, cls, 4);
+  image.meta.icc[3] = 200;
+  std::memcpy(image.meta.icc.data() + 12, "mntr", 4);
+  std::memcpy(image.meta.icc.data() + 36, "acsp", 4);
   std::string error;
   // TIFF carries any profile bytes as they are.
   ASSERT_TRUE(gyhost::WriteImageFile(dir / "in.tif", gyhost::ImageFormat::Tiff, image, &error)) << error;

@@ -1,7 +1,6 @@
 // A float panorama with a few samples that are not finite numbers (NaN,
 // plus and minus infinity, as a broken HDR merge leaves them): no output
-// sample of any kind of layout may be one, at any size, and the run says
-// once how many the input held.
+// sample of any kind of layout may be one, at any size.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,7 +58,7 @@ constexpr Layout kLayouts[] = {
     {"Fp69", "two cylinders", "32x16"},    {"Fp83", "zenith & nadir", "32x16"}, {"Fo44", "brick preview", "16x8"},
 };
 
-TEST(NonFiniteInput, NoOutputSampleIsNonFiniteAndTheRunSaysHowManyThereWere) {
+TEST(NonFiniteInput, NoOutputSampleIsNonFinite) {
   constexpr int kBad = 16;
   Scratch dir;
   const std::string input = dir / "in.tif";
@@ -69,12 +68,8 @@ TEST(NonFiniteInput, NoOutputSampleIsNonFiniteAndTheRunSaysHowManyThereWere) {
     const render_e2e::Run run = RunGyrelle({"--set", std::string("Foky=") + l.code, "--canvas", l.canvas}, input,
                                            output, dir);
     ASSERT_EQ(run.status, 0) << l.what << " " << l.canvas << ": " << run.err;
-    const std::string note = "the input holds " + std::to_string(kBad) + " samples that are not a finite number";
-    const size_t at = run.err.find(note);
-    EXPECT_NE(at, std::string::npos) << l.what << ": " << run.err;
-    if (at != std::string::npos) {
-      EXPECT_EQ(run.err.find(note, at + 1), std::string::npos) << "said twice";
-    }
+    // A note, and --quiet silences notes (render_e2e_input_notes_test hears it).
+    EXPECT_EQ(run.err.find("not a finite number"), std::string::npos) << l.what << ": " << run.err;
 
     const gyhost::HostImage out = render_e2e::ReadImage(output);
     ASSERT_EQ(out.type, gyhost::SampleType::F32) << l.what;

@@ -26,6 +26,8 @@ TEST(SanitizeReport, EveryReplacementIsListedWithGivenAndUsed) {
       {"brick layers (0018)", [](TParameters* p) { p->brickLayers = 1000; }, 1000, 20},
       {"brick palette (0024)", [](TParameters* p) { p->brickPalette = -1; }, -1, 63},
       {"brick palette (0024)", [](TParameters* p) { p->brickPalette = 4096; }, 4096, 63},
+      {"high-quality preview (hqpr)", [](TParameters* p) { p->hqprFlag = 30976; }, 30976, 0},
+      {"high-quality preview (hqpr)", [](TParameters* p) { p->hqprFlag = -1; }, -1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
