@@ -159,7 +159,7 @@ int32_t paint_one_output_or_memdot_gallery_image(int32_t item, Globals* globals,
     LoadFromMemoryDot(globals, item);  // an empty dot leaves the settings as they are
   }
   p->exportKind = kExportKindResult;
-  const int32_t e = RenderCanvasJPEG(globals, w, h, jpeg, cancelled);
+  const int32_t e = RenderCanvasJPEG(globals, w, h, jpeg, cancelled, nullptr, 0);
   if (kind == SaveKind_OutputModesGallery) {
     p->glueMode = savedGlue;
     p->outputMode = savedMode;
