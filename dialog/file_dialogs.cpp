@@ -248,8 +248,10 @@ int32_t BuildGenericWebPage(Globals* g, void* parent) {
 }
 
 int32_t BuildOutputGalleryWebPage(Globals* g, void* parent) {
-  // The page renders every cell in its own output mode; the user's mode is
-  // theirs again once the page is written, whatever the window shows.
+  // The page renders every cell in the one gallery mode, each in the Truchet
+  // pattern its caption names ("code 0" to "code 63"); the writer leaves
+  // that mode in the settings, so the user's is put back here once the page
+  // is written, whatever the window shows.
   TParameters* p = P(g);
   const int32_t mode = p ? p->outputMode : 0;
   const int32_t e = PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_OutputModesGallery,

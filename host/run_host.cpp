@@ -96,7 +96,12 @@ bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, 
 }
 
 // The line a run stopped by a signal ends with.
-std::string CancelledText(const std::string& output) { return "cancelled; " + output + " was not written"; }
+std::string CancelledText(const std::string& output) {
+  return output.empty() ? "cancelled" : "cancelled; " + output + " was not written";
+}
+
+// The end of a refusal's line: OUTPUT, when the run has one, was not written.
+std::string NotWritten(const std::string& output) { return output.empty() ? "" : "; " + output + " was not written"; }
 
 int SayCancelled(const std::string& output) {
   EndProgressPhase(false);
@@ -299,7 +304,7 @@ int CheckRunWrites(const HostOptions& o, std::string* error) {
       *error = w.what + "=" + *error + "; nothing was written";
       return kExitUsage;
     }
-  writes.push_back({"OUTPUT", o.output});
+  if (!o.output.empty()) writes.push_back({"OUTPUT", o.output});
   if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
   return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
 }
@@ -391,7 +396,7 @@ int RunHost(int argc, const char* const* argv) {
     return kExitUsage;
   }
   if (const std::string refused = checkSettings ? UndrawableLoadedMode() : ""; !refused.empty()) {
-    Say(refused + "; " + o.output + " was not written");
+    Say(refused + NotWritten(o.output));
     return kExitFilterFailed;
   }
   if (!o.inputs.empty()) {
@@ -415,7 +420,9 @@ int RunHost(int argc, const char* const* argv) {
 static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool checkSettings, const std::string& pluginPath) {
   std::string error;
   const ImageFormat outputFormat = FormatFromExtension(o.output);
-  if (outputFormat == ImageFormat::Unknown) {
+  // Without OUTPUT (a run for its --save alone) no result is written.
+  const bool writeResult = !o.output.empty();
+  if (writeResult && outputFormat == ImageFormat::Unknown) {
     Say("cannot tell the output format from \"" + o.output + "\": use .png, .jpg, .jpeg, .tif, .tiff or .exr");
     return kExitUsage;
   }
@@ -587,19 +594,19 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   if (stepsFailed && !InterruptRequested()) {
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
-        " (see above); " + o.output + " was not written");
+        " (see above)" + NotWritten(o.output));
     return kExitFilterFailed;
   }
   if (outcome.result != 0) {
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
-    Say(FilterFailureText(outcome) + "; " + o.output + " was not written");
+    Say(FilterFailureText(outcome) + NotWritten(o.output));
     return InterruptRequested() ? InterruptExitStatus() : kExitFilterFailed;
   }
 
   // A Ctrl-C the plug-in did not see (it came after its last poll) still
   // means the user does not want the file.
   if (InterruptRequested()) return SayCancelled(o.output);
-  if (canvas && !renderOnCanvas) {
+  if (canvas && !renderOnCanvas && writeResult) {
     HostImage reduced;
     if (!ResampleImage(result, o.canvasWidth, o.canvasHeight, &reduced, &error, o.threads)) {
       Say("cannot reduce the result to the canvas: " + error);
@@ -621,14 +628,16 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         " result is written as 8-bit (.png or .tif keep " +
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
-  BeginProgressPhase("writing");
-  SetWriteCancelNotice(std::string(ProgressLineOpen() ? "\n" : "") + "gyrelle: " + CancelledText(o.output) + "\n");
-  const bool written = WriteFileAtomically(
+  if (writeResult) {
+    BeginProgressPhase("writing");
+    SetWriteCancelNotice(std::string(ProgressLineOpen() ? "\n" : "") + "gyrelle: " + CancelledText(o.output) + "\n");
+  }
+  const bool written = !writeResult || WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
         return haveStreamed ? WriteBytesFile(temp, streamed, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
       &error);
-  EndProgressPhase(written);
+  if (writeResult) EndProgressPhase(written);
   if (!written) {
     Say("cannot write " + o.output + ": " + error);
     return kExitCannotWrite;
@@ -651,7 +660,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   // The result's pages go back on every core, not one by one as the
   // process ends.
   ReleasePicture(&result, o.threads);
-  if (!o.quiet) Say("wrote " + o.output);
+  if (!o.quiet && writeResult) Say("wrote " + o.output);
   return kExitOK;
 }
 

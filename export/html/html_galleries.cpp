@@ -20,6 +20,7 @@
 #include "export/export_services.h"
 #include "frame/base/result_codes.h"
 #include "frame/base/text_utils.h"
+#include "polybuild/setup/owner_gallery_item.h"
 #include "platform/mac_roman.h"
 #include "projection/framing.h"
 #include "pyramid/pyramid_descriptor.h"
@@ -75,6 +76,13 @@ int32_t PreviewJPEG(Globals* globals, std::vector<uint8_t>* jpeg) {
   jpeg->resize(e == kJpegOK ? length : 0);
   DisposePyramidData(&p);
   return e == kJpegOK ? 0 : 1;
+}
+
+// The solid set up for the output mode is kept while its mode and net stay
+// the same; that cache does not know the gallery item, which changes the
+// modes page's solid from cell to cell.
+void ForgetBuiltSolid(Globals* globals) {
+  if (globals->storage) globals->storage->outputPolyhedron.setupCache.outputMode = kPolySetupCacheEmpty;
 }
 
 // The folder the dialog chose, between its two choosers and the page; the
@@ -151,7 +159,7 @@ int32_t paint_one_output_or_memdot_gallery_image(int32_t item, Globals* globals,
     LoadFromMemoryDot(globals, item);  // an empty dot leaves the settings as they are
   }
   p->exportKind = kExportKindResult;
-  const int32_t e = RenderCanvasJPEG(globals, w, h, jpeg, cancelled);
+  const int32_t e = RenderCanvasJPEG(globals, w, h, jpeg, cancelled, nullptr, 0);
   if (kind == SaveKind_OutputModesGallery) {
     p->glueMode = savedGlue;
     p->outputMode = savedMode;
@@ -185,8 +193,14 @@ int32_t IterateAndWrite_output_or_memdot_gallery_web_page(Globals* globals, cons
     char name[kCNameBytes];
     std::snprintf(name, sizeof name, outputs ? "code %d.jpg" : "dot %d.jpg", outputs ? i : i + 1);
     MakeCFilenameNonWeirdForHTMLDisplay(name);
-    globals->galleryItem = i;
-    if (outputs) p->outputMode = kGalleryOutputMode;
+    // Every cell of the modes page draws one mode; its item asks that mode's
+    // Truchet solid for the pattern the cell is named by, so that the page
+    // shows the 64 patterns, not one picture 64 times.
+    globals->galleryItem = outputs ? kGalleryTruchetPatternBase + i : i;
+    if (outputs) {
+      p->outputMode = kGalleryOutputMode;
+      ForgetBuiltSolid(globals);
+    }
     HTMLImage image{name, {}};
     Rect size{};
     e = paint_one_output_or_memdot_gallery_image(outputs ? kGalleryOutputMode : i, globals, &image.bytes,
@@ -199,6 +213,9 @@ int32_t IterateAndWrite_output_or_memdot_gallery_web_page(Globals* globals, cons
     ++globals->progressLayersDone;
   }
   globals->galleryItem = 0;
+  // The next render draws the solid as it is drawn outside a gallery, also
+  // after a cancel between two patterns.
+  if (outputs) ForgetBuiltSolid(globals);
   if (e == 0 && cancelled) e = kUserCancelled;
   if (e == 0) {
     e = FinishAndCloseWebPage(&status, page);

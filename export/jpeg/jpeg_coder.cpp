@@ -295,9 +295,12 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
 }
 
 uint32_t CompressJPEGUntil(const JpegStop* stop, const PyramidDescriptor* source, const Rect* area, uint8_t* buffer,
-                           uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut) {
+                           uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut,
+                           uint32_t iccLength, const uint8_t* iccData) {
   CompressJob job{};
   if (!StartJob(source, area, buffer, bufferSize, quality, useLibraryScaling, sizeOut, &job)) return kJpegFailed;
+  job.iccData = iccData;
+  job.iccLength = iccData ? iccLength : 0;
   job.stop = stop && stop->requested ? stop : nullptr;
   if (!RunCompress(&job)) return kJpegFailed;
   if (job.stopped) return kJpegStopped;

@@ -29,17 +29,19 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
                       int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut, uint32_t iccLength,
                       const uint8_t* iccData, TIPTCThing* iptc, TEXIFThing* exif);
 
-// The same without metadata, asking `stop` each time another million or so
-// pixels are coded (never for a smaller picture): a large picture
+// The same without EXIF and IPTC, asking `stop` each time another million
+// or so pixels are coded (never for a smaller picture): a large picture
 // takes seconds to code, which a Ctrl-C must not wait for. kJpegStopped
-// when it said so (the buffer then holds nothing of use).
+// when it said so (the buffer then holds nothing of use). The ICC profile
+// is embedded when iccData is given.
 constexpr uint32_t kJpegStopped = 2;
 struct JpegStop {
   bool (*requested)(void* context);
   void* context;
 };
 uint32_t CompressJPEGUntil(const JpegStop* stop, const PyramidDescriptor* source, const Rect* area, uint8_t* buffer,
-                           uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut);
+                           uint32_t bufferSize, int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut,
+                           uint32_t iccLength, const uint8_t* iccData);
 
 // Decodes into level 0 of a pyramid of 4 bytes (r, g, b, 255) or 1 byte
 // (grey) per pixel, from (0, 0); only what lies inside both the area's size

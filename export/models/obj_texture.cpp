@@ -6,6 +6,7 @@
 #include "export/export_progress.h"
 #include "export/export_services.h"
 #include "export/jpeg/jpeg_coder.h"
+#include "export/metadata/host_icc.h"
 #include "frame/export_layer.h"  // the layer is rendered by the frame's export-layer pass, which drives the whole invocation
 #include "frame/globals.h"  // the textures render the result through the whole invocation
 #include "frame/base/result_codes.h"
@@ -24,7 +25,7 @@ bool StopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>
 }  // namespace
 
 int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::vector<uint8_t>* jpeg,
-                         uint8_t* cancel) {
+                         uint8_t* cancel, const uint8_t* iccData, uint32_t iccLength) {
   InvocationStorage* s = globals ? globals->storage : nullptr;
   if (!s || !jpeg || !cancel) return kBadParameter;
   PyramidDescriptor* canvas = &s->exportCanvasPyramid;
@@ -59,7 +60,8 @@ int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::v
       // A large texture takes seconds to code: a stop is heard every few rows.
       const JpegStop stop{StopAsked, globals};
       const uint32_t coded =
-          CompressJPEGUntil(&stop, canvas, &area, jpeg->data(), uint32_t(jpeg->size()), kJpegQuality, 1, &length);
+          CompressJPEGUntil(&stop, canvas, &area, jpeg->data(), uint32_t(jpeg->size()), kJpegQuality, 1, &length,
+                            iccLength, iccData);
       if (coded == kJpegStopped) {
         *cancel = 1;
         MondoProgressShowCancelling(globals);  // as the render marks a cancel it hears
@@ -78,5 +80,6 @@ int32_t RenderNetTextureJPEG(Globals* globals, std::vector<uint8_t>* jpeg, uint8
   if (!p) return kBadParameter;
   int32_t side = p->facesExportSize;
   side = side < kMinSide ? kMinSide : (side > kMaxSide ? kMaxSide : side);
-  return RenderCanvasJPEG(globals, side, side, jpeg, cancel);
+  const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
+  return RenderCanvasJPEG(globals, side, side, jpeg, cancel, icc.data, icc.length);
 }

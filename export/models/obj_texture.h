@@ -14,10 +14,12 @@ constexpr int32_t kExportKindObjTexture = 4;
 constexpr int32_t kExportKindEquiPolyMap = 7;
 
 // The current settings rendered at width x height into the export canvas and
-// coded into `jpeg`. 0, or kOutOfMemory when the canvas or the code buffer
-// cannot be had, or 1 when the coder failed; `cancel` is set when the user
-// stopped the render (the bytes are then not worth keeping).
+// coded into `jpeg`, with the ICC profile when iccData is given. 0, or
+// kOutOfMemory when the canvas or the code buffer cannot be had, or 1 when
+// the coder failed; `cancel` is set when the user stopped the render (the
+// bytes are then not worth keeping).
 int32_t RenderCanvasJPEG(Globals* globals, int32_t width, int32_t height, std::vector<uint8_t>* jpeg,
-                         uint8_t* cancel);
-// The model texture: the net at the faces-export size, square.
+                         uint8_t* cancel, const uint8_t* iccData, uint32_t iccLength);
+// The model texture: the net at the faces-export size, square, with the
+// colour profile of the host's image, as the face and map exports keep it.
 int32_t RenderNetTextureJPEG(Globals* globals, std::vector<uint8_t>* jpeg, uint8_t* cancel);

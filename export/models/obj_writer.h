@@ -21,8 +21,9 @@ inline constexpr char kMakerAddress[] = "https://gyrelle.example/v2/";
 // cancelled), and none of the four files is changed.
 int32_t WriteOBJFileAndItsHandmaidens(Globals* globals, const FSRef* objFile);
 
-// The equirectangular map of the current polyhedral mode as a layered
-// document; -128 when cancelled.
+// The equirectangular map of the current polyhedral mode, in the format the
+// file's name ends in (a layered document for .psd); -128 when cancelled,
+// kFaceFormatUnknown for a name of no format it is written in.
 int32_t WriteEquiPolyMapFile(Globals* globals, const FSRef* file);
 
 // The texts of the model files. `base` is the cleaned name the OBJ's mtllib

@@ -132,7 +132,7 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
 // One face rendered into the canvas and coded whole in the format its name
 // says, left staged in `out` beside `file`; on any failure or cancel
 // nothing is left.
-int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancelled, PSDdoc* doc,
+int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancelled, PSDdoc* doc, int32_t layer,
                            FaceFileFormat format, SafeOutput* out) {
   InvocationStorage* s = globals->storage;
   PyramidDescriptor* canvas = &s->exportCanvasPyramid;
@@ -142,7 +142,7 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
     return kCanvasRefused;
   Params(globals)->runMode = RunMode_ExportLayer;
   s->exportCanvas = canvas;
-  int32_t e = RenderExportLayer(globals, canvas, doc->firstLayer + doc->currentLayer - 1, cancelled, doc);
+  int32_t e = RenderExportLayer(globals, canvas, layer, cancelled, doc);
   if (e == 0 && ExportStopRequested(globals)) *cancelled = 1;
   if (e == 0 && *cancelled) e = kUserCancelled;
   if (e == 0) {
@@ -163,19 +163,21 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
   return int16_t(e);
 }
 
+// A file whose content follows its name: a name of no known format is
+// refused, before anything is rendered, with the formats there are.
+int16_t RefuseUnknownFormat(const FSRef* file, const char* what) {
+  char name[kFSRefPathBytes] = "";
+  FSGetName(file, name, sizeof name);
+  const char* dot = std::strrchr(name, '.');
+  std::snprintf(gRefusalText, sizeof gRefusalText, "%s is written as %s, not as \"%s\"", what, FaceFileExtensions(),
+                dot ? dot : name);
+  return kFaceFormatUnknown;
+}
+
 int16_t WriteLayerFiles(Globals* globals, const FSRef* file, uint8_t* cancelled, PSDdoc* doc) {
   SafeOutput outs[kSafeOutputMaxFiles] = {};
   if (doc->layerCount > kSafeOutputMaxFiles) return kBadParameter;
-  // A face file's content follows its name; a name of no known format is
-  // refused before any face is rendered.
-  if (FaceFileFormatOf(file) == FaceFile_Unknown) {
-    char name[kFSRefPathBytes] = "";
-    FSGetName(file, name, sizeof name);
-    const char* dot = std::strrchr(name, '.');
-    std::snprintf(gRefusalText, sizeof gRefusalText, "a face file is written as %s, not as \"%s\"",
-                  FaceFileExtensions(), dot ? dot : name);
-    return kFaceFormatUnknown;
-  }
+  if (FaceFileFormatOf(file) == FaceFile_Unknown) return RefuseUnknownFormat(file, "a face file");
   int16_t e = 0;
   int32_t written = 0;
   for (int32_t layer = 1; layer <= doc->layerCount && e == 0; ++layer) {
@@ -185,7 +187,8 @@ int16_t WriteLayerFiles(Globals* globals, const FSRef* file, uint8_t* cancelled,
     doc->currentLayer = layer;
     const FaceFileFormat format = FaceFileFormatOf(file);
     e = format == FaceFile_PSD ? ReallyWritePSDFile_core(globals, &sibling, cancelled, doc, &outs[layer - 1])
-                               : WriteFaceImageFile(globals, &sibling, cancelled, doc, format, &outs[layer - 1]);
+                               : WriteFaceImageFile(globals, &sibling, cancelled, doc, doc->firstLayer + layer - 1,
+                                                    format, &outs[layer - 1]);
     if (e == 0) written = layer;
   }
   // Every face or none: the files appear together once all are whole.
@@ -220,8 +223,16 @@ int16_t ReallyWritePSDFile(Globals* globals, const FSRef* file, uint8_t* cancell
     *cancelled = 1;
     e = kUserCancelled;
   } else if (!doc.oneFilePerLayer) {
+    // The polyhedron map, a picture of one layer, is a file of the format
+    // its name says, as a cube face is; every other document is layered.
+    const FaceFileFormat format = doc.exportKind == ExportKind_EquiPolyMap ? FaceFileFormatOf(file) : FaceFile_PSD;
     SafeOutput out{};
-    e = ReallyWritePSDFile_core(globals, file, cancelled, &doc, &out);
+    if (format == FaceFile_Unknown)
+      e = RefuseUnknownFormat(file, "a polyhedron map");
+    else if (format == FaceFile_PSD)
+      e = ReallyWritePSDFile_core(globals, file, cancelled, &doc, &out);
+    else
+      e = WriteFaceImageFile(globals, file, cancelled, &doc, doc.firstLayer, format, &out);
     if (e == 0) {
       e = int16_t(SafeOutputCommit(&out));
       if (e != 0) SafeOutputAbandon(&out);

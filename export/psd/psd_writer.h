@@ -18,7 +18,8 @@ constexpr int32_t kImageFormatJPEG = 5;
 constexpr int16_t kCanvasRefused = -99;
 // The document's layers would not fit the format's 32-bit lengths.
 constexpr int16_t kDocumentTooLarge = -98;
-// Faces one file each under a name whose extension names no format.
+// Cube faces or a polyhedron map under a name whose extension names no
+// format.
 constexpr int16_t kFaceFormatUnknown = -97;
 // Why the last kDocumentTooLarge (the size needed and the limit) or
 // kFaceFormatUnknown (the formats there are).
@@ -31,7 +32,7 @@ const char* ExportRefusalText();
 int16_t WriteImageFile(Globals* globals, const FSRef* file, uint8_t* cancelled, int32_t format);
 int16_t WriteImageFile_Mac(Globals* globals, const FSRef* file, uint8_t* cancelled, int32_t format);
 // One document, or one per layer (the cube's faces, named by their tags
-// beside the chosen name, each in the format of its extension: .psd as a
-// document, .png, .tif, .jpg or .exr as an image; a file of the chosen name
-// itself is left alone).
+// beside the chosen name; a file of the chosen name itself is left alone).
+// The cube's faces and the polyhedron map take the format of their
+// extension: .psd as a document, .png, .tif, .jpg or .exr as an image.
 int16_t ReallyWritePSDFile(Globals* globals, const FSRef* file, uint8_t* cancelled);

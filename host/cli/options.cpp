@@ -8,6 +8,7 @@
 
 #include "host/descriptor.h"
 #include "host/dialog/dialog_host.h"
+#include "host/dialog/dialog_save.h"
 #include "host/io/image_io.h"
 #include "host/cli/setting_names.h"
 
@@ -239,6 +240,13 @@ std::string NearestOptions(const std::string& given) {
   return out;
 }
 
+// A --save among the command line's requests (a --load writes nothing).
+bool HaveSaveToWrite() {
+  for (const SaveRequest& r : DialogSaveRequests())
+    if (!r.load) return true;
+  return false;
+}
+
 bool ApplyFlag(const std::string& arg, HostOptions* o) {
   if (arg == "--dialog") {
     o->dialog = true;
@@ -347,6 +355,12 @@ bool ParseOptions(int argc, const char* const* argv, HostOptions* o, std::string
     *error = "--format is for a batch (-o OUTDIR IN...); a single OUTPUT's extension gives its format";
     return false;
   }
+  // A run for its saves alone need not render a result the user throws
+  // away: with a --save, OUTPUT may be left out.
+  if (positional.size() == 1 && HaveSaveToWrite()) {
+    o->input = positional[0];
+    return true;
+  }
   if (positional.size() != 2) {
     *error = positional.size() < 2 ? "an input and an output file are needed"
                                    : "too many file names: for several inputs give an output folder, "
@@ -360,6 +374,7 @@ bool ParseOptions(int argc, const char* const* argv, HostOptions* o, std::string
 
 std::string UsageText() {
   return "usage: gyrelle [options] INPUT OUTPUT\n"
+         "       gyrelle [options] --save KIND=PATH... INPUT [OUTPUT]\n"
          "       gyrelle [options] -o OUTDIR|PATTERN INPUT...\n"
          "       gyrelle --list [FILTER] | --version | --help\n"
          "\n"
@@ -369,7 +384,8 @@ std::string UsageText() {
          "in the input's depth where the format allows, with the input's colour\n"
          "profile, EXIF and XMP. OUTPUT is replaced only when the filter succeeds,\n"
          "and only a plain file you may write is ever replaced (not a device, a pipe\n"
-         "or a write-protected file: exit 2).\n"
+         "or a write-protected file: exit 2). With a --save, OUTPUT may be left\n"
+         "out: the saves alone are made and no result is written.\n"
          "Without settings the filter renders the identity (output mode Fo01): set\n"
          "an output mode, e.g. --set Foky=Fo45 for a Mollweide map.\n"
          "\n"

@@ -13,7 +13,7 @@ namespace gyhost {
 
 struct HostOptions {
   std::string input;
-  std::string output;
+  std::string output;  // empty: a run for its --save alone writes no result
   // -o TARGET IN...: a batch, TARGET a folder or a pattern with {name}.
   std::vector<std::string> inputs;
   std::string outputTarget;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/cli/setting_names.h"
+#include "host/io/image_io.h"
+
 namespace gyhost {
 
 namespace {
@@ -22,13 +25,14 @@ const SaveKindRow kKinds[] = {
     {"jpeg", "", "the result as a JPEG file with its metadata"},
     {"faces", "size", "the polyhedron's face groups, one layer each; size= the longer side"},
     {"obj", "size", "the polyhedron as OBJ, MTL, texture and STL; size= the texture side"},
-    {"polymap", "size", "the equirectangular polyhedron map; size= its height"},
+    {"polymap", "size", "the equirectangular polyhedron map, in the format PATH ends in\n"
+                        "                      (.psd .png .tif .jpg .exr); size= its height"},
     {"cubemap", "face", "six cube-face files named from PATH; face= pixels a side"},
     {"ldraw", "layers,plates,dither,plan", "the brick sphere as an LDraw model; layers=3..150, plates=0|1,\n"
                                            "                      dither=0|1, plan=FILE also writes its layer plan (PSD)"},
     {"brickstats", "layers,plates,dither,plan", "the brick sphere's statistics page (HTML); options as ldraw"},
     {"presets", "folder", "the page of the presets in folder= (default: PATH's folder)"},
-    {"modes-gallery", "", "the page of the image in every gallery output mode"},
+    {"modes-gallery", "", "the page of the image in the gallery mode's 64 patterns"},
     {"dots-gallery", "", "the page of the image under each memory dot"},
 };
 
@@ -134,6 +138,20 @@ bool UsablePath(const std::string& what, const std::string& given, std::string* 
   return true;
 }
 
+// The polyhedron map is a file of the format its name says: a layered
+// document or one of the images the host writes. A name of another format
+// is refused before any work rather than written as something it is not.
+bool CheckPolyMapName(const std::string& path, std::string* error) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string extension = hasDot ? LowerCase(path.substr(dot)) : "";
+  if (extension == ".psd" || FormatFromExtension(path) != ImageFormat::Unknown) return true;
+  *error = "--save polymap=" + path + ": a polyhedron map is written as .psd, .png, .tif, .tiff, .jpg, .jpeg or " +
+           ".exr, as its name ends, " + (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension");
+  return false;
+}
+
 bool CheckOptionValue(const SaveRequest& r, const std::string& name, const std::string& v, std::string* error) {
   const std::string what = "--save " + r.kind + ": " + name;
   if (name == "size" && r.kind == "psd") {
@@ -179,6 +197,7 @@ bool ParseSave(const std::string& value, SaveRequest* r, std::string* error) {
     }
   }
   if (!UsablePath("--save " + r->kind, rest.substr(0, cut), &r->path, error)) return false;
+  if (r->kind == "polymap" && !CheckPolyMapName(r->path, error)) return false;
   const std::vector<std::string> takes = Split(k->options);
   while (cut != std::string::npos) {
     // A value runs to the next ",word=": a folder's or plan's name may hold commas.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "polybuild/setup/owner_gallery_item.h"
 #include "polybuild/voronoi/voronoi_options.h"
 #include "polybuild/voronoi/voronoi_truchet.h"
 #include "polyhedron/halfspace.h"
@@ -58,7 +59,10 @@ void TruchetSites(HALFSPACE* sites, VoronoiHandlingOptions* o, int32_t shapeCode
   o->shaveSillyVerts = 0;
   o->spareFlag = 0;
   if (shapeCode == 200) {
-    o->patternCode = kZigzagTruchetPattern;
+    // patternCode holds the owner's gallery item here: only the modes
+    // gallery's cells choose a pattern of their own.
+    const int32_t asked = o->patternCode - kGalleryTruchetPatternBase;
+    o->patternCode = asked >= 0 && asked <= kZigzagTruchetPattern ? asked : kZigzagTruchetPattern;
     o->mergeDistance = 0.0002;
     Build_voronoi_sites_truchet(sites, o, kZigzagTruchetSteps);
     MoveEverySite(sites, [](double p[3]) {

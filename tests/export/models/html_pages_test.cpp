@@ -3,6 +3,8 @@
 // rows are whole; a page that cannot be finished changes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <set>
 
@@ -160,6 +162,77 @@ TEST(HtmlPages, OutputModePageThatCannotRenderLeavesNothing) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"Gyrelle 2 results.html"});
   EXPECT_EQ(host.h.Settings()->outputMode, 287) << "the gallery's mode stays, as after a finished page";
   EXPECT_EQ(host.g->galleryItem, 0);
+}
+
+// A gallery picture as a small grey thumbnail, for comparing what two
+// pictures show rather than their coded bytes.
+std::string GreyThumbnail(const std::string& jpeg) {
+  std::string grey;
+  EXPECT_EQ(RunCommand("convert '" + jpeg + "' -resize 60x30! -colorspace gray -depth 8 gray:-", &grey), 0) << grey;
+  return grey;
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 0.0;
+  double sum = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(int(uint8_t(a[i])) - int(uint8_t(b[i])));
+  return sum / double(a.size());
+}
+
+// The modes page shows its mode's solid in each of the 64 patterns its
+// captions name: no two cells alike. The last pattern is the one the mode
+// draws anywhere else, and the solid is drawn that way again after a page,
+// also after one cancelled between two patterns.
+TEST(HtmlPages, OutputModePageShowsSixtyFourDifferentPictures) {
+  if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  PageHost host;
+  host.h.Settings()->outputMode = kGalleryOutputMode;
+  auto drawnOutsideAGallery = [&]() {
+    std::vector<uint8_t> jpeg;
+    uint8_t cancelled = 0;
+    Rect size{};
+    EXPECT_EQ(paint_one_output_or_memdot_gallery_image(kGalleryOutputMode, host.g, &jpeg, &cancelled, &size,
+                                                       SaveKind_OutputModesGallery),
+              0);
+    return std::string(jpeg.begin(), jpeg.end());
+  };
+  const std::string before = drawnOutsideAGallery();
+  ASSERT_FALSE(before.empty());
+
+  Scratch dir;
+  FSRef page = dir.MadeFile("Gyrelle 2 results.html");
+  ASSERT_EQ(DoSaveThings(host.g, &page, 0, SaveKind_OutputModesGallery), 0);
+  std::vector<std::string> pictures;
+  std::set<std::string> bytes;
+  for (int i = 0; i < kGalleryOutputItems; ++i) {
+    const std::string jpeg = dir.Path("web_images/code " + std::to_string(i) + ".jpg");
+    bytes.insert(ReadWhole(jpeg));
+    pictures.push_back(GreyThumbnail(jpeg));
+  }
+  EXPECT_EQ(bytes.size(), size_t(kGalleryOutputItems)) << "cells with the same bytes";
+  double leastApart = 1e9;
+  for (size_t a = 0; a < pictures.size(); ++a)
+    for (size_t b = a + 1; b < pictures.size(); ++b) {
+      const double d = MeanDifference(pictures[a], pictures[b]);
+      EXPECT_GT(d, 1.0) << "code " << a << " and code " << b << " look alike";
+      leastApart = std::min(leastApart, d);
+    }
+  std::printf("[ patterns ] the closest two cells differ by %.1f grey levels a pixel on average\n", leastApart);
+  EXPECT_EQ(ReadWhole(dir.Path("web_images/code 63.jpg")), before) << "the mode's own pattern is the last";
+  EXPECT_EQ(host.g->galleryItem, 0);
+  EXPECT_EQ(drawnOutsideAGallery(), before) << "after the page";
+
+  // Cancelled while an early pattern renders: the next picture is the mode's own.
+  host.h.abortAfterPolls = 40;
+  host.h.abortPolls = 0;
+  Scratch again;
+  FSRef stopped = again.MadeFile("stopped.html");
+  EXPECT_EQ(DoSaveThings(host.g, &stopped, 0, SaveKind_OutputModesGallery), -128);
+  EXPECT_GT(host.g->progressLayersDone, 0) << "stopped after its first pattern";
+  EXPECT_LT(host.g->progressLayersDone, kGalleryOutputItems - 1);
+  host.h.abortAfterPolls = -1;
+  host.g->storage->exportCancelled = 0;
+  EXPECT_EQ(drawnOutsideAGallery(), before) << "after a cancelled page";
 }
 
 TEST(HtmlPages, CancelledPageChangesNothing) {

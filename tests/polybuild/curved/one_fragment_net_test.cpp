@@ -21,14 +21,13 @@ namespace {
 struct OneFragmentMode {
   int32_t mode;
   bool piecesWhole;  // every piece in one part
-  bool flat;         // no face over another
 };
 // Each piece is entered once and grows whole; the tribox, the octahedron and
-// the cube grew theirs from every border they met, in several parts. The
-// cube lays a little of one wing over another; it is left as it draws.
+// the cube grew theirs from every border they met, in several parts. No net
+// lays a face over another.
 constexpr OneFragmentMode kOneFragmentModes[] = {
-    {1035, true, true},  {1036, true, true}, {1037, true, true}, {1038, true, true}, {1039, true, true},
-    {1040, true, true},  {1041, true, true},  {1047, true, false}, {1048, true, true},
+    {1035, true}, {1036, true}, {1037, true}, {1038, true}, {1039, true},
+    {1040, true}, {1041, true}, {1047, true}, {1048, true},
 };
 
 // Net faces of one piece joined where they touch in the net: the number of
@@ -67,34 +66,91 @@ int32_t PartsOfPiece(const polyhedron* p, int32_t group) {
   return parts;
 }
 
-// Sample points of a grid over the net covered by more than one net face.
-int32_t OverlappingSamples(const polyhedron* p, int32_t across) {
-  float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
-  for (int32_t f = 0; f < p->n2DFaces; ++f)
-    for (int32_t i = 0; i < p->faces[f].n2D; ++i) {
-      const PolyVertex2D& v = p->verts2D[p->faces[f].vert2D[i]];
-      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-    }
-  const double step = std::max(x1 - x0, y1 - y0) / across;
-  const int32_t w = int32_t((x1 - x0) / step) + 1, h = int32_t((y1 - y0) / step) + 1;
-  std::vector<uint8_t> cover(size_t(w) * size_t(h), 0);
-  for (int32_t f = 0; f < p->n2DFaces; ++f) {
-    const PolyFace& face = p->faces[f];
-    double X[kPolyMaxCorners], Y[kPolyMaxCorners], lo = 1e30, hi = -1e30;
-    for (int32_t i = 0; i < face.n2D; ++i) {
-      X[i] = p->verts2D[face.vert2D[i]].x, Y[i] = p->verts2D[face.vert2D[i]].y;
-      lo = std::min(lo, Y[i]), hi = std::max(hi, Y[i]);
-    }
-    for (int32_t r = std::max(0, int32_t((lo - y0) / step) - 1); r < std::min(h, int32_t((hi - y0) / step) + 2); ++r)
-      for (int32_t c = 0; c < w; ++c) {
-        const double px = x0 + (c + 0.5) * step, py = y0 + (r + 0.5) * step;
-        bool in = false;
-        for (int32_t i = 0, j = face.n2D - 1; i < face.n2D; j = i++)
-          if ((Y[i] > py) != (Y[j] > py) && px < (X[j] - X[i]) * (py - Y[i]) / (Y[j] - Y[i]) + X[i]) in = !in;
-        if (in) ++cover[size_t(r) * size_t(w) + size_t(c)];
-      }
+struct NetPoint {
+  double x, y;
+};
+
+// A net face's corners, counter-clockwise.
+std::vector<NetPoint> Corners(const polyhedron* p, int32_t f) {
+  std::vector<NetPoint> c;
+  for (int32_t i = 0; i < p->faces[f].n2D; ++i) {
+    const PolyVertex2D& v = p->verts2D[p->faces[f].vert2D[i]];
+    c.push_back({v.x, v.y});
   }
-  return int32_t(std::count_if(cover.begin(), cover.end(), [](uint8_t n) { return n > 1; }));
+  double twice = 0.0;
+  for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) twice += c[j].x * c[i].y - c[i].x * c[j].y;
+  if (twice < 0.0) std::reverse(c.begin(), c.end());
+  return c;
+}
+
+// Taken about the first corner: about the origin, the rounding of products
+// of coordinates near 1 would swamp the area of a region a millionth wide.
+double Area(const std::vector<NetPoint>& c) {
+  double twice = 0.0;
+  for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++)
+    twice += (c[j].x - c[0].x) * (c[i].y - c[0].y) - (c[i].x - c[0].x) * (c[j].y - c[0].y);
+  return 0.5 * std::fabs(twice);
+}
+
+double Perimeter(const std::vector<NetPoint>& c) {
+  double length = 0.0;
+  for (size_t i = 0, j = c.size() - 1; i < c.size(); j = i++) length += std::hypot(c[i].x - c[j].x, c[i].y - c[j].y);
+  return length;
+}
+
+bool Convex(const std::vector<NetPoint>& c) {
+  for (size_t i = 0; i < c.size(); ++i) {
+    const NetPoint &a = c[i], &b = c[(i + 1) % c.size()], &d = c[(i + 2) % c.size()];
+    if ((b.x - a.x) * (d.y - b.y) - (b.y - a.y) * (d.x - b.x) < -1e-12) return false;
+  }
+  return true;
+}
+
+// The part of `a` inside the convex counter-clockwise `b`: `a` cut by the
+// line of each edge of `b` in turn.
+std::vector<NetPoint> Clip(std::vector<NetPoint> a, const std::vector<NetPoint>& b) {
+  for (size_t e = 0; e < b.size() && !a.empty(); ++e) {
+    const NetPoint p = b[e], q = b[(e + 1) % b.size()];
+    auto side = [&](const NetPoint& v) { return (q.x - p.x) * (v.y - p.y) - (q.y - p.y) * (v.x - p.x); };
+    std::vector<NetPoint> kept;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const NetPoint u = a[i], v = a[(i + 1) % a.size()];
+      const double su = side(u), sv = side(v);
+      if (su >= 0.0) kept.push_back(u);
+      if ((su >= 0.0) != (sv >= 0.0)) {
+        const double t = su / (su - sv);
+        kept.push_back({u.x + t * (v.x - u.x), u.y + t * (v.y - u.y)});
+      }
+    }
+    a = kept;
+  }
+  return a;
+}
+
+// How thick the thickest part that two net faces both cover is (twice its
+// area over its perimeter: the thickness of a sliver, half the side of a
+// square), as a share of the net's extent. Faces are clipped against each
+// other exactly, so an edge a grid of samples happens to run along is not
+// taken for an overlap, and a sliver finer than any grid is found. Faces
+// that only touch across a cut share slivers about 1e-7 thick: their
+// corners are single-precision and were laid out along different hinges.
+double ThickestOverlap(const polyhedron* p) {
+  std::vector<std::vector<NetPoint>> faces;
+  double x0 = 1e30, x1 = -1e30, y0 = 1e30, y1 = -1e30;
+  for (int32_t f = 0; f < p->n2DFaces; ++f) {
+    faces.push_back(Corners(p, f));
+    EXPECT_TRUE(Convex(faces.back())) << "net face " << f << " is not convex";
+    for (const NetPoint& c : faces.back())
+      x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+  }
+  double thickest = 0.0;
+  for (size_t a = 0; a < faces.size(); ++a)
+    for (size_t b = a + 1; b < faces.size(); ++b) {
+      const std::vector<NetPoint> shared = Clip(faces[a], faces[b]);
+      if (shared.size() >= 3 && Perimeter(shared) > 0.0)
+        thickest = std::max(thickest, 2.0 * Area(shared) / Perimeter(shared));
+    }
+  return thickest / std::max(x1 - x0, y1 - y0);
 }
 
 }  // namespace
@@ -112,10 +168,7 @@ TEST(OneFragmentNets, EveryPieceLiesWholeAndNoFaceCoversAnother) {
     if (m.piecesWhole) {
       for (int32_t g = 0; g < groups; ++g) EXPECT_LE(PartsOfPiece(p.get(), g), 1) << "piece " << g;
     }
-
-    if (m.flat) {
-      EXPECT_EQ(OverlappingSamples(p.get(), 400), 0) << "samples covered twice";
-    }
+    EXPECT_LT(ThickestOverlap(p.get()), 1e-5) << "a face covers part of another";
   }
 }
 
