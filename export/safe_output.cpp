@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frame/base/file_layer.h"
+#include "platform/config.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -164,7 +165,10 @@ int32_t SafeOutputCommit(SafeOutput* out) {
   // The target's mode may have changed since the temporary was made.
   ::chmod(out->temp.path, ModeForTarget(out->target.path));
   const int32_t e = FSReplaceObject(&out->temp, &out->target);
-  if (e == 0) out->made = 0;
+  if (e == 0) {
+    out->made = 0;
+    PlatformNoteFileWritten(out->target.path);
+  }
   return e;
 }
 
