@@ -40,7 +40,7 @@ TEST_F(NewUser, BadSettingsAreRefusedBeforeAnyWork) {
       {{"--set", "Foky=Fo4S"}, "did you mean Fo45?"},
       {{"--set", "Foky=Fo34"}, "Fo33 or Fo35"},
       {{"--set", "GLUE=GL99"}, "GL62"},
-      {{"--set", "Foky=45"}, "needs a code such as Fo45"},
+      {{"--set", "Foky=99999"}, "needs a code such as Fo45"},  // a number no mode has
       {{"--descriptor", desc}, "did you mean Fo45?"},
   };
   for (const auto& c : cases) {
