@@ -53,8 +53,10 @@ void Say(const std::string& text) { WriteMessageLine(("gyrelle: " + text).c_str(
 // Every file the run writes is named once, as it is put in place: the
 // plug-in's exports through this hook, OUTPUT and --record by the run.
 bool g_nameWrittenFiles = true;
+// Export files the disk or their folder would not take.
+int32_t g_writeFailures = 0;
 void SayFileWritten(const char* path) {
-  if (g_nameWrittenFiles) Say(std::string("wrote ") + path);
+  if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
 }
 
 // A recorded descriptor is a few kilobytes; anything past this is not one
@@ -551,6 +553,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("processors", o.threads);
     g_nameWrittenFiles = !o.quiet;
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
+    configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
     if (HaveDialogSaves() && !DialogUserAsked()) configure("command_line_saves", 1);
@@ -636,7 +639,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
         " (see above); " + o.output + " was not written");
-    return kExitFilterFailed;
+    // A save the disk would not take fails as OUTPUT would.
+    return g_writeFailures > 0 && HaveDialogSaves() && !DialogScriptStepFailed() ? kExitCannotWrite
+                                                                                 : kExitFilterFailed;
   }
   if (outcome.result != 0) {
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/ui/front_end_config.h"
 
@@ -14,6 +15,7 @@ std::atomic<int32_t> g_canvasWidth{0}, g_canvasHeight{0};
 std::atomic<bool> g_canvasHonoured{false};
 std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
 std::atomic<bool> g_commandLineSaves{false};
+std::atomic<int32_t*> g_writeFailures{nullptr};
 
 int32_t CanvasSide(int64_t value) { return value > 0 && value <= 32767 ? int32_t(value) : 0; }
 }  // namespace
@@ -30,6 +32,12 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "file_written_hook") == 0) {
     g_fileWritten.store(reinterpret_cast<PlatformFileWrittenHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "write_failures") == 0) {
+    g_writeFailures.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
+    // What the disk would not take while a document streamed into its file.
+    FSSetWriteFailureHook(value ? &PlatformNoteWriteFailure : nullptr);
     return 0;
   }
   if (std::strcmp(key, "command_line_saves") == 0) {
@@ -69,6 +77,10 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 }
 
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+
+void PlatformNoteWriteFailure() {
+  if (int32_t* failures = g_writeFailures.load()) ++*failures;
+}
 
 bool PlatformHonourCanvas() {
   g_canvasHonoured.store(true);

@@ -117,13 +117,16 @@ TEST(DialogSave, AFailedSaveWritesNothingAndKeepsTheOldFile) {
     const char* what;
     const char* args;
     const char* message;
+    int status = 1;
   } cases[] = {
       {"a layout without a polyhedron", "--set Foky=Fo45 --save faces=$DIR/x.psd",
        "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode draws no polyhedron"},
       {"a model of a floret", "--set Foky=Fr48 --save obj=$DIR/x.obj", "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode is a floret"},
       {"a model of a sheet", "--set Foky=Fo64 --save obj=$DIR/x.obj", "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode is a flat sheet"},
-      {"a missing folder", "--save settings=$DIR/no/such/x.q2q", "its folder does not exist"},
-      {"a load of a missing file", "--load $DIR/none.q2q", "cannot open"},
+      // A folder that cannot be written to and a file that cannot be read
+      // stop the run as they would for OUTPUT and INPUT.
+      {"a missing folder", "--save settings=$DIR/no/such/x.q2q", "such does not exist", 4},
+      {"a load of a missing file", "--load $DIR/none.q2q", "none.q2q: there is no such file", 3},
       {"a load of a file that is no settings file", "--load $DIR/keep.q2q", "cannot read the settings file"},
   };
   for (const auto& c : cases) {
@@ -131,7 +134,7 @@ TEST(DialogSave, AFailedSaveWritesNothingAndKeepsTheOldFile) {
     const std::string dir = NewDir();
     std::system(("printf old > '" + dir + "/x.psd'; printf old > '" + dir + "/keep.q2q'").c_str());
     const SaveRun r = RunGyrelle(c.args, dir);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir + "/out.png"));
     EXPECT_EQ(Slurp(dir + "/x.psd"), "old");
