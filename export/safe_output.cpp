@@ -155,6 +155,9 @@ int32_t WriteAll(int16_t fork, const uint8_t* p, size_t n) {
 
 int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind) {
   if (!out || !target) return kBadParameter;
+  // What the disk does not take while a document streams into the file is
+  // told to the host as a failed write, as a failed commit is.
+  FSSetWriteFailureHook(&PlatformNoteWriteFailure);
   const FSRef chosen = *target;  // may be out's own target
   std::memset(out, 0, sizeof *out);
   out->target = chosen;

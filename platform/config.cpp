@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/ui/front_end_config.h"
 
@@ -36,8 +35,6 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "write_failures") == 0) {
     g_writeFailures.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
-    // What the disk would not take while a document streamed into its file.
-    FSSetWriteFailureHook(value ? &PlatformNoteWriteFailure : nullptr);
     return 0;
   }
   if (std::strcmp(key, "command_line_saves") == 0) {
