@@ -143,6 +143,8 @@ void BreakProgressLine() {
 
 void WriteMessageLine(const char* text) {
   BreakProgressLine();
+  // What waited for the phase's end comes before what follows it.
+  WriteAfterPhase();
   std::fprintf(Stream(), "%s\n", text ? text : "");
   std::fflush(Stream());
 }

@@ -449,6 +449,8 @@ int RunHost(int argc, const char* const* argv) {
     return status;
   }
   const int status = RunOneFile(o, replay, checkSettings, pluginPath);
+  // A phase a failure left open still hands over the lines that waited for it.
+  EndProgressPhase(false);
   FinishFreeing();
   return status;
 }
