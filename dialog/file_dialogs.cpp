@@ -13,6 +13,7 @@
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "frame/base/result_codes.h"
 #include "dialog/frame_services.h"
+#include "dialog/memory_dots.h"
 #include "platform/file_replace.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/services.h"
@@ -261,6 +262,7 @@ int32_t BuildOutputGalleryWebPage(Globals* g, void* parent) {
 }
 
 int32_t BuildMemdotGalleryWebPage(Globals* g, void* parent) {
+  if (RefuseGalleryOfEmptyMemdots(g)) return 0;
   return PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_MemoryDotsGallery, "Gyrelle 2 memory dots.html", 0,
                            parent);
 }

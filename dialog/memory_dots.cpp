@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "pyramid/pyramid_picture.h"
 
@@ -36,6 +37,34 @@ int32_t GetEmptyMemdot(const Globals* g) {
   for (int32_t i = 0; i < kMemoryDotCount; ++i)
     if (s->memdotStates[i] != 1 && s->memdotStates[i] != 2) return i;
   return -1;
+}
+
+int32_t CountFullMemdots(const Globals* g, int32_t* kept) {
+  const InvocationStorage* s = S(g);
+  *kept = 0;
+  if (!s) return 0;
+  int32_t full = 0;
+  for (int32_t i = 0; i < kMemoryDotCount; ++i) {
+    if (s->memdotStates[i] != 1 && s->memdotStates[i] != 2) continue;
+    ++full;
+    if (s->memdotPersistent[i]) ++*kept;
+  }
+  return full;
+}
+
+bool RefuseGalleryOfEmptyMemdots(const Globals* g) {
+  int32_t kept = 0;
+  // The dialog keeps the settings it opened with in a dot that is not kept.
+  if (CountFullMemdots(g, &kept) > 1 || kept > 0) return false;
+  const char* title = "No memory dot holds settings.";
+  const char* how = "Click an empty dot to keep the current settings in it; the page shows one picture per dot.";
+  const UiFrontEnd* person = UiGetFrontEnd();
+  if (person && person->interactive)
+    UiRunCautionAlert(title, how);
+  else
+    UiNoteCommandFailure("no memory dot holds settings, so the page of the dots was not written; store settings "
+                         "in a dot first (a click on an empty dot keeps the current ones)");
+  return true;
 }
 
 int32_t GetNonpersistentMemdot(const Globals* g) {

@@ -11,6 +11,14 @@ constexpr int16_t kIconDotEmpty = 470, kIconDotFullPersistent = 471, kIconDotCur
                   kIconDotFullTemporary = 474, kIconDotCurrentTemporary = 475;
 
 int32_t GetEmptyMemdot(const Globals* globals);
+// How many dots hold settings, and how many of them are kept.
+int32_t CountFullMemdots(const Globals* globals, int32_t* kept);
+// The page of the dots shows the settings each dot holds, and an empty dot's
+// cell the current ones. With no dot of the user's (none kept, and at most
+// the one the dialog filled with the settings it opened with) its 25 cells
+// would all be alike. True, and the person told (the command noted as
+// failed), in that case: the page is not written.
+bool RefuseGalleryOfEmptyMemdots(const Globals* globals);
 int32_t GetNonpersistentMemdot(const Globals* globals);
 // 1 when the item is a dot; its index and whether it is full.
 int32_t ItemIsAMemoryDot(const Globals* globals, int16_t item, uint8_t* full, int32_t* index);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frame/base/file_layer.h"
+#include "platform/config.h"
 #include "platform/file_replace.h"
 
 namespace {
@@ -21,6 +22,26 @@ namespace {
 constexpr char kTempMarker[] = ".partial-";
 
 std::atomic<int32_t> gFailingCommits{0};
+
+// A failure of the file system (not a cancel or a refused layout) is told
+// to the host, which reports it as a file that could not be written.
+int32_t Told(int32_t e) {
+  switch (e) {
+    case kDiskFull:
+    case kIOError:
+    case kBadName:
+    case kFileNotFound:
+    case kTooManyOpenFiles:
+    case kPermission:
+    case kWritePermission:
+    case kFolderNotFound:
+      PlatformNoteWriteFailure();
+      break;
+    default:
+      break;
+  }
+  return e;
+}
 
 int32_t CodeOfErrno(int e) {
   switch (e) {
@@ -134,16 +155,19 @@ int32_t WriteAll(int16_t fork, const uint8_t* p, size_t n) {
 
 int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind) {
   if (!out || !target) return kBadParameter;
+  // What the disk does not take while a document streams into the file is
+  // told to the host as a failed write, as a failed commit is.
+  FSSetWriteFailureHook(&PlatformNoteWriteFailure);
   const FSRef chosen = *target;  // may be out's own target
   std::memset(out, 0, sizeof *out);
   out->target = chosen;
-  if (const int32_t e = MakeTempSibling(&out->target, &out->temp)) return e;
+  if (const int32_t e = MakeTempSibling(&out->target, &out->temp)) return Told(e);
   out->made = 1;
   int16_t fork = 0;
   const int32_t e = OpenAFileRef(&out->temp, &fork, 1, kind);
   if (e != 0) {
     SafeOutputAbandon(out);
-    return e;
+    return Told(e);
   }
   out->fork = fork;
   return 0;
@@ -163,8 +187,11 @@ int32_t SafeOutputCommit(SafeOutput* out) {
   if (!out || !out->made || out->fork != 0) return kBadParameter;
   // The target's mode may have changed since the temporary was made.
   ::chmod(out->temp.path, ModeForTarget(out->target.path));
-  const int32_t e = FSReplaceObject(&out->temp, &out->target);
-  if (e == 0) out->made = 0;
+  const int32_t e = Told(FSReplaceObject(&out->temp, &out->target));
+  if (e == 0) {
+    out->made = 0;
+    PlatformNoteFileWritten(out->target.path);
+  }
   return e;
 }
 
@@ -193,7 +220,7 @@ int32_t StageExportFile(SafeOutput* out, const FSRef* file, const void* bytes, s
   const int32_t c = SafeOutputClose(out);
   if (e == 0) e = c;
   if (e != 0) SafeOutputAbandon(out);
-  return e;
+  return Told(e);
 }
 
 int32_t SafeOutputFinish(SafeOutput* out, int32_t kind, int32_t writeResult) {
@@ -206,7 +233,7 @@ int32_t SafeOutputFinish(SafeOutput* out, int32_t kind, int32_t writeResult) {
   if (e == 0) e = SafeOutputCommit(out);
   if (e != 0) {
     SafeOutputAbandon(out);
-    return e;
+    return Told(e);
   }
   // The type and creator belong to the file now in place.
   FourCC type = 0, creator = 0;

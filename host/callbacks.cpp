@@ -42,6 +42,11 @@ void InstallInterruptHandler() {
   // A SIGTERM (a logout, a job control system, timeout) is a stop request
   // too: the export under way is abandoned as cleanly as on Ctrl-C.
   sigaction(SIGTERM, &action, nullptr);
+  // So is a SIGHUP: the terminal the run was started from was closed. The
+  // kernel and the shell may each send one, so a second is no more than the
+  // first: it is caught too, not taken as a user who insists.
+  action.sa_flags = 0;
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }

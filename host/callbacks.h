@@ -8,13 +8,14 @@
 
 namespace gyhost {
 
-// SIGINT and SIGTERM only raise a flag; the plug-in learns of it through
-// abortProc. A second one ends the process the usual way.
+// SIGINT, SIGTERM and SIGHUP only raise a flag; the plug-in learns of it
+// through abortProc. A second SIGINT or SIGTERM ends the process the usual
+// way; every SIGHUP is caught.
 void InstallInterruptHandler();
 bool InterruptRequested();
 void ClearInterrupt();
 // What a shell reports for the signal that stopped the run: 130 for SIGINT,
-// 143 for SIGTERM.
+// 143 for SIGTERM, 129 for SIGHUP.
 int InterruptExitStatus();
 
 struct CallbackConfig {

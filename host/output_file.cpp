@@ -199,7 +199,13 @@ OutputCheck CheckOutputPlace(const std::string& path, std::string* error) {
     return OutputCheck::FolderUnusable;
   }
   if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    *error = "the folder " + folder + " cannot be written to (" + std::strerror(errno) + ")";
+    const int e = errno;
+    if (e == EROFS)
+      *error = "the folder " + folder + " is read-only: its disk is mounted read-only";
+    else if (e == EACCES || e == EPERM)
+      *error = "the folder " + folder + " is read-only for you (permission denied)";
+    else
+      *error = "the folder " + folder + " cannot be written to (" + std::strerror(e) + ")";
     return OutputCheck::FolderUnusable;
   }
   return OutputCheck::Writable;

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace gyhost {
 
@@ -19,6 +21,7 @@ char g_label[kLabelBytes] = "";
 int g_percent = -1;  // shown for the open phase
 int g_frameBytes = 0;  // the terminal frame on screen, to be cleared
 bool g_broken = false;  // the open phase's line was ended for a message
+std::vector<std::string> g_afterPhase;  // lines waiting for the phase's end
 
 std::FILE* Stream() { return g_stream ? g_stream : stderr; }
 
@@ -88,9 +91,16 @@ void ReportProgress(int64_t done, int64_t total) {
   Show(int(clamped * 100 / total));
 }
 
-void EndProgressPhase(bool finished) {
-  if (!g_open) return;
-  g_open = false;
+namespace {
+
+void WriteAfterPhase() {
+  std::vector<std::string> lines;
+  lines.swap(g_afterPhase);
+  for (const std::string& line : lines) std::fprintf(Stream(), "%s\n", line.c_str());
+  if (!lines.empty()) std::fflush(Stream());
+}
+
+void EndPhaseLine(bool finished) {
   if (g_style == ProgressStyle::Quiet) return;
   if (finished) Show(100);
   if (g_broken) {
@@ -109,6 +119,15 @@ void EndProgressPhase(bool finished) {
   std::fflush(Stream());
 }
 
+}  // namespace
+
+void EndProgressPhase(bool finished) {
+  if (!g_open) return;
+  g_open = false;
+  EndPhaseLine(finished);
+  WriteAfterPhase();
+}
+
 bool ProgressLineOpen() { return g_open && g_style != ProgressStyle::Quiet && !g_broken; }
 
 void BreakProgressLine() {
@@ -124,9 +143,17 @@ void BreakProgressLine() {
 
 void WriteMessageLine(const char* text) {
   BreakProgressLine();
+  // What waited for the phase's end comes before what follows it.
+  WriteAfterPhase();
   std::fprintf(Stream(), "%s\n", text ? text : "");
   std::fflush(Stream());
 }
+
+void WriteMessageLineAfterPhase(const char* text) {
+  if (!g_open) return WriteMessageLine(text);
+  g_afterPhase.emplace_back(text ? text : "");
+}
+
 const char* ProgressPhaseLabel() { return g_open ? g_label : nullptr; }
 int ProgressPercentShown() { return g_open ? g_percent : -1; }
 

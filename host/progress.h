@@ -39,6 +39,10 @@ bool ProgressLineOpen();
 void BreakProgressLine();
 // BreakProgressLine, then `text` and a newline.
 void WriteMessageLine(const char* text);
+// `text` as WriteMessageLine writes it, but once the open phase has ended
+// (at once when none is open): a line that reports, not one that warns,
+// leaves the phase's line whole.
+void WriteMessageLineAfterPhase(const char* text);
 // The label of the open phase, or null.
 const char* ProgressPhaseLabel();
 // The highest percentage shown for the open phase, -1 before any.

@@ -30,6 +30,7 @@
 #include "host/cli/options.h"
 #include "host/cli/save_requests.h"
 #include "host/progress.h"
+#include "host/readable_file.h"
 #include "host/output_file.h"
 #include "host/result_codes.h"
 #include "host/cli/setting_keys.h"
@@ -48,6 +49,15 @@ namespace {
 PluginInstance g_plugin;
 
 void Say(const std::string& text) { WriteMessageLine(("gyrelle: " + text).c_str()); }
+
+// Every file the run writes is named once, as it is put in place: the
+// plug-in's exports through this hook, OUTPUT and --record by the run.
+bool g_nameWrittenFiles = true;
+// Export files the disk or their folder would not take.
+int32_t g_writeFailures = 0;
+void SayFileWritten(const char* path) {
+  if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
+}
 
 // A recorded descriptor is a few kilobytes; anything past this is not one
 // (a device or a pipe that never ends, a picture given by mistake).
@@ -127,13 +137,27 @@ ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const in
 // The settings to replay: the recorded file first, then --set on top. Every
 // entry is checked before any work: a key, kind or code the filter does not
 // know is refused; a value out of range is put back to its default, and the
-// user is told.
-bool BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::string* error) {
+// user is told. Answers 0 or the exit status of the refusal.
+int BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::string* error) {
   if (!o.descriptorFile.empty()) {
     std::string text;
-    if (!ReadTextFile(o.descriptorFile, &text, error) || !ParseDescriptorText(text, replay, error)) {
+    if (const std::string why = UnreadableReason(o.descriptorFile); !why.empty()) {
+      *error = "cannot read the settings of --descriptor " + o.descriptorFile + ": " + why;
+      return kExitBadInput;
+    }
+    if (!ReadTextFile(o.descriptorFile, &text, error)) {
+      // A pipe that was waited on when the user stopped the run: a stop, not
+      // a file that cannot be read.
+      if (InterruptRequested()) {
+        *error = CancelledText(o.output.empty() ? "nothing" : o.output);
+        return InterruptExitStatus();
+      }
+      *error = "cannot read the settings of --descriptor " + o.descriptorFile + ": " + *error;
+      return kExitBadInput;
+    }
+    if (!ParseDescriptorText(text, replay, error)) {
       *error = o.descriptorFile + ": " + *error;
-      return false;
+      return kExitUsage;
     }
     for (DescEntry& e : *replay) {
       if (!check) break;
@@ -141,7 +165,7 @@ bool BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::stri
       const SettingCheck check = CheckSetting(&e, &message);
       if (check == SettingCheck::Refused) {
         *error = o.descriptorFile + ": " + message;
-        return false;
+        return kExitUsage;
       }
       if (check == SettingCheck::Replaced) Say(o.descriptorFile + ": " + message);
     }
@@ -150,14 +174,14 @@ bool BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::stri
     DescEntry entry;
     if (!ParseSettingByName(s, &entry, error)) {
       *error = "--set " + s + ": " + *error;
-      return false;
+      return kExitUsage;
     }
     std::string message;
     const SettingCheck verdict =
         check ? CheckSetting(&entry, &message, SettingSource::CommandLine) : SettingCheck::Accepted;
     if (verdict == SettingCheck::Refused) {
       *error = "--set " + s + ": " + message;
-      return false;
+      return kExitUsage;
     }
     if (verdict == SettingCheck::Replaced) Say("--set " + s + ": " + message);
     if (const FourCC type = NamedTypeOfKey(entry.key); type != 0 && check && !o.quiet) {
@@ -166,7 +190,7 @@ bool BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::stri
     }
     SetDescriptorEntry(replay, entry);
   }
-  return true;
+  return kExitOK;
 }
 
 // Where the plug-in keeps the settings last accepted with --dialog.
@@ -290,20 +314,26 @@ void ReportMemory(bool verbose, const InvocationOutcome* last) {
 
 // Every file the run will write, checked before any work: a --save onto a
 // folder, two writes to one file, or a write over the input.
-// Answers the exit status of a refusal, or 0.
+// Answers the exit status of a refusal, or 0: the same as OUTPUT's for the
+// same fault (2 for what is never replaced, 4 for a folder that cannot be
+// written to).
 int CheckRunWrites(const HostOptions& o, std::string* error) {
   if (const std::string refused = DialogSaveOntoNonFile(); !refused.empty()) {
     *error = refused + "; nothing was written";
-    return kExitFilterFailed;
+    return kExitUsage;
   }
   std::vector<PlannedWrite> writes = DialogSaveTargets();
-  // The saves' own folders are checked as each save is made; what they
-  // would replace passes the rule every written file does.
-  for (const PlannedWrite& w : writes)
-    if (CheckOutputTarget(w.path, error) != OutputCheck::Writable) {
+  for (const PlannedWrite& w : writes) {
+    const OutputCheck check = CheckOutputPlace(w.path, error);
+    if (check == OutputCheck::TargetRefused) {
       *error = w.what + "=" + *error + "; nothing was written";
       return kExitUsage;
     }
+    if (check == OutputCheck::FolderUnusable) {
+      *error = "cannot write " + w.what + "=" + w.path + ": " + *error + "; nothing was written";
+      return kExitCannotWrite;
+    }
+  }
   if (!o.output.empty()) writes.push_back({"OUTPUT", o.output});
   if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
   return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
@@ -355,7 +385,8 @@ int RunHost(int argc, const char* const* argv) {
   std::string error;
   if (!ParseOptions(argc, argv, &o, &error)) {
     Say(error);
-    std::fprintf(stderr, "Try 'gyrelle --help'.\n");
+    if (o.unreadableFile) return kExitBadInput;
+    Say("try 'gyrelle --help'");
     return kExitUsage;
   }
   if (o.help) {
@@ -386,10 +417,22 @@ int RunHost(int argc, const char* const* argv) {
   // The keys and codes checked are the Gyrelle 2 plug-in's; another plug-in
   // (a test's) gets its settings as they are.
   const bool checkSettings = pluginPath.size() >= 11 && pluginPath.compare(pluginPath.size() - 11, 11, "Gyrelle2.so") == 0;
+  // The plug-in is looked for before any file is read: a run that cannot
+  // render stops at once.
+  if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error)) {
+    Say("cannot load the plug-in " + pluginPath + ": " + error);
+    return kExitNoPlugin;
+  }
+  for (const std::string& load : DialogLoadPaths())
+    if (const std::string why = UnreadableReason(load); !why.empty()) {
+      Say("cannot read the settings file of --load " + load + ": " + why);
+      return kExitBadInput;
+    }
   Descriptor replay;
-  if (!BuildReplay(o, checkSettings, &replay, &error)) {
+  if (const int refused = BuildReplay(o, checkSettings, &replay, &error)) {
+    if (InterruptRequested()) EndProgressPhase(false);
     Say(error);
-    return kExitUsage;
+    return refused;
   }
   if (const std::string conflict = LoadWithSettingsConflict(o); !conflict.empty()) {
     Say(conflict);
@@ -411,6 +454,8 @@ int RunHost(int argc, const char* const* argv) {
     return status;
   }
   const int status = RunOneFile(o, replay, checkSettings, pluginPath);
+  // A phase a failure left open still hands over the lines that waited for it.
+  EndProgressPhase(false);
   FinishFreeing();
   return status;
 }
@@ -455,6 +500,10 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         "an output folder: gyrelle [options] -o OUTDIR " + o.input + "/*.jpg");
     return kExitBadInput;
   }
+  if (const std::string why = UnreadableReason(o.input); !why.empty()) {
+    Say("cannot read " + o.input + ": " + why);
+    return kExitBadInput;
+  }
   BeginProgressPhase("reading");
   if (!ReadImageFile(o.input, &input, &error, o.threads)) {
     EndProgressPhase(false);
@@ -480,7 +529,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     for (const std::string& note : notes) Say(note);
   }
   if (const DescEntry* glue = ReplayEntry(replay, "GLUE");
-      glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32) {
+      glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32 && !o.quiet) {
     Say("note: a glue mode has no effect on a floating-point image; the result is not blended");
   }
   // Settings last accepted in the dialog may read the input otherwise; the
@@ -492,7 +541,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         "2:1 (e.g. " + std::to_string(input.height * 2) + "x" + std::to_string(input.height) +
         "), or set the input mode that fits it (--set Fiky=..., gyrelle --list shows them)");
   }
-  if (checkSettings && !haveReplay && !o.dialog && FileExists(CachedSettingsPath())) {
+  if (checkSettings && !haveReplay && !o.dialog && !o.quiet && FileExists(CachedSettingsPath())) {
     Say("starting from the settings last accepted with --dialog, kept in \"" + CachedSettingsPath() + "\"");
   }
   const bool canvas = o.canvasWidth > 0 && (o.canvasWidth != input.width || o.canvasHeight != input.height);
@@ -513,6 +562,12 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   PlatformConfigureProc configure = g_plugin.module.configure;
   if (configure) {
     configure("processors", o.threads);
+    g_nameWrittenFiles = !o.quiet;
+    configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
+    configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
+    // Pages and pictures a --save writes are named, not opened: no one may
+    // be at the screen of a command-line run.
+    if (HaveDialogSaves() && !DialogUserAsked()) configure("command_line_saves", 1);
     if (o.haveAllocBudget) configure("system_alloc_budget", o.systemAllocBudget);
   } else if (o.threads > 0 || o.haveAllocBudget) {
     Say("warning: the plug-in has no configuration hook; its thread count cannot be set");
@@ -595,7 +650,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
         " (see above)" + NotWritten(o.output));
-    return kExitFilterFailed;
+    // A save the disk would not take fails as OUTPUT would.
+    return g_writeFailures > 0 && HaveDialogSaves() && !DialogScriptStepFailed() ? kExitCannotWrite
+                                                                                 : kExitFilterFailed;
   }
   if (outcome.result != 0) {
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
@@ -661,6 +718,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   // process ends.
   ReleasePicture(&result, o.threads);
   if (!o.quiet && writeResult) Say("wrote " + o.output);
+  if (!o.quiet && !o.recordFile.empty() && !recordToStdout) Say("wrote " + o.recordFile);
   return kExitOK;
 }
 

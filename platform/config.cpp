@@ -12,6 +12,9 @@ std::atomic<bool> g_inline{false};
 std::atomic<bool> g_keepCachedSettings{false};
 std::atomic<int32_t> g_canvasWidth{0}, g_canvasHeight{0};
 std::atomic<bool> g_canvasHonoured{false};
+std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
+std::atomic<bool> g_commandLineSaves{false};
+std::atomic<int32_t*> g_writeFailures{nullptr};
 
 int32_t CanvasSide(int64_t value) { return value > 0 && value <= 32767 ? int32_t(value) : 0; }
 }  // namespace
@@ -24,6 +27,18 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "inline_tasks") == 0) {
     g_inline.store(value != 0);
+    return 0;
+  }
+  if (std::strcmp(key, "file_written_hook") == 0) {
+    g_fileWritten.store(reinterpret_cast<PlatformFileWrittenHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "write_failures") == 0) {
+    g_writeFailures.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "command_line_saves") == 0) {
+    g_commandLineSaves.store(value != 0);
     return 0;
   }
   if (std::strcmp(key, "keep_cached_settings") == 0) {
@@ -53,6 +68,16 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
 int32_t PlatformForcedProcessorCount() { return g_processors.load(); }
 bool PlatformTasksForcedInline() { return g_inline.load(); }
 bool PlatformKeepsCachedSettings() { return g_keepCachedSettings.load(); }
+
+void PlatformNoteFileWritten(const char* utf8Path) {
+  if (const PlatformFileWrittenHook hook = g_fileWritten.load(); hook && utf8Path) hook(utf8Path);
+}
+
+bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+
+void PlatformNoteWriteFailure() {
+  if (int32_t* failures = g_writeFailures.load()) ++*failures;
+}
 
 bool PlatformHonourCanvas() {
   g_canvasHonoured.store(true);

@@ -11,12 +11,26 @@ extern "C" {
 // the machine's count), "inline_tasks" (nonzero: no preemptive tasks),
 // "system_alloc_budget" (-1: unlimited), "keep_cached_settings" (nonzero: the
 // dialog's OK leaves the cached last settings as they were), "canvas_width"
-// and "canvas_height" (the host's canvas, 1 to 32767 each; 0: none).
+// and "canvas_height" (the host's canvas, 1 to 32767 each; 0: none),
+// "file_written_hook" (a PlatformFileWrittenHook the host names each file
+// an export put in place with; 0: none), "command_line_saves" (nonzero: the
+// saves were asked for on a command line, with no one at a window: what
+// they write is not handed to a desktop program, only named),
+// "write_failures" (an int32_t* the plug-in adds one to for each export file
+// the disk or the folder would not take; 0: none).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
 
+using PlatformFileWrittenHook = void (*)(const char* utf8Path);
+
 int32_t PlatformForcedProcessorCount();  // 0 when not forced
+// Tells the host of a file an export has just put in place, whole.
+void PlatformNoteFileWritten(const char* utf8Path);
+bool PlatformSavesFromCommandLine();
+// Tells the host that an export file could not be written: its folder,
+// permissions or disk refused it (not a cancel, not a refused layout).
+void PlatformNoteWriteFailure();
 bool PlatformTasksForcedInline();
 bool PlatformKeepsCachedSettings();
 // Called once (at load) by a plug-in whose final render fills the host's

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -268,6 +269,12 @@ int16_t FSReadFork(int16_t forkNumber, uint32_t count, void* buffer, uint32_t* a
   return done == count ? kFileOK : kEndOfFile;
 }
 
+namespace {
+std::atomic<FSWriteFailureHook> g_writeFailureHook{nullptr};
+}  // namespace
+
+void FSSetWriteFailureHook(FSWriteFailureHook hook) { g_writeFailureHook.store(hook); }
+
 int16_t FSWriteFork(int16_t forkNumber, uint32_t count, const void* buffer, uint32_t* actual) {
   if (actual) *actual = 0;
   if (!buffer && count > 0) return kBadParameter;
@@ -281,8 +288,10 @@ int16_t FSWriteFork(int16_t forkNumber, uint32_t count, const void* buffer, uint
     const ssize_t n = ::pwrite(f->fd, static_cast<const char*>(buffer) + done, count - done, f->mark);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int16_t e = n < 0 ? FromErrno(errno) : int16_t(kIOError);
       if (actual) *actual = done;
-      return n < 0 ? FromErrno(errno) : int16_t(kIOError);
+      if (const FSWriteFailureHook hook = g_writeFailureHook.load()) hook();
+      return e;
     }
     done += uint32_t(n);
     f->mark += n;

@@ -73,6 +73,11 @@ int16_t FSOpenResourceFork(const FSRef* ref, bool forWriting, int16_t* forkNumbe
 int16_t FSCloseFork(int16_t forkNumber);
 int16_t FSReadFork(int16_t forkNumber, uint32_t count, void* buffer, uint32_t* actual);
 int16_t FSWriteFork(int16_t forkNumber, uint32_t count, const void* buffer, uint32_t* actual);
+// Called whenever the disk takes fewer bytes than FSWriteFork was given (a
+// full disk, an I/O error), so that a host can report the file as not
+// written; null: none.
+using FSWriteFailureHook = void (*)();
+void FSSetWriteFailureHook(FSWriteFailureHook hook);
 int16_t FSGetForkSize(int16_t forkNumber, int64_t* size);
 // Cuts or extends the fork; a mark past the new end moves to the end.
 int16_t FSSetForkSize(int16_t forkNumber, int64_t size);

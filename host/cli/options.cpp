@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "host/dialog/dialog_save.h"
 #include "host/io/image_io.h"
 #include "host/cli/setting_names.h"
+#include "host/readable_file.h"
 
 namespace gyhost {
 
@@ -247,6 +249,27 @@ bool HaveSaveToWrite() {
   return false;
 }
 
+// The first "{word}" of a pattern other than {name}; empty when none.
+std::string UnknownPlaceholder(const std::string& pattern) {
+  for (size_t open = pattern.find('{'); open != std::string::npos; open = pattern.find('{', open + 1)) {
+    const size_t close = pattern.find('}', open);
+    if (close == std::string::npos) return "";
+    const std::string word = pattern.substr(open + 1, close - open - 1);
+    bool plain = !word.empty();
+    for (char c : word) plain = plain && (std::isalnum(uint8_t(c)) || c == '_' || c == '-');
+    if (plain && word != "name") return "{" + word + "}";
+  }
+  return "";
+}
+
+// The file of --dialog-script FILE or --dialog-script=FILE at argv[i]; empty
+// for another argument.
+std::string DialogScriptArgument(int argc, const char* const* argv, int i) {
+  const std::string arg = argv[i], name = "--dialog-script";
+  if (arg == name) return i + 1 < argc ? argv[i + 1] : "";
+  return arg.rfind(name + "=", 0) == 0 ? arg.substr(name.size() + 1) : "";
+}
+
 bool ApplyFlag(const std::string& arg, HostOptions* o) {
   if (arg == "--dialog") {
     o->dialog = true;
@@ -293,6 +316,14 @@ bool ParseOptions(int argc, const char* const* argv, HostOptions* o, std::string
       optionsEnded = true;
       continue;
     }
+    // A script that cannot be read is refused as any file to read is.
+    if (const std::string script = DialogScriptArgument(argc, argv, i); !script.empty()) {
+      if (const std::string why = UnreadableReason(script); !why.empty()) {
+        *error = "cannot read the dialog script " + script + ": " + why;
+        o->unreadableFile = true;
+        return false;
+      }
+    }
     if (ParseDialogScriptOption(argc, argv, &i, o, error)) { if (error->empty()) continue; return false; }
     if (ApplyFlag(arg, o)) continue;
     const size_t eq = arg.find('=');
@@ -332,6 +363,11 @@ bool ParseOptions(int argc, const char* const* argv, HostOptions* o, std::string
     // an ordinary run; several cannot all go there.
     struct stat st {};
     const bool folder = stat(o->outputTarget.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (const std::string unknown = folder ? "" : UnknownPlaceholder(o->outputTarget); !unknown.empty()) {
+      *error = "-o " + o->outputTarget + ": unknown placeholder " + unknown +
+               "; the only one is {name}, the input's name without its extension (the extension gives the format)";
+      return false;
+    }
     if (!folder && o->outputTarget.find("{name}") == std::string::npos &&
         FormatFromExtension(o->outputTarget) != ImageFormat::Unknown) {
       if (positional.size() > 1) {
@@ -431,16 +467,28 @@ std::string UsageText() {
          "                      TIFF compression; default same: as the input TIFF\n"
          "                      (uncompressed stays uncompressed), LZW for other inputs\n"
          "  --plugin PATH       the plug-in to load (default: Gyrelle2.so beside gyrelle)\n"
-         "  --quiet, -q         no progress bar and no notes\n"
+         "  --quiet, -q         no progress bar, no notes and no names of written files:\n"
+         "                      nothing when all goes well\n"
          "  --version           the version\n"
          "  --help, -h          this text\n"
          "\n"
          "A run without --set or --descriptor starts from the settings last accepted\n"
          "with --dialog, and says so.\n"
          "\n"
-         "exit status: 0 done, 1 the filter failed or was cancelled (130 on Ctrl-C,\n"
-         "143 on SIGTERM), 2 bad command line or setting, 3 the input cannot be read,\n"
-         "4 the output cannot be written, 5 the plug-in cannot be loaded.\n";
+         "exit status, the same whichever option names the file:\n"
+         "  0    done\n"
+         "  1    the filter, a --save or a --load failed (the message says why), the\n"
+         "       dialog was cancelled, or a step of its script failed\n"
+         "  2    a bad command line or setting, or a file to write that is never\n"
+         "       replaced (a device, a pipe, a folder, a write-protected file)\n"
+         "  3    a file to read cannot be read (INPUT, --descriptor, --load,\n"
+         "       --dialog-script)\n"
+         "  4    a file to write cannot be written (OUTPUT, --record, --save): its\n"
+         "       folder is missing or closed to you, or the writing failed (a full disk)\n"
+         "  5    the plug-in cannot be loaded\n"
+         "  129, 130, 143\n"
+         "       stopped by SIGHUP (the terminal closed), Ctrl-C or SIGTERM: OUTPUT\n"
+         "       is not written and no partial file is left\n";
 }
 
 std::string VersionText() { return "gyrelle (Gyrelle 2) 2.0.0\n"; }

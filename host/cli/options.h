@@ -36,6 +36,9 @@ struct HostOptions {
   int32_t pngLevel = -1;  // -1: the writer's default
   // --tiff-compression: "same" (as the input), "none", "lzw" or "deflate".
   std::string tiffCompression = "same";
+  // The refusal of ParseOptions names a file to read that cannot be read
+  // (exit 3, as for INPUT), not a bad command line.
+  bool unreadableFile = false;
 
   // For tests only.
   HostFaults faults;

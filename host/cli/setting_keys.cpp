@@ -196,9 +196,10 @@ SettingCheck CheckEnumerated(const SettingKey& k, DescEntry* e, std::string* mes
     // An example the user can recognise: Mollweide for the output mode.
     FourCC example = 0;
     zor_ValueToEnum(k.enumType == kEnumTypeOutputMode ? 46 : 2, k.enumType, &example);
+    const int32_t number = k.enumType == kEnumTypeOutputMode ? 46 : 2;
     return Refuse(k, *e,
-                  "it needs a code such as " + FormatFourCC(example) + " or a name such as \"" +
-                      EnumValueName(k.enumType, k.enumType == kEnumTypeOutputMode ? 46 : 2) +
+                  "it needs a code such as " + FormatFourCC(example) + ", its number " + std::to_string(number) +
+                      " or a name such as \"" + EnumValueName(k.enumType, number) +
                       "\" (gyrelle --list shows them all)",
                   message);
   }

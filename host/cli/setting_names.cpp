@@ -54,6 +54,14 @@ std::vector<int32_t> SynonymHolders(FourCC type, const std::string& name) {
   return out;
 }
 
+// Digits only, short enough for a mode's number.
+bool IsWholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 std::string JoinChoices(const std::vector<std::string>& names) {
   std::string out;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -203,6 +211,29 @@ bool ParseSettingByName(const std::string& arg, DescEntry* entry, std::string* e
   const std::string value = arg.substr(eq + 1);
   FourCC code = 0;
   int32_t number = 0;
+  // The number --list shows beside a code stands for that code ("46" is
+  // Mollweide's Fo45); a number without a code (1047) stays a number, as a
+  // recording keeps it.
+  if (type != kEnumTypeQuality && IsWholeNumber(value)) {
+    const int32_t n = int32_t(std::stol(value));
+    FourCC byNumber = 0;
+    zor_ValueToEnum(n, type, &byNumber);
+    if (byNumber != kEnumCodeNone && byNumber != 0) {
+      *entry = DescEntry{};
+      entry->key = key;
+      entry->kind = DescKind::Enumerated;
+      entry->code = type;
+      entry->value = byNumber;
+      return true;
+    }
+    if (EnumValueRecordedAsNumber(type, n)) {
+      *entry = DescEntry{};
+      entry->key = key;
+      entry->kind = DescKind::Integer;
+      entry->integer = n;
+      return true;
+    }
+  }
   const bool isCode = ParseFourCC(value, &code) && zor_EnumToValue(type, code, &number);
   if (!isCode && FindEnumValueByName(type, value, &number)) zor_ValueToEnum(number, type, &code);
   if (isCode || code != 0) {

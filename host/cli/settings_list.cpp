@@ -195,6 +195,53 @@ std::string ListText(const std::string& filter, int32_t* lines) {
   return out + details;
 }
 
+// What people call a result that is not one mode's name: the little planet
+// is the stereographic view looking straight down, as the dialog's button
+// sets it; a cube map is an export every mode has. $CODE stands for the
+// code of `mode`.
+struct Everyday {
+  const char* words[4];
+  int32_t mode;
+  bool listMode;  // the mode's own entry follows
+  const char* text;
+};
+
+constexpr Everyday kEveryday[] = {
+    {{"little planet", "planet", "tiny planet", "stereographic planet"},
+     16,
+     true,
+     "The little planet is the stereographic view ($CODE) looking straight down, as the dialog's\n"
+     "little-planet button sets it: --set Foky=stereographic --set 0034=-90 --set 0037=110; --canvas\n"
+     "2048x2048 makes it square. 0037 widens or narrows the planet, 0035 turns it.\n"},
+    {{"cubemap", "cube map", "cube faces", "skybox"},
+     7,
+     false,
+     "A cube map is an export of any output mode's picture: --save cubemap=PATH[,face=N] writes six\n"
+     "90-degree faces named from PATH with _d _u _l _b _r _f, N pixels a side (gyrelle --help). The\n"
+     "output mode that lays the cube out flat is $CODE (cube).\n"},
+};
+
+const Everyday* FindEveryday(const std::string& filter) {
+  for (const Everyday& e : kEveryday)
+    for (const char* w : e.words)
+      if (w && NameKey(w) == NameKey(filter)) return &e;
+  return nullptr;
+}
+
+std::string EverydayText(const Everyday& e) {
+  FourCC code = 0;
+  zor_ValueToEnum(e.mode, kEnumTypeOutputMode, &code);
+  std::string text = e.text;
+  if (const size_t at = text.find("$CODE"); at != std::string::npos) text.replace(at, 5, FormatFourCC(code));
+  if (!e.listMode) return text;
+  const EnumCodeTable t = EnumCodesOfType(kEnumTypeOutputMode);
+  for (int32_t i = 0; i < t.count; ++i)
+    if (t.entries[i].value == e.mode)
+      return text + "\n" + kSections[0].title + "\n" + ValueLine(kEnumTypeOutputMode, t.entries[i]) +
+             OutputModeDetail(t.entries[i]);
+  return text;
+}
+
 }  // namespace
 
 const char* OutputModeNotDrawable(int32_t mode) {
@@ -209,6 +256,10 @@ std::string SettingsListText() {
 
 bool FilteredListText(const std::string& filter, std::string* text) {
   int32_t lines = 0;
+  if (const Everyday* e = FindEveryday(filter)) {
+    *text = EverydayText(*e);
+    return true;
+  }
   *text = ListText(filter, &lines);
   if (lines > 0) return true;
   std::string near;

@@ -191,8 +191,10 @@ std::string DialogSaveUsageText() {
       "                      runs the dialog's own save or export command for KIND,\n"
       "                      answering its save chooser with PATH, then renders as\n"
       "                      usual; may be repeated; a save that fails stops the run\n"
-      "                      (exit 1) and leaves any file at PATH as it was; the\n"
-      "                      settings a later run starts from stay as they were. KIND:\n";
+      "                      (exit 1; 2 or 4 when PATH is never replaced or cannot\n"
+      "                      be written, as for OUTPUT) and leaves any file at PATH as\n"
+      "                      it was; the settings a later run starts from stay as\n"
+      "                      they were. KIND:\n";
   s += SaveKindsUsageText();
   s += "  --load FILE         loads a settings file (.q2q, any version) with the\n"
        "                      dialog's load command before the saves and the render;\n"

@@ -164,7 +164,7 @@ TEST(SettingNames, SlipsAreMetWithTheNearestNames) {
       {"Fgky=every 10 degree", "did you mean every 10 degrees?"},
       {"0032=delux", "did you mean deluxe?"},
       {"Foky=xyzzyq", "gyrelle --list shows every name and code"},
-      {"Foky=45", "a name such as \"Mollweide\""},
+      {"Foky=99999", "its number 46 or a name such as \"Mollweide\""},  // no mode has the number
       {"0035=sideways", "gyrelle --list shows what each key takes"},
   };
   for (const auto& c : cases) {

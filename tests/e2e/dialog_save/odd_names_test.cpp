@@ -137,7 +137,7 @@ TEST(OddNames, EveryKindWritesExactlyTheNameGivenOrRefusesIt) {
       {"ldraw", ".ldr", "", {}, false},
       {"brickstats", ".html", "", {}, false},
       {"presets", ".html", "", {}, false},
-      {"dots-gallery", ".html", "", {"web_images"}, false},
+      {"modes-gallery", ".html", "", {"web_images"}, false},
   };
   const std::vector<OddName> names = OddNames();
   for (const KindRow& k : kinds) {

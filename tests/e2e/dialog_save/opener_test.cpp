@@ -111,19 +111,18 @@ TEST(DesktopOpener, AFloatImageIsWarnedOfFirst) {
   RemoveDir(dir);
 }
 
-TEST(DesktopOpener, PagesOpenInTheBrowserOrSayWhereTheyAre) {
+// A page saved from the command line is for a script or a later look: no
+// browser is started for it, and -q keeps the run silent (without -q the
+// run names the page as it names every file it writes).
+TEST(DesktopOpener, ACommandLineSaveOpensNoBrowser) {
   const std::string dir = FolderWithOpener();
-  const SaveRun opened = RunGyrelle("--save dots-gallery=$DIR/dots.html", dir, kWithOpener);
-  ASSERT_EQ(opened.status, 0) << opened.err;
-  EXPECT_EQ(Opened(dir), dir + "/dots.html\n");
-  const SaveRun told = RunGyrelle("--save 'modes-gallery=$DIR/all modes.html'", "", "PATH=/usr/bin:/bin");
-  ASSERT_EQ(told.status, 0) << told.err;
-  EXPECT_NE(told.err.find("The page could not be opened in a web browser.\nIt is written at " + told.dir +
-                          "/all modes.html"),
-            std::string::npos)
-      << told.err;
+  const SaveRun r = RunGyrelle("--save 'modes-gallery=$DIR/all modes.html'", dir, kWithOpener);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Exists(dir + "/all modes.html"));
+  ::usleep(500000);  // the opener, were it started, runs on its own
+  EXPECT_FALSE(Exists(dir + "/opened.txt")) << Slurp(dir + "/opened.txt");
+  EXPECT_EQ(r.err, "");
   RemoveDir(dir);
-  RemoveDir(told.dir);
 }
 
 // "All modes" (item 222): the save chooser proposes the output-mode gallery

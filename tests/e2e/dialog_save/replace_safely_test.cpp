@@ -138,7 +138,7 @@ TEST(ReplaceSafely, AFileInAReadOnlyFolderIsRefusedAndKept) {
                                "/doc.psd,size=custom,width=64,height=32 '" + GYRELLE_SOURCE_DIR +
                                "/resources/default_panorama.png' home/out.png 2>&1",
                            &out);
-  EXPECT_EQ(status, 1) << out;
+  EXPECT_EQ(status, 4) << out;  // as for OUTPUT in such a folder
   EXPECT_NE(out.find("the folder " + folder + " is read-only"), std::string::npos) << out;
   EXPECT_EQ(Slurp(folder + "/doc.psd"), kOldBytes);
   EXPECT_EQ(Listing(folder, true), "doc.psd\n");
@@ -151,7 +151,7 @@ TEST(ReplaceSafely, AFolderIsNeverReplaced) {
   ::mkdir((dir + "/looks").c_str(), 0755);
   WriteFile(dir + "/looks/inside.q2q", "kept");
   const SaveRun r = RunGyrelle("--set Foky=Fo45 --save settings=$DIR/looks", dir);
-  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;  // as for OUTPUT onto a folder
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(dir + "/looks/inside.q2q"), "kept");
   EXPECT_EQ(Listing(dir, true), "looks\n");

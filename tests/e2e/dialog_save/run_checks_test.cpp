@@ -77,7 +77,7 @@ TEST(RunChecks, AFolderOrADeviceIsNeverReplaced) {
                                   std::string("--save cubemap=$DIR/keep/../keep.psd --save settings=$DIR/keep")}) {
     SCOPED_TRACE(args);
     const SaveRun r = RunGyrelle(args, dir);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;  // as for OUTPUT onto a folder or a device
     EXPECT_NE(r.err.find("is never replaced; nothing was written"), std::string::npos) << r.err;
     EXPECT_EQ(Listing(dir), before);
   }
@@ -95,6 +95,7 @@ TEST(RunChecks, AFailedStepWritesNoResult) {
     const char* args;
     const char* message;
     bool generated;  // every step is the host's own: none of them may show
+    int status = 1;
   } cases[] = {
       {"a script's step", "expect value 999 1\nclick 2\n", "--dialog-script $DIR/steps.txt",
        "a step of the dialog script failed (see above)", false},
@@ -102,16 +103,17 @@ TEST(RunChecks, AFailedStepWritesNoResult) {
        "/steps.txt:1: no item 999", false},
       {"a save the layout cannot export", "", "--save faces=$DIR/f.psd",
        "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07)", true},
-      {"a save into a missing folder", "", "--save psd=$DIR/none/r.psd", "folder does not exist", true},
+      // Found before any work, as for OUTPUT in a missing folder.
+      {"a save into a missing folder", "", "--save psd=$DIR/none/r.psd", "none does not exist", true, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string dir = NewDir();
     std::system(("printf '" + std::string(c.steps) + "' > '" + dir + "/steps.txt'").c_str());
     const SaveRun r = RunGyrelle(c.args, dir);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("was not written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.status == 1 ? "was not written" : "nothing was written"), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir + "/out.png"));
     // The user reads what failed, not the machinery: no step numbers of the
     // generated steps, no windows' names, no "cancelled".
@@ -148,7 +150,7 @@ TEST(RunChecks, DiskFailuresAreToldInWords) {
     for (const char* kind : {"psd=$DIR/disk/r.psd", "jpeg=$DIR/disk/r.jpg"}) {
       SCOPED_TRACE(kind);
       const SaveRun r = RunGyrelle(std::string("--save ") + kind, dir);
-      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.status, 4) << r.err;  // a file the disk would not take, as for OUTPUT
       EXPECT_NE(r.err.find(d.message), std::string::npos) << r.err;
       EXPECT_EQ(r.err.find("error -"), std::string::npos) << r.err;
       EXPECT_EQ(r.err.find("cancel"), std::string::npos) << r.err;

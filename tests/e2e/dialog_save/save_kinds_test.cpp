@@ -72,7 +72,6 @@ TEST(DialogSave, EveryKindWritesItsFiles) {
       {"presets page", "--save settings=$DIR/one.q2q --save presets=$DIR/presets.html", {"presets.html", "one.q2q"},
        "grep -c one presets.html", "1"},
       {"modes gallery", "--save modes-gallery=$DIR/modes.html", {"modes.html", "web_images"}, nullptr, nullptr},
-      {"memory dots gallery", "--save dots-gallery=$DIR/dots.html", {"dots.html", "web_images"}, nullptr, nullptr},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,6 +87,26 @@ TEST(DialogSave, EveryKindWritesItsFiles) {
     }
     RemoveDir(r.dir);
   }
+}
+
+// The page of the memory dots shows what the dots hold: with none of the
+// user's it would be 25 pictures of the same settings, so it is refused in
+// words and nothing is written; once a dot is kept, the page is written.
+TEST(DialogSave, TheDotsGalleryNeedsADotThatHoldsSettings) {
+  const SaveRun none = RunGyrelle("--save dots-gallery=$DIR/dots.html");
+  EXPECT_EQ(none.status, 1) << none.err;
+  EXPECT_NE(none.err.find("no memory dot holds settings"), std::string::npos) << none.err;
+  EXPECT_FALSE(Exists(none.dir + "/dots.html"));
+  EXPECT_FALSE(Exists(none.dir + "/web_images"));
+  // A click on an empty dot keeps the settings in it, for later runs too.
+  std::system(("printf 'click 47\\nclick 2\\n' > '" + none.dir + "/steps.txt'").c_str());
+  const SaveRun stored = RunGyrelle("--set 0034=30 --dialog-script $DIR/steps.txt", none.dir);
+  ASSERT_EQ(stored.status, 0) << stored.err;
+  const SaveRun page = RunGyrelle("--save dots-gallery=$DIR/dots.html", none.dir);
+  EXPECT_EQ(page.status, 0) << page.err;
+  EXPECT_TRUE(Exists(page.dir + "/dots.html"));
+  EXPECT_TRUE(Exists(page.dir + "/web_images/dot 1.jpg"));
+  RemoveDir(none.dir);
 }
 
 // The folder chosen for the presets page is the one the page lists, not the
@@ -117,13 +136,16 @@ TEST(DialogSave, AFailedSaveWritesNothingAndKeepsTheOldFile) {
     const char* what;
     const char* args;
     const char* message;
+    int status = 1;
   } cases[] = {
       {"a layout without a polyhedron", "--set Foky=Fo45 --save faces=$DIR/x.psd",
        "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode draws no polyhedron"},
       {"a model of a floret", "--set Foky=Fr48 --save obj=$DIR/x.obj", "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode is a floret"},
       {"a model of a sheet", "--set Foky=Fo64 --save obj=$DIR/x.obj", "the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the output mode is a flat sheet"},
-      {"a missing folder", "--save settings=$DIR/no/such/x.q2q", "its folder does not exist"},
-      {"a load of a missing file", "--load $DIR/none.q2q", "cannot open"},
+      // A folder that cannot be written to and a file that cannot be read
+      // stop the run as they would for OUTPUT and INPUT.
+      {"a missing folder", "--save settings=$DIR/no/such/x.q2q", "such does not exist", 4},
+      {"a load of a missing file", "--load $DIR/none.q2q", "none.q2q: there is no such file", 3},
       {"a load of a file that is no settings file", "--load $DIR/keep.q2q", "cannot read the settings file"},
   };
   for (const auto& c : cases) {
@@ -131,7 +153,7 @@ TEST(DialogSave, AFailedSaveWritesNothingAndKeepsTheOldFile) {
     const std::string dir = NewDir();
     std::system(("printf old > '" + dir + "/x.psd'; printf old > '" + dir + "/keep.q2q'").c_str());
     const SaveRun r = RunGyrelle(c.args, dir);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir + "/out.png"));
     EXPECT_EQ(Slurp(dir + "/x.psd"), "old");

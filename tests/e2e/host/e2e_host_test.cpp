@@ -39,7 +39,7 @@ TEST_F(HostRun, InputsThatAreNotImagesAreReported) {
   };
   const Case cases[] = {
       {{text, dir_ / "o.png"}, 3, "not a PNG, JPEG, TIFF or OpenEXR image"},
-      {{dir_ / "missing.png", dir_ / "o.png"}, 3, "No such file or directory"},
+      {{dir_ / "missing.png", dir_ / "o.png"}, 3, "there is no such file"},
       {{in_, dir_ / "o.bmp"}, 2, "cannot tell the output format"},
       {{in_}, 2, "an input and an output file are needed"},
       {{"--plugin", dir_ / "nothing.so", in_, dir_ / "o.png"}, 5, "cannot load the plug-in"},

@@ -120,7 +120,7 @@ TEST_F(Targets, ADescriptorThatNeverEndsStopsAtItsCap) {
                                        Quote(GYRELLE_NEGATE_PLUGIN) + " --descriptor " + Quote(dir_ / source) + " " +
                                        Quote(in_) + " " + Quote(dir_ / "out.png"),
                                    dir_);
-    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.status, 3) << r.err;  // a file to read that cannot be read, as an input would be
     EXPECT_TRUE(Contains(r.err, "larger than 1048576 bytes")) << r.err;
     EXPECT_FALSE(Exists(dir_ / "out.png"));
   }

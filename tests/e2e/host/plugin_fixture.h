@@ -22,6 +22,13 @@ class PluginOnPlasma : public ::testing::Test {
     args.insert(args.begin(), {"--plugin", GYRELLE_PLUGIN});
     return RunGyrelle(args, dir_);
   }
+  // Without --quiet, so that notes and the names of written files show.
+  RunResult RunAloud(const std::vector<std::string>& args) {
+    std::string command = "XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " " + Quote(GYRELLE_EXE) + " --plugin " +
+                          Quote(GYRELLE_PLUGIN);
+    for (const std::string& a : args) command += " " + Quote(a);
+    return RunCommand(command, dir_);
+  }
   ScratchDir dir_;
   std::string in_;
 };

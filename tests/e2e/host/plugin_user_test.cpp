@@ -40,7 +40,7 @@ TEST_F(NewUser, BadSettingsAreRefusedBeforeAnyWork) {
       {{"--set", "Foky=Fo4S"}, "did you mean Fo45?"},
       {{"--set", "Foky=Fo34"}, "Fo33 or Fo35"},
       {{"--set", "GLUE=GL99"}, "GL62"},
-      {{"--set", "Foky=45"}, "needs a code such as Fo45"},
+      {{"--set", "Foky=99999"}, "needs a code such as Fo45"},  // a number no mode has
       {{"--descriptor", desc}, "did you mean Fo45?"},
   };
   for (const auto& c : cases) {
@@ -108,13 +108,13 @@ TEST_F(NewUser, NotesSayWhatTheUserWouldOtherwiseGuess) {
     std::string error;
     ASSERT_TRUE(gyhost::WriteImageFile(floats, gyhost::ImageFormat::Tiff, grey, &error)) << error;
   }
-  r = Run({"--set", "GLUE=GL09", floats, dir_ / "o.tif"});
+  r = RunAloud({"--set", "GLUE=GL09", floats, dir_ / "o.tif"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Contains(r.err, "a glue mode has no effect on a floating-point image")) << r.err;
 
   // After --dialog a plain run says where its settings came from.
   ASSERT_EQ(Run({"--dialog", "--set", "Foky=Fo45", in_, dir_ / "o.png"}).status, 0);
-  r = Run({in_, dir_ / "o.png"});
+  r = RunAloud({in_, dir_ / "o.png"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Contains(r.err, "starting from the settings last accepted with --dialog")) << r.err;
   EXPECT_TRUE(Contains(r.err, "cached settings")) << r.err;

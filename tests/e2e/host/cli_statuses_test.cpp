@@ -1,0 +1,144 @@
+// One exit status per kind of failure, whichever option names the file: a
+// file to read that cannot be read is 3 for INPUT, --descriptor, --load and
+// --dialog-script alike; a file to write that is never replaced is 2 for
+// OUTPUT, --record and --save alike; a folder that cannot be written to is 4
+// for all three. --help and README list the same statuses.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+
+namespace gyhost_e2e {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class Statuses : public PluginOnPlasma {
+ protected:
+  // Files the cases name: a settings file and a script that can be read,
+  // a folder, a pipe, a write-protected file.
+  void SetUp() override {
+    PluginOnPlasma::SetUp();
+    ASSERT_EQ(Run({"--set", "Foky=Fo45", "--record", dir_ / "good.txt", "--save", "settings=" + (dir_ / "good.q2q"),
+                   in_, dir_ / "first.png"})
+                  .status,
+              0);
+    WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
+    std::filesystem::create_directory(dir_ / "folder.png");
+    ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+    WriteFile(dir_ / "locked.png", "kept");
+    ASSERT_EQ(chmod((dir_ / "locked.png").c_str(), 0444), 0);
+  }
+};
+
+// `$` in an argument is the scratch folder.
+std::vector<std::string> InDir(const std::vector<std::string>& args, const ScratchDir& dir) {
+  std::vector<std::string> out;
+  for (std::string a : args) {
+    for (size_t at; (at = a.find('$')) != std::string::npos;) a.replace(at, 1, dir.path());
+    out.push_back(a);
+  }
+  return out;
+}
+
+TEST_F(Statuses, EachKindOfFailureHasOneStatusForEveryOption) {
+  const struct {
+    const char* kind;
+    std::vector<std::string> args;  // before INPUT OUTPUT, unless they name them
+    int status;
+    const char* says;
+  } cases[] = {
+      // A file to read that is missing or a folder.
+      {"INPUT missing", {"$/none.png", "$/o.png"}, 3, "cannot read $/none.png"},
+      {"INPUT a folder", {"$/folder.png", "$/o.png"}, 3, "is a folder"},
+      {"--descriptor missing", {"--descriptor", "$/none.txt"}, 3, "cannot read the settings of --descriptor"},
+      {"--descriptor a folder", {"--descriptor", "$/folder.png"}, 3, "it is a folder"},
+      {"--load missing", {"--load", "$/none.q2q"}, 3, "cannot read the settings file of --load"},
+      {"--load a folder", {"--load", "$/folder.png"}, 3, "it is a folder"},
+      {"--dialog-script missing", {"--dialog-script", "$/none.txt"}, 3, "cannot read the dialog script"},
+      {"--dialog-script a folder", {"--dialog-script=$/folder.png"}, 3, "it is a folder"},
+      // A file to write that is never replaced.
+      {"OUTPUT a pipe", {"@", "$/pipe.png"}, 2, "is a pipe (FIFO)"},
+      {"--record a pipe", {"--record", "$/pipe.png"}, 2, "is a pipe (FIFO)"},
+      {"--save psd a pipe", {"--save", "psd=$/pipe.png"}, 2, "is a device or a pipe"},
+      {"--save settings a pipe", {"--save", "settings=$/pipe.png"}, 2, "is a device or a pipe"},
+      {"OUTPUT a folder", {"@", "$/folder.png"}, 2, "is a folder"},
+      {"--record a folder", {"--record", "$/folder.png"}, 2, "is a folder"},
+      {"--save a folder", {"--save", "settings=$/folder.png"}, 2, "is a folder"},
+      {"OUTPUT write-protected", {"@", "$/locked.png"}, 2, "is write-protected"},
+      {"--record write-protected", {"--record", "$/locked.png"}, 2, "is write-protected"},
+      {"--save write-protected", {"--save", "jpeg=$/locked.png"}, 2, "is write-protected"},
+      // A file to write whose folder is missing.
+      {"OUTPUT in a missing folder", {"@", "$/no/o.png"}, 4, "the folder $/no does not exist"},
+      {"--record in a missing folder", {"--record", "$/no/r.txt"}, 4, "the folder $/no does not exist"},
+      {"--save in a missing folder", {"--save", "psd=$/no/d.psd"}, 4, "the folder $/no does not exist"},
+      {"--save cubemap in a missing folder", {"--save", "cubemap=$/no/c.png"}, 4, "the folder $/no does not exist"},
+      // A bad setting, a bad command line, no plug-in, and what works.
+      {"--set unknown code", {"--set", "Foky=Fo4S"}, 2, "did you mean Fo45?"},
+      {"--descriptor with an unknown key", {"--descriptor", "$/bad.txt"}, 2, "unknown setting key"},
+      {"unknown option", {"--cnavas", "9x9"}, 2, "did you mean --canvas?"},
+      {"--plugin missing", {"--plugin", "$/none.so"}, 5, "cannot load the plug-in"},
+      {"--descriptor that can be read", {"--descriptor", "$/good.txt"}, 0, ""},
+      {"--load that can be read", {"--load", "$/good.q2q"}, 0, ""},
+      {"--dialog-script that can be read", {"--dialog-script", "$/steps.txt"}, 0, ""},
+  };
+  WriteFile(dir_ / "bad.txt", "gyrelle-descriptor 1\nFoxy enum Foty Fo45\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    std::vector<std::string> args = InDir(c.args, dir_);
+    // "@" stands for INPUT where OUTPUT comes next; a case naming neither
+    // gets both.
+    if (!args.empty() && args[0] == "@") {
+      args[0] = in_;
+    } else if (c.args[0][0] == '-') {
+      args.push_back(in_);
+      args.push_back(dir_ / "o.png");
+    }
+    std::filesystem::remove(dir_ / "o.png");
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string says = c.says;
+    for (size_t at; (at = says.find('$')) != std::string::npos;) says.replace(at, 1, dir_.path());
+    EXPECT_TRUE(Contains(r.err, says)) << r.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(Exists(dir_ / "o.png")) << "written though the run failed";
+    }
+  }
+  EXPECT_EQ(ReadFile(dir_ / "locked.png"), "kept");
+  EXPECT_FALSE(Exists(dir_ / "no"));
+}
+
+// The statuses the table above checks are the ones --help and README list.
+TEST_F(Statuses, HelpAndReadmeListTheStatuses) {
+  const RunResult help = Run({"--help"});
+  ASSERT_EQ(help.status, 0);
+  const std::string readme = ReadFile(std::string(GYRELLE_SOURCE_DIR) + "/README.md");
+  for (const char* line : {"  0    done", "  1    the filter, a --save or a --load failed",
+                           "  2    a bad command line or setting, or a file to write that is never",
+                           "  3    a file to read cannot be read (INPUT, --descriptor, --load,",
+                           "  4    a file to write cannot be written (OUTPUT, --record, --save)",
+                           "  5    the plug-in cannot be loaded", "  129, 130, 143"}) {
+    EXPECT_TRUE(Contains(help.out, line)) << line << "\n" << help.out;
+    EXPECT_TRUE(Contains(readme, line)) << line << " is not in README's table";
+  }
+}
+
+// A run that cannot load its plug-in says so before it reads anything: an
+// input that would keep it waiting (a pipe no one writes) is never opened.
+TEST_F(Statuses, AMissingPlugInIsFoundBeforeTheInputIsRead) {
+  const RunResult r =
+      RunCommand("timeout 20 " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(dir_ / "none.so") + " " +
+                     Quote(dir_ / "pipe.png") + " " + Quote(dir_ / "o.png"),
+                 dir_);
+  EXPECT_EQ(r.status, 5) << r.err;
+  EXPECT_TRUE(Contains(r.err, "cannot load the plug-in")) << r.err;
+}
+
+}  // namespace
+}  // namespace gyhost_e2e

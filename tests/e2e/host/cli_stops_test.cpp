@@ -1,0 +1,90 @@
+// A run stopped from outside leaves nothing behind and says it was stopped:
+// a closed terminal's SIGHUP in the middle of an export removes the
+// export's temporary as Ctrl-C does (the kernel and the shell may each send
+// one: the second is caught too), and a stop while a --descriptor pipe is
+// waited on is a stop, not a file that cannot be read.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+
+namespace gyhost_e2e {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every name in `dir`, hidden ones too, but the run's own leftovers of the
+// test (its log and configuration folder).
+std::vector<std::string> Names(const ScratchDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& n : dir.Entries())
+    if (n != "config" && n != "err.txt" && n != "big.png") names.push_back(n);
+  return names;
+}
+
+class Stops : public PluginOnPlasma {};
+
+TEST_F(Stops, AHangupDuringAnExportLeavesNoTemporary) {
+  // Large enough that each export spends a while on its temporary.
+  Convert(Quote(std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png") +
+              " -resize 4096x2048! -depth 8 " + Quote(dir_ / "big.png"),
+          dir_);
+  const struct {
+    const char* what;
+    const char* save;
+  } cases[] = {
+      {"psd", "psd=doc.psd,size=custom,width=8000,height=4000"},
+      {"faces", "faces=faces.psd,size=6000"},
+      {"cube map", "cubemap=c.png,face=2048"},
+  };
+  for (const auto& c : cases) {
+    for (const int hangups : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(hangups) + " SIGHUP");
+      // The signal goes as soon as a temporary shows, so that it lands while
+      // the export is being written however fast the machine is.
+      const std::string kill = hangups == 1 ? "kill -HUP $pid" : "kill -HUP $pid; kill -HUP $pid";
+      const RunResult r = RunCommand(
+          "cd " + Quote(dir_.path()) + " && (XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
+              Quote(GYRELLE_PLUGIN) + " --set Foky=Fo07 --save " + c.save +
+              " big.png out.png 2>err.txt & pid=$!; seen=0; for i in $(seq 4000); do "
+              "if ls -A | grep -q -e 'partial-' -e '.gyrelle-'; then seen=1; break; fi; sleep 0.01; done; " +
+              kill + "; wait $pid; echo $? $seen)",
+          dir_);
+      const std::string err = ReadFile(dir_ / "err.txt");
+      EXPECT_EQ(r.out.substr(0, 3), "129") << r.out << err;
+      EXPECT_EQ(r.out.substr(4, 1), "1") << "the signal did not land during the export";
+      EXPECT_TRUE(Contains(err, "cancelled; out.png was not written")) << err;
+      EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
+    }
+  }
+}
+
+TEST_F(Stops, AStopWhileADescriptorPipeIsReadIsAStop) {
+  ASSERT_EQ(mkfifo((dir_ / "settings").c_str(), 0600), 0);
+  const struct {
+    const char* signal;
+    int status;
+    bool writer;  // someone holds the pipe open and writes nothing
+  } cases[] = {{"INT", 130, false}, {"TERM", 143, false}, {"INT", 130, true}, {"TERM", 143, true}, {"HUP", 129, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + (c.writer ? " while reading" : " while opening"));
+    const std::string writer = c.writer ? "(timeout 20 sleep 10 > settings &) && " : "";
+    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && " + writer + "(XDG_CONFIG_HOME=config " +
+                                       Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) +
+                                       " --descriptor settings plasma.png out.png 2>err.txt & pid=$!; sleep 0.5; "
+                                       "kill -" + c.signal + " $pid; wait $pid; echo $?)",
+                                   dir_);
+    const std::string err = ReadFile(dir_ / "err.txt");
+    EXPECT_EQ(std::atoi(r.out.c_str()), c.status) << err;
+    EXPECT_TRUE(Contains(err, "cancelled")) << err;
+    EXPECT_FALSE(Contains(err, "cannot")) << err;
+    EXPECT_FALSE(Exists(dir_ / "out.png"));
+  }
+}
+
+}  // namespace
+}  // namespace gyhost_e2e
