@@ -99,7 +99,7 @@ const std::string& DialogScriptPath() { return g_scriptPath; }
 
 bool DialogUserAsked() { return g_userAskedForDialog; }
 
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath) {
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet) {
   if (!configure) return;
   // What the plug-in's dialog layer writes on stderr itself does not start
   // inside a progress line of ours.
@@ -115,7 +115,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     if (!g_scriptPath.empty()) {
       std::string text, error;
       if (!UiReadScriptFile(g_scriptPath.c_str(), &text, &error)) {
-        WriteMessageLine((error + ": nothing was saved or written").c_str());
+        WriteMessageLine(("gyrelle: " + error + ": nothing was saved or written").c_str());
         ++g_scriptFailures;
         tail = "";
       } else {
@@ -136,20 +136,34 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   }
   if (scripted) configure("dialog_script_failures", int64_t(reinterpret_cast<intptr_t>(&g_scriptFailures)));
   if (!dialog) return;
+  // With no one to see the dialog, its settings are taken as given: they are
+  // not a choice made in it, and the runs after this one keep the defaults
+  // they had (a script run without a display must not change them).
+  const auto acceptUnseen = [&](const std::string& why) {
+    configure("keep_cached_settings", 1);
+    if (!quiet)
+      WriteMessageLine(("gyrelle: " + why +
+                        ": the dialog accepts its settings at once, and the next runs keep their defaults")
+                           .c_str());
+  };
   // A scripted run shows its windows when there is a display; it needs none.
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    if (!scripted) WriteMessageLine("no display (DISPLAY is not set): the dialog accepts its settings at once");
+    if (!scripted) acceptUnseen("no display (DISPLAY is not set)");
     return;
   }
   // No one there (no server, or one that never answers): as with no display
   // at all, and soon, rather than a window no one can see or a wait for ever.
   std::string why;
-  const void* frontEnd = DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(&why) : nullptr;
+  const void* frontEnd =
+      DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(quiet, display, &why) : nullptr;
   if (!frontEnd) {
-    WriteMessageLine((std::string("cannot open the display \"") + display + "\" (" + why + "): " +
-                      (scripted ? "the script runs headless" : "the dialog accepts its settings at once"))
-                         .c_str());
+    const std::string cannot = std::string("cannot open the display \"") + display + "\" (" + why + ")";
+    if (!scripted) {
+      acceptUnseen(cannot);
+    } else if (!quiet) {
+      WriteMessageLine(("gyrelle: " + cannot + ": the script runs headless").c_str());
+    }
     return;
   }
   configure(scripted ? "dialog_presenter" : "dialog_front_end", int64_t(reinterpret_cast<intptr_t>(frontEnd)));

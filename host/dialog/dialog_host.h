@@ -34,7 +34,8 @@ const std::string& DialogScriptPath();
 // Tells the plug-in where its dialog's input comes from, where its chooser
 // first opens (the folder of `inputPath`), and, for a run with saves, the
 // choosers' answers and who tells the user of a failure.
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath);
+// Under `quiet` it says only what went wrong.
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet);
 // Steps of the dialog script that failed, over every invocation.
 int32_t DialogScriptFailures();
 

@@ -439,8 +439,7 @@ namespace {
 UiScript* BuildScript(const std::string& all, const char* name) {
   std::string error;
   if (!UiCheckScript(all, name, &error)) {
-    UiBeforeStderrLine();
-    std::fprintf(stderr, "%s\n", error.c_str());
+    UiSay(error.c_str());
     return nullptr;
   }
   auto* s = new UiScript;
@@ -462,8 +461,7 @@ UiScript* UiParseScript(const char* text, const char* name) { return BuildScript
 UiScript* UiLoadScript(const char* path) {
   std::string text, error;
   if (!UiReadScriptFile(path, &text, &error)) {
-    UiBeforeStderrLine();
-    std::fprintf(stderr, "%s\n", error.c_str());
+    UiSay(error.c_str());
     return nullptr;
   }
   return BuildScript(text, path);

@@ -271,7 +271,7 @@ TEST_F(Desktop, ASignalWhileTheDialogIsUpEndsTheRunAtOnce) {
     EXPECT_EQ(status, c.status) << gyrelle_.Err();
     EXPECT_EQ(ReadAll(out_), "an older result") << "signal " << c.sig;
     EXPECT_NE(gyrelle_.Err().find("was not written"), std::string::npos) << gyrelle_.Err();
-    EXPECT_EQ(gyrelle_.Err().find("dialog input ended"), std::string::npos) << gyrelle_.Err();
+    EXPECT_EQ(gyrelle_.Err().find("input ended"), std::string::npos) << gyrelle_.Err();
   }
 }
 
