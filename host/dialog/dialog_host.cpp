@@ -12,6 +12,7 @@
 #include "host/dialog/dialog_sdl.h"
 #include "host/dialog/display_probe.h"
 #include "host/cli/options.h"
+#include "host/output_file.h"
 #include "host/progress.h"
 #include "platform/ui/host_port.h"
 #include "platform/ui/script_check.h"
@@ -26,6 +27,7 @@ std::string g_scriptText;  // the steps of --save and --load, then the script's
 int32_t g_scriptFailures = 0;
 std::string g_homeFolder;
 bool g_userAskedForDialog = false;  // --dialog or --dialog-script, not only saves
+std::vector<PlannedWrite> g_screenshots;
 // How long the display's server has to answer before the dialog goes on
 // without it.
 constexpr int kDisplayAnswerMs = 2000;
@@ -90,12 +92,28 @@ bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOpti
   if (error->empty() && (!UiReadScriptFile(g_scriptPath.c_str(), &text, error) ||
                          !UiCheckScript(text, g_scriptPath.c_str(), error)))
     g_scriptPath.clear();
+  // Its screenshots are files the run writes, under the one rule for them
+  // all, checked now (and against the input and the other outputs before
+  // the picture is read).
+  g_screenshots.clear();
+  for (const UiScriptWrite& shot : error->empty() ? UiScriptScreenshots(text) : std::vector<UiScriptWrite>{}) {
+    std::string why;
+    if (CheckOutputPlace(shot.path, &why) != OutputCheck::Writable) {
+      *error = g_scriptPath + ":" + std::to_string(shot.line) + ": screenshot: " + why + "; nothing was written";
+      g_scriptPath.clear();
+      g_screenshots.clear();
+      break;
+    }
+    g_screenshots.push_back({"the dialog script's screenshot (line " + std::to_string(shot.line) + ")", shot.path});
+  }
   o->dialog = true;
   g_userAskedForDialog = true;
   return true;
 }
 
 const std::string& DialogScriptPath() { return g_scriptPath; }
+
+const std::vector<PlannedWrite>& DialogScriptScreenshots() { return g_screenshots; }
 
 bool DialogUserAsked() { return g_userAskedForDialog; }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/dialog/dialog_host.h"
 #include "host/progress.h"
 
 namespace gyhost {
@@ -211,6 +212,10 @@ std::vector<PlannedWrite> DialogSaveTargets() {
     const std::vector<PlannedWrite> each = SaveRequestTargets(r);
     out.insert(out.end(), each.begin(), each.end());
   }
+  // The dialog script's screenshots are checked alike, against the input
+  // and every other output.
+  const std::vector<PlannedWrite>& shots = DialogScriptScreenshots();
+  out.insert(out.end(), shots.begin(), shots.end());
   return out;
 }
 

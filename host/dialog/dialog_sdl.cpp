@@ -188,8 +188,7 @@ void ShowWindow(UiWindow* w) {
       s->xWindow = info.info.x11.window;
       WatchDisplay(info.info.x11.display, g_displayName.c_str());
     }
-    // Menus come and go with every press: only the windows are news.
-    if (!g_quiet && w->windowClass != kUiWindowClassMenu)
+    if (!g_quiet)
       WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
   }
   g_sdl.ShowWindow(s->sdl);

@@ -75,7 +75,7 @@ TEST(DesktopOpener, WithoutAnOpenerThePhotoCommandSaysWhereTheFileIs) {
   Shell("ls '" + dir + "/home/Bilder'", &found);
   ASSERT_NE(found, "");
   const std::string file = dir + "/home/Bilder/" + found.substr(0, found.find('\n'));
-  EXPECT_NE(r.err.find("No image viewer could be opened.\nIt is written at " + file), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("No image viewer could be opened.\ngyrelle: It is written at " + file), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(dir + "/home/Pictures"));
   RemoveDir(dir);
 }
@@ -118,7 +118,7 @@ TEST(DesktopOpener, PagesOpenInTheBrowserOrSayWhereTheyAre) {
   EXPECT_EQ(Opened(dir), dir + "/dots.html\n");
   const SaveRun told = RunGyrelle("--save 'modes-gallery=$DIR/all modes.html'", "", "PATH=/usr/bin:/bin");
   ASSERT_EQ(told.status, 0) << told.err;
-  EXPECT_NE(told.err.find("The page could not be opened in a web browser.\nIt is written at " + told.dir +
+  EXPECT_NE(told.err.find("The page could not be opened in a web browser.\ngyrelle: It is written at " + told.dir +
                           "/all modes.html"),
             std::string::npos)
       << told.err;
