@@ -30,9 +30,9 @@ namespace {
 #define GYRELLE_SDL_CALLS(X) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) X(CreateWindow) \
    X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) X(GetClipboardText) \
    X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) \
-   X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) \
-   X(SetClipboardText) X(SetCursor) X(SetHint) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
-   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
+   X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) \
+   X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetHint) \
+   X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
 #define GYRELLE_SDL_FIELD(name) decltype(&SDL_##name) name;
@@ -154,7 +154,6 @@ void PresentPending() {
     if (s.sdl && s.pending) Present(&s);
 }
 
-
 void ShowWindow(UiWindow* w) {
   Shown* s = Find(w);
   if (!w->visible) {
@@ -188,8 +187,7 @@ void ShowWindow(UiWindow* w) {
       s->xWindow = info.info.x11.window;
       WatchDisplay(info.info.x11.display, g_displayName.c_str());
     }
-    if (!g_quiet)
-      WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
+    if (!g_quiet) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
   }
   g_sdl.ShowWindow(s->sdl);
   s->pending = true;
