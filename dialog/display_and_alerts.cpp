@@ -77,7 +77,8 @@ int16_t ShowVarezAlertoid(const char* windowName, ZorZReply* reply) {
   if (!windowName || !reply) return 0;
   reply->result = 0;
   if (!UiGetFrontEnd()) {
-    PlatformShowWindow(windowName);
+    const UiWindowDefinition* def = FindGyreWindow(windowName);
+    PlatformShowWindow(def && def->title[0] ? def->title : "a window of the dialog");
     return 0;
   }
   void* bundle = CreateTWBundle();

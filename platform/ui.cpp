@@ -32,10 +32,11 @@ void PlatformShowAlert(const char* message, const char* explanation) {
   std::snprintf(g_lastMessage, sizeof g_lastMessage, "%s", message ? message : "");
   std::snprintf(g_lastExplanation, sizeof g_lastExplanation, "%s", explanation ? explanation : "");
   UiBeforeStderrLine();
-  std::fprintf(stderr, "%s\n%s\n", RomanToUtf8(message).c_str(), RomanToUtf8(explanation).c_str());
+  std::fprintf(stderr, "%s%s\n", kUiLinePrefix, RomanToUtf8(message).c_str());
+  if (explanation && *explanation) std::fprintf(stderr, "%s%s\n", kUiLinePrefix, RomanToUtf8(explanation).c_str());
 }
 
-void PlatformShowWindow(const char* windowName) {
+void PlatformShowWindow(const char* title) {
   UiBeforeStderrLine();
-  std::fprintf(stderr, "[window \"%s\"]\n", RomanToUtf8(windowName).c_str());
+  std::fprintf(stderr, "%s\"%s\" is not shown: there is no display\n", kUiLinePrefix, RomanToUtf8(title).c_str());
 }

@@ -8,4 +8,5 @@ void PlatformShowAlert(const char* message, const char* explanation);
 const char* PlatformLastAlertMessage();
 const char* PlatformLastAlertExplanation();
 void PlatformForgetLastAlert();
-void PlatformShowWindow(const char* windowName);
+// A window that cannot be shown (no display), by the title the person would see.
+void PlatformShowWindow(const char* title);

@@ -12,6 +12,7 @@
 #include "host/dialog/dialog_sdl.h"
 #include "host/dialog/display_probe.h"
 #include "host/cli/options.h"
+#include "host/output_file.h"
 #include "host/progress.h"
 #include "platform/ui/host_port.h"
 #include "platform/ui/script_check.h"
@@ -26,6 +27,7 @@ std::string g_scriptText;  // the steps of --save and --load, then the script's
 int32_t g_scriptFailures = 0;
 std::string g_homeFolder;
 bool g_userAskedForDialog = false;  // --dialog or --dialog-script, not only saves
+std::vector<PlannedWrite> g_screenshots;
 // How long the display's server has to answer before the dialog goes on
 // without it.
 constexpr int kDisplayAnswerMs = 2000;
@@ -90,6 +92,20 @@ bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOpti
   if (error->empty() && (!UiReadScriptFile(g_scriptPath.c_str(), &text, error) ||
                          !UiCheckScript(text, g_scriptPath.c_str(), error)))
     g_scriptPath.clear();
+  // Its screenshots are files the run writes, under the one rule for them
+  // all, checked now (and against the input and the other outputs before
+  // the picture is read).
+  g_screenshots.clear();
+  for (const UiScriptWrite& shot : error->empty() ? UiScriptScreenshots(text) : std::vector<UiScriptWrite>{}) {
+    std::string why;
+    if (CheckOutputPlace(shot.path, &why) != OutputCheck::Writable) {
+      *error = g_scriptPath + ":" + std::to_string(shot.line) + ": screenshot: " + why + "; nothing was written";
+      g_scriptPath.clear();
+      g_screenshots.clear();
+      break;
+    }
+    g_screenshots.push_back({"the dialog script's screenshot (line " + std::to_string(shot.line) + ")", shot.path});
+  }
   o->dialog = true;
   g_userAskedForDialog = true;
   return true;
@@ -97,9 +113,11 @@ bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOpti
 
 const std::string& DialogScriptPath() { return g_scriptPath; }
 
+const std::vector<PlannedWrite>& DialogScriptScreenshots() { return g_screenshots; }
+
 bool DialogUserAsked() { return g_userAskedForDialog; }
 
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath) {
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet) {
   if (!configure) return;
   // What the plug-in's dialog layer writes on stderr itself does not start
   // inside a progress line of ours.
@@ -115,7 +133,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     if (!g_scriptPath.empty()) {
       std::string text, error;
       if (!UiReadScriptFile(g_scriptPath.c_str(), &text, &error)) {
-        WriteMessageLine((error + ": nothing was saved or written").c_str());
+        WriteMessageLine(("gyrelle: " + error + ": nothing was saved or written").c_str());
         ++g_scriptFailures;
         tail = "";
       } else {
@@ -136,20 +154,34 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   }
   if (scripted) configure("dialog_script_failures", int64_t(reinterpret_cast<intptr_t>(&g_scriptFailures)));
   if (!dialog) return;
+  // With no one to see the dialog, its settings are taken as given: they are
+  // not a choice made in it, and the runs after this one keep the defaults
+  // they had (a script run without a display must not change them).
+  const auto acceptUnseen = [&](const std::string& why) {
+    configure("keep_cached_settings", 1);
+    if (!quiet)
+      WriteMessageLine(("gyrelle: " + why +
+                        ": the dialog accepts its settings at once, and the next runs keep their defaults")
+                           .c_str());
+  };
   // A scripted run shows its windows when there is a display; it needs none.
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    if (!scripted) WriteMessageLine("no display (DISPLAY is not set): the dialog accepts its settings at once");
+    if (!scripted) acceptUnseen("no display (DISPLAY is not set)");
     return;
   }
   // No one there (no server, or one that never answers): as with no display
   // at all, and soon, rather than a window no one can see or a wait for ever.
   std::string why;
-  const void* frontEnd = DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(&why) : nullptr;
+  const void* frontEnd =
+      DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(quiet, display, &why) : nullptr;
   if (!frontEnd) {
-    WriteMessageLine((std::string("cannot open the display \"") + display + "\" (" + why + "): " +
-                      (scripted ? "the script runs headless" : "the dialog accepts its settings at once"))
-                         .c_str());
+    const std::string cannot = std::string("cannot open the display \"") + display + "\" (" + why + ")";
+    if (!scripted) {
+      acceptUnseen(cannot);
+    } else if (!quiet) {
+      WriteMessageLine(("gyrelle: " + cannot + ": the script runs headless").c_str());
+    }
     return;
   }
   configure(scripted ? "dialog_presenter" : "dialog_front_end", int64_t(reinterpret_cast<intptr_t>(frontEnd)));

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/dialog/dialog_save.h"
 #include "host/plugin_loader.h"
@@ -30,11 +31,14 @@ bool ParseDialogScriptOption(int argc, const char* const* argv, int* i, HostOpti
 // only for saves or loads through it.
 bool DialogUserAsked();
 const std::string& DialogScriptPath();
+// The files the dialog script's screenshot steps write.
+const std::vector<PlannedWrite>& DialogScriptScreenshots();
 
 // Tells the plug-in where its dialog's input comes from, where its chooser
 // first opens (the folder of `inputPath`), and, for a run with saves, the
 // choosers' answers and who tells the user of a failure.
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath);
+// Under `quiet` it says only what went wrong.
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet);
 // Steps of the dialog script that failed, over every invocation.
 int32_t DialogScriptFailures();
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/dialog/dialog_host.h"
 #include "host/progress.h"
 
 namespace gyhost {
@@ -213,6 +214,10 @@ std::vector<PlannedWrite> DialogSaveTargets() {
     const std::vector<PlannedWrite> each = SaveRequestTargets(r);
     out.insert(out.end(), each.begin(), each.end());
   }
+  // The dialog script's screenshots are checked alike, against the input
+  // and every other output.
+  const std::vector<PlannedWrite>& shots = DialogScriptScreenshots();
+  out.insert(out.end(), shots.begin(), shots.end());
   return out;
 }
 
@@ -229,13 +234,14 @@ std::string DialogSaveOntoNonFile() {
 }
 
 void SayDialogMessage(const char* raw) {
-  const std::string message = raw ? raw : "";
+  std::string message = raw ? raw : "";
+  if (message.rfind("gyrelle: ", 0) == 0) message.erase(0, 9);
   size_t line = 0;
   std::string text;
   if (!StepMessage(message, &line, &text)) {
     // After a failure was told, the windows the stopped steps leave open
     // are cancelled and their remaining steps skipped: nothing to act on.
-    if (g_said > 0 && (message.rfind("the dialog input ended while", 0) == 0 ||
+    if (g_said > 0 && (message.rfind("the dialog's input ended while", 0) == 0 ||
                        (message.rfind("dialog steps: ", 0) == 0 && message.find(" were not run") != std::string::npos)))
       return;
     return Say(message);

@@ -32,7 +32,8 @@ const char* const* DialogSaveChooserAnswers();
 std::string DialogSaveUsageText();
 
 // Every file the saves will write (a cube map's six faces, a model's
-// siblings), absolute, in the order of the options.
+// siblings), absolute, in the order of the options, then the dialog
+// script's screenshots.
 std::vector<PlannedWrite> DialogSaveTargets();
 // Why a --save may not write where it says: its path (or one of the files
 // named from it) is an existing folder, device or pipe, which a save never

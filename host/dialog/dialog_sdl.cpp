@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "host/callbacks.h"
+#include "host/dialog/display_guard.h"
 #include "host/progress.h"
 #include "platform/mac_roman.h"
 #include "platform/ui/event_loop.h"
@@ -15,11 +16,8 @@
 
 #if GYRELLE_HAVE_SDL2
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
-#if __has_include(<X11/Xlib.h>)
-#include <X11/Xlib.h>
-#define GYRELLE_HAVE_XLIB 1
-#endif
 
 namespace gyhost {
 
@@ -30,11 +28,11 @@ namespace {
 // in, which took milliseconds at every start. The calls the dialog makes,
 // each bound by its name:
 #define GYRELLE_SDL_CALLS(X) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) X(CreateWindow) \
-   X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(FreeCursor) X(GetClipboardText) X(GetCurrentVideoDriver) \
-   X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) \
-   X(GetWindowID) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) \
-   X(SetClipboardText) X(SetCursor) X(SetHint) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
-   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
+   X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) X(GetClipboardText) \
+   X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) \
+   X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) \
+   X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetHint) \
+   X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
 #define GYRELLE_SDL_FIELD(name) decltype(&SDL_##name) name;
@@ -82,6 +80,10 @@ struct Shown {
   // A size the person dragged the window to: handed on once the drag rests.
   int resizeWidth, resizeHeight;
   Uint32 resizedAt;
+  unsigned long xWindow;  // its window on an X display, 0 elsewhere
+  // Another program (or the window manager) destroyed it: the window
+  // library must not touch it again, nor wait for it to hide.
+  bool destroyedOutside;
 };
 
 // Size events of a drag come in a stream; the window is laid out again
@@ -94,6 +96,12 @@ constexpr Uint32 kPresentIntervalMs = 40;
 
 Shown g_shown[kWindows];
 int g_opened = 0;
+bool g_quiet = false;
+std::string g_displayName;
+// Why the dialog is being closed from outside it (a window destroyed, the
+// display lost), said once; empty while it is not.
+std::string g_closedWhy;
+bool g_closedWhySaid = false;
 UiFrontEnd g_frontEnd;
 SDL_Cursor* g_cursors[3];
 
@@ -110,6 +118,12 @@ Shown* FindSdl(Uint32 id) {
 }
 
 void Close(Shown* s) {
+  // Hiding or destroying a window the display no longer has would wait for
+  // ever for its unmapping; the display that has gone takes no more calls.
+  if (s->destroyedOutside || DisplayLost()) {
+    *s = Shown{};
+    return;
+  }
   if (s->texture) g_sdl.DestroyTexture(s->texture);
   if (s->renderer) g_sdl.DestroyRenderer(s->renderer);
   if (s->sdl) g_sdl.DestroyWindow(s->sdl);
@@ -140,11 +154,10 @@ void PresentPending() {
     if (s.sdl && s.pending) Present(&s);
 }
 
-void WindowChanged(void*, UiWindow* w) {
-  if (!w) return;
+void ShowWindow(UiWindow* w) {
   Shown* s = Find(w);
   if (!w->visible) {
-    if (s) g_sdl.HideWindow(s->sdl);
+    if (s && !s->destroyedOutside) g_sdl.HideWindow(s->sdl);
     return;
   }
   if (!s) {
@@ -168,27 +181,41 @@ void WindowChanged(void*, UiWindow* w) {
     s->window = w;
     s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
     ++g_opened;
-    WriteMessageLine((std::string("opened the window \"") + w->name + "\" on the display").c_str());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (g_sdl.GetWindowWMInfo(s->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+      s->xWindow = info.info.x11.window;
+      WatchDisplay(info.info.x11.display, g_displayName.c_str());
+    }
+    if (!g_quiet) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
   }
   g_sdl.ShowWindow(s->sdl);
   s->pending = true;
   if (g_sdl.GetTicks() - s->presentedAt >= kPresentIntervalMs) Present(s);
 }
 
+void WindowChanged(void*, UiWindow* w) {
+  if (!w || !g_closedWhy.empty() || DisplayLost()) return;
+  Guarded([w] { ShowWindow(w); });
+}
+
 void WindowGone(void*, UiWindow* w) {
-  if (Shown* s = Find(w)) Close(s);
+  if (Shown* s = Find(w)) Guarded([s] { Close(s); });
+  // The display lost during the call: the window is forgotten all the same.
+  if (Shown* s = Find(w)) *s = Shown{};
 }
 
 bool SetClipboard(void*, const char* roman) {
   char utf8[kUiTitleBytes * 3 + 1];
   MacRomanToUtf8(roman, utf8, sizeof utf8);
-  return g_sdl.SetClipboardText(utf8) == 0;
+  bool set = false;
+  Guarded([&] { set = g_sdl.SetClipboardText(utf8) == 0; });
+  return set;
 }
 
 bool GetClipboard(void*, char* text, int32_t size) {
-  if (!g_sdl.HasClipboardText()) return false;
-  char* utf8 = g_sdl.GetClipboardText();
-  if (!utf8) return false;
+  char* utf8 = nullptr;
+  if (!Guarded([&] { utf8 = g_sdl.HasClipboardText() ? g_sdl.GetClipboardText() : nullptr; }) || !utf8) return false;
   // Only what the fields can show: printable ASCII, up to the first line end.
   int32_t n = 0;
   for (const char* c = utf8; *c && *c != '\n' && *c != '\r' && n + 1 < size; ++c)
@@ -200,7 +227,7 @@ bool GetClipboard(void*, char* text, int32_t size) {
 
 void CursorChanged(void*, int32_t cursor) {
   const int i = cursor == kUiCursorOpenHand || cursor == kUiCursorClosedHand ? 1 : cursor == kUiCursorWatch ? 2 : 0;
-  if (g_cursors[i]) g_sdl.SetCursor(g_cursors[i]);
+  if (g_cursors[i]) Guarded([i] { g_sdl.SetCursor(g_cursors[i]); });
 }
 
 uint32_t Modifiers(Uint16 mod) {
@@ -218,6 +245,20 @@ bool Translate(const SDL_Event& e, UiInput* out) {
     case SDL_QUIT:
       out->type = kUiInputEnd;
       return true;
+    case SDL_SYSWMEVENT: {
+      // A window of ours destroyed by another program or the window
+      // manager (not closed by its close box, which asks first): the window
+      // library is not told, and would wait on it for ever.
+      const SDL_SysWMmsg* m = e.syswm.msg;
+      if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
+      for (Shown& s : g_shown)
+        if (s.sdl && s.xWindow != 0 && s.xWindow == m->msg.x11.event.xdestroywindow.window) {
+          s.destroyedOutside = true;
+          if (g_closedWhy.empty())
+            g_closedWhy = UiWindowWords(s.window) + " was closed by another program";
+        }
+      return false;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       Shown* s = FindSdl(e.button.windowID);
@@ -368,18 +409,30 @@ bool ResizePending() {
 // A signal's flag is looked at least this often while the dialog waits.
 constexpr int kInterruptPollMs = 50;
 
-bool Next(void*, UiInput* out, double waitMs) {
+// Closed from outside (a window destroyed, the display gone or silent), or
+// a stop asked for: every window goes as its Cancel would, at once. The
+// reason is said once; a stop asked for is told by the host.
+bool ClosingFromOutside(UiInput* out) {
+  if (DisplayLost() && g_closedWhy.empty()) g_closedWhy = DisplayLostWhy();
+  if (g_closedWhy.empty() && !InterruptRequested()) return false;
+  DisplayHurry();
+  if (!g_closedWhy.empty() && !g_closedWhySaid && !InterruptRequested()) {
+    g_closedWhySaid = true;
+    WriteMessageLine(("gyrelle: " + g_closedWhy + ": the dialog is cancelled").c_str());
+  }
+  *out = UiInput{};
+  out->type = kUiInputQuit;
+  return true;
+}
+
+bool NextFromDisplay(UiInput* out, double waitMs) {
   PresentPending();
   SDL_Event e;
   const int timeout = waitMs < 0 ? 100 : int(waitMs);
   const Uint32 start = g_sdl.GetTicks();
   for (;;) {
-    // Ctrl-C or SIGTERM: the dialog goes as its Cancel would, at once.
-    if (InterruptRequested()) {
-      *out = UiInput{};
-      out->type = kUiInputQuit;
-      return true;
-    }
+    if (ClosingFromOutside(out)) return true;
+    DisplayStillAnswering();
     if (RestedResize(out)) return true;
     const Uint32 spent = g_sdl.GetTicks() - start;
     int wait = waitMs < 0 ? timeout : (timeout > int(spent) ? timeout - int(spent) : 0);
@@ -394,11 +447,23 @@ bool Next(void*, UiInput* out, double waitMs) {
   }
 }
 
+bool Next(void*, UiInput* out, double waitMs) {
+  if (ClosingFromOutside(out)) return true;
+  bool got = false;
+  if (Guarded([&] { got = NextFromDisplay(out, waitMs); })) return got;
+  // The display was lost on the way: the input ends here.
+  return ClosingFromOutside(out);
+}
+
 bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
   const Shown* s = w ? Find(w) : nullptr;
-  const int display = s ? g_sdl.GetWindowDisplayIndex(s->sdl) : 0;
   SDL_Rect usable;
-  if (display < 0 || g_sdl.GetDisplayUsableBounds(display, &usable) != 0) return false;
+  bool known = false;
+  Guarded([&] {
+    const int display = s ? g_sdl.GetWindowDisplayIndex(s->sdl) : 0;
+    known = display >= 0 && g_sdl.GetDisplayUsableBounds(display, &usable) == 0;
+  });
+  if (!known) return false;
   *out = Rect{int16_t(usable.y), int16_t(usable.x), int16_t(usable.y + usable.h), int16_t(usable.x + usable.w)};
   return true;
 }
@@ -414,7 +479,7 @@ bool ShowsWindows(const char* driver) {
   return false;
 }
 
-void Stop() {
+void StopNow() {
   for (Shown& s : g_shown)
     if (s.sdl) Close(&s);
   for (SDL_Cursor*& c : g_cursors)
@@ -422,39 +487,20 @@ void Stop() {
   g_sdl.Quit();
 }
 
-#if GYRELLE_HAVE_XLIB
-// Xlib's own answer to an error from the display is to print it and end the
-// process, which would end the run and lose the settings with it. The
-// window library can send to a menu window the display has not seen yet or
-// no longer has (a BadWindow); nothing is lost then and the dialog goes on.
-// Any other error is said once, and the dialog goes on too.
-int KeepGoingOnDisplayError(Display*, XErrorEvent* e) {
-  if (e->error_code == BadWindow) return 0;
-  static bool said = false;
-  if (!said) {
-    said = true;
-    WriteMessageLine(("the display reported error " + std::to_string(int(e->error_code)) + " on request " +
-                      std::to_string(int(e->request_code)) + "; the dialog goes on")
-                         .c_str());
-  }
-  return 0;
+// At exit. A window another program destroyed is still in the window
+// library's list, and closing it there would wait for ever: the process
+// ends without that courtesy then, as after a lost display.
+void Stop() {
+  DisplayHurry();
+  bool destroyedOutside = false;
+  for (const Shown& s : g_shown) destroyedOutside = destroyedOutside || (s.sdl && s.destroyedOutside);
+  if (destroyedOutside || !g_closedWhy.empty() || DisplayLost()) return;
+  Guarded([] { StopNow(); });
 }
-
-// The window library brought Xlib in; this reaches the copy it loaded.
-void KeepDisplayErrorsFromEndingTheRun() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!xlib) return;
-  using SetHandler = XErrorHandler (*)(XErrorHandler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"))) set(KeepGoingOnDisplayError);
-  dlclose(xlib);
-}
-#else
-void KeepDisplayErrorsFromEndingTheRun() {}
-#endif
 
 }  // namespace
 
-const void* StartSdlFrontEnd(std::string* why) {
+const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) {
   static bool started = false;
   if (started) return &g_frontEnd;
   static std::string unloadable;
@@ -476,7 +522,15 @@ const void* StartSdlFrontEnd(std::string* why) {
     return nullptr;
   }
   started = true;
-  if (std::strcmp(g_sdl.GetCurrentVideoDriver(), "x11") == 0) KeepDisplayErrorsFromEndingTheRun();
+  g_quiet = quiet;
+  g_displayName = display ? display : "";
+  SetDisplayQuiet(quiet);
+  if (std::strcmp(g_sdl.GetCurrentVideoDriver(), "x11") == 0) {
+    InstallDisplayHandlers();
+    // The display's own events reach the front end too: a window destroyed
+    // from outside is seen only there.
+    g_sdl.EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   g_cursors[0] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
@@ -494,7 +548,7 @@ int SdlWindowsOpened() { return g_opened; }
 #else
 
 namespace gyhost {
-const void* StartSdlFrontEnd(std::string* why) {
+const void* StartSdlFrontEnd(bool, const char*, std::string* why) {
   *why = "gyrelle was built without SDL2";
   return nullptr;
 }

@@ -13,7 +13,9 @@ namespace gyhost {
 // Windows live in the plug-in's UI layer alone: the front end tells it where
 // a window went and how large the screen is through the front end record,
 // and keeps no window list of the layer's.
-const void* StartSdlFrontEnd(std::string* why);
+// Under `quiet` it says nothing of the windows it opens. `display` names the
+// display in what it says.
+const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why);
 // Windows opened on the display so far.
 int SdlWindowsOpened();
 

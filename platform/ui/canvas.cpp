@@ -212,7 +212,7 @@ UiColor UiPixelAt(const UiCanvas* canvas, int32_t x, int32_t y) {
   return UiColor{p[0], p[1], p[2], p[3]};
 }
 
-bool UiWriteCanvasPNG(const UiCanvas* canvas, const char* path) {
+bool UiWriteCanvasPNG(const UiCanvas* canvas, const char* path, std::string* why) {
   if (!canvas || !canvas->pixels) return false;
-  return UiWritePNG(path, canvas->pixels, canvas->width, canvas->height, canvas->width * 4, 4);
+  return UiWritePNG(path, canvas->pixels, canvas->width, canvas->height, canvas->width * 4, 4, why);
 }

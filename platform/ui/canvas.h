@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/ui_types.h"
 
@@ -51,7 +52,9 @@ int32_t UiTextLineHeight();
 
 // The pixel at (x, y); transparent black outside.
 UiColor UiPixelAt(const UiCanvas* canvas, int32_t x, int32_t y);
-bool UiWriteCanvasPNG(const UiCanvas* canvas, const char* path);
+// As UiWritePNG writes (png_write.h): whole or not at all, never into a
+// device, a pipe or a write-protected file.
+bool UiWriteCanvasPNG(const UiCanvas* canvas, const char* path, std::string* why = nullptr);
 
 constexpr UiColor kUiBlack{0, 0, 0, 255};
 constexpr UiColor kUiWhite{255, 255, 255, 255};

@@ -129,7 +129,7 @@ bool ProcessOnce(double waitMs) {
 void CancelForLackOfInput(UiWindow* w) {
   // A stop the process was asked for is told by the host, once.
   if (!g_quitAsked)
-    UiSay((std::string("the dialog input ended while the window \"") + w->name + "\" was open: cancelling it").c_str());
+    UiSay(("the dialog's input ended while " + UiWindowWords(w) + " was open: it is cancelled").c_str());
   if (w->cancelButton) {
     UiSendControlCommand(w->cancelButton, 0);
   } else {

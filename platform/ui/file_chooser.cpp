@@ -334,7 +334,8 @@ bool RunWindow(const UiChooserRequest& request, std::string* out) {
     Enter(&ch, start);
     const UiEventTypeSpec cmd[] = {{kUiClassCommand, kUiCommandProcess}};
     UiInstallEventHandler(&ch.window->target, ChooserCommand, 1, cmd, &ch, nullptr);
-    if (request.mode == kUiPutFile) UiSetKeyboardFocus(ch.window, Item(ch.window, kUiChooserItemName));
+    // A path typed at once, then Return, is the answer in every mode.
+    UiSetKeyboardFocus(ch.window, Item(ch.window, kUiChooserItemName));
     UiShowWindow(ch.window);
     UiSelectWindow(ch.window);
     UiRunAppModalLoopForWindow(ch.window);

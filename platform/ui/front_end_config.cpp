@@ -114,9 +114,9 @@ void UiBeginDialogInput() {
       UiSetFrontEnd(&g_scripted);
       return;
     }
-    UiBeforeStderrLine();
-    std::fprintf(stderr, "the dialog script %s is not run: the dialog is cancelled\n",
-                 g_scriptText.empty() ? g_scriptPath.c_str() : "steps");
+    UiSay((std::string("the dialog script ") + (g_scriptText.empty() ? g_scriptPath : std::string("steps")) +
+           " is not run: the dialog is cancelled")
+              .c_str());
     if (g_failures) ++*g_failures;
     const UiFrontEnd nothing{nullptr, [](void*, UiInput* out, double) {
                                *out = UiInput{};

@@ -247,7 +247,7 @@ void RunLine(UiScript* s, const std::string& raw) {
     UiDrawWindow(w);
     UiWindow* menu = UiOpenMenuWindow();
     if (!menu || menu == w) {
-      if (!UiWriteCanvasPNG(&w->canvas, path.c_str())) Fail(s, "cannot write " + path);
+      if (std::string why; !UiWriteCanvasPNG(&w->canvas, path.c_str(), &why)) Fail(s, "screenshot: " + why);
       return;
     }
     // An open menu lies over the window: the picture shows what a person sees.
@@ -259,7 +259,7 @@ void RunLine(UiScript* s, const std::string& raw) {
                 Rect{0, 0, int16_t(w->canvas.height), int16_t(w->canvas.width)});
     UiDrawImage(&seen, menu->canvas.pixels, menu->canvas.width, menu->canvas.height, menu->canvas.width * 4, 4,
                 Rect{y, x, int16_t(y + menu->canvas.height), int16_t(x + menu->canvas.width)});
-    if (!UiWriteCanvasPNG(&seen, path.c_str())) Fail(s, "cannot write " + path);
+    if (std::string why; !UiWriteCanvasPNG(&seen, path.c_str(), &why)) Fail(s, "screenshot: " + why);
     UiCanvasDispose(&seen);
     return;
   }
@@ -439,8 +439,7 @@ namespace {
 UiScript* BuildScript(const std::string& all, const char* name) {
   std::string error;
   if (!UiCheckScript(all, name, &error)) {
-    UiBeforeStderrLine();
-    std::fprintf(stderr, "%s\n", error.c_str());
+    UiSay(error.c_str());
     return nullptr;
   }
   auto* s = new UiScript;
@@ -462,8 +461,7 @@ UiScript* UiParseScript(const char* text, const char* name) { return BuildScript
 UiScript* UiLoadScript(const char* path) {
   std::string text, error;
   if (!UiReadScriptFile(path, &text, &error)) {
-    UiBeforeStderrLine();
-    std::fprintf(stderr, "%s\n", error.c_str());
+    UiSay(error.c_str());
     return nullptr;
   }
   return BuildScript(text, path);

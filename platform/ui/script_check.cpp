@@ -235,3 +235,19 @@ bool UiCheckScript(const std::string& text, const char* name, std::string* error
   return true;
 }
 
+std::vector<UiScriptWrite> UiScriptScreenshots(const std::string& text) {
+  std::vector<UiScriptWrite> out;
+  std::istringstream lines(text);
+  int32_t number = 0;
+  for (std::string raw; std::getline(lines, raw);) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Read as the step reads it: the rest of the line after the verb.
+    std::istringstream in(raw.substr(0, raw.find('#')));
+    std::string verb, path;
+    if (!(in >> verb) || verb != "screenshot") continue;
+    std::getline(in >> std::ws, path);
+    if (!path.empty()) out.push_back({number, path});
+  }
+  return out;
+}

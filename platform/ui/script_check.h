@@ -18,6 +18,14 @@ bool UiReadScriptFile(const char* path, std::string* text, std::string* error);
 // Checks every step: false with "NAME:LINE: what is wrong". Lines may end in CR LF.
 bool UiCheckScript(const std::string& text, const char* name, std::string* error);
 
+// The files a script's screenshot steps write, with their lines (from 1),
+// in order: a run checks them before any work as it does its other outputs.
+struct UiScriptWrite {
+  int32_t line;
+  std::string path;
+};
+std::vector<UiScriptWrite> UiScriptScreenshots(const std::string& text);
+
 // A step's words, its comment left out.
 std::vector<std::string> UiScriptWords(const std::string& line);
 // The modifier bits named by words[from...].

@@ -118,8 +118,12 @@ void UiSay(const char* message) {
     g_messageHook(message ? message : "");
   } else {
     UiBeforeStderrLine();
-    std::fprintf(stderr, "%s\n", message ? message : "");
+    std::fprintf(stderr, "%s%s\n", UiHasLinePrefix(message) ? "" : kUiLinePrefix, message ? message : "");
   }
+}
+
+bool UiHasLinePrefix(const char* line) {
+  return line && std::strncmp(line, kUiLinePrefix, sizeof kUiLinePrefix - 1) == 0;
 }
 
 void UiSetStderrLineHook(UiStderrLineHook hook) { g_stderrLineHook = hook; }

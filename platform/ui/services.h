@@ -30,6 +30,9 @@ void UiNoteCommandFailure(const char* message);
 using UiMessageHook = void (*)(const char* message);
 void UiSetMessageHook(UiMessageHook hook);
 void UiSay(const char* message);
+// Every line the program writes starts so, whoever writes it.
+inline constexpr char kUiLinePrefix[] = "gyrelle: ";
+bool UiHasLinePrefix(const char* line);
 int32_t UiCommandFailureCount();
 // Called before every line this layer writes on stderr itself (alerts,
 // window notes, a script's refusal): a host that draws progress lines

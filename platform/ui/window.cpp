@@ -470,3 +470,4 @@ UiStatus UiGetControlData(UiControl* c, int16_t part, FourCC tag, uint32_t size,
   if (outSize) *outSize = uint32_t(s);
   return st;
 }
+

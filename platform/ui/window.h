@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/events.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/ui_types.h"
 
 struct UiWindow;
@@ -111,6 +113,9 @@ void UiDisposeWindow(UiWindow* window);
 UiWindow* UiWindowFromRef(void* ref);
 int32_t UiLiveWindowCount();
 UiWindow* UiFrontWindow();
+// The window as the person sees it, for a message: its title in quotes, or
+// what it is ("a warning", "a menu", ...).
+inline std::string UiWindowWords(const UiWindow* window);
 UiWindow* UiWindowAt(int32_t index);  // 0..UiLiveWindowCount()-1, back to front
 
 void UiShowWindow(UiWindow* window);
@@ -164,3 +169,18 @@ void UiSetPort(UiWindow* window);
 
 // Draws one standard control (control_draw.cpp).
 void UiDrawStandardControl(UiCanvas* canvas, const UiControl* c);
+
+inline std::string UiWindowWords(const UiWindow* w) {
+  if (!w) return "a window of the dialog";
+  if (w->title[0]) return std::string("\"") + w->title + "\"";
+  switch (w->windowClass) {
+    case kUiWindowClassAlert:
+      return "a warning";
+    case kUiWindowClassSheet:
+      return "the options sheet of the dialog";
+    case kUiWindowClassMenu:
+      return "a menu";
+    default:
+      return "a window of the dialog";
+  }
+}

@@ -88,7 +88,7 @@ TEST(DesktopOpen, AReplacedOpenerSeesWhatIsOpened) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(OpenOrSayWhere("/tmp/caf\xc3\xa9.psd", "No image viewer could be opened."), kNoDesktopOpener);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "No image viewer could be opened.\nIt is written at /tmp/caf\xc3\xa9.psd\n");
+            "gyrelle: No image viewer could be opened.\ngyrelle: It is written at /tmp/caf\xc3\xa9.psd\n");
   PlatformReplaceOpener(nullptr);
 }
 

@@ -31,6 +31,8 @@ class Desk {
   // The screen as RGB bytes, row after row.
   bool Screenshot(std::vector<uint8_t>* rgb, const std::string& keepAsPng = "") const;
   int width() const { return width_; }
+  // The virtual X server, for a test that stops or ends it itself.
+  pid_t server() const { return server_; }
   int height() const { return height_; }
 
  private:

@@ -101,7 +101,7 @@ class Desktop : public testing::Test {
   void StartGyrelle(const std::string& display) {
     // The display's own libraries keep memory until exit that a leak
     // checker would count.
-    ASSERT_TRUE(gyrelle_.Spawn({GYRELLE_EXE, "-q", "--dialog", std::string(GYRELLE_SOURCE_DIR) +
+    ASSERT_TRUE(gyrelle_.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) +
                                     "/resources/default_panorama.png", out_},
                                {"DISPLAY=" + display, "HOME=" + dir_, "ASAN_OPTIONS=detect_leaks=0"},
                                dir_ + "/err.txt"));
@@ -111,7 +111,7 @@ class Desktop : public testing::Test {
   // gyrelle opens no window.
   bool OpenDialog(DeskWindow* main) {
     StartGyrelle(desk_.display());
-    if (!gyrelle_.WaitForErr("opened the window \"xparams\"", 60)) {
+    if (!gyrelle_.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
       if (gyrelle_.Err().find("built without SDL2") != std::string::npos) {
         skipped_ = "gyrelle was built without SDL2";
         return false;
@@ -271,7 +271,7 @@ TEST_F(Desktop, ASignalWhileTheDialogIsUpEndsTheRunAtOnce) {
     EXPECT_EQ(status, c.status) << gyrelle_.Err();
     EXPECT_EQ(ReadAll(out_), "an older result") << "signal " << c.sig;
     EXPECT_NE(gyrelle_.Err().find("was not written"), std::string::npos) << gyrelle_.Err();
-    EXPECT_EQ(gyrelle_.Err().find("dialog input ended"), std::string::npos) << gyrelle_.Err();
+    EXPECT_EQ(gyrelle_.Err().find("input ended"), std::string::npos) << gyrelle_.Err();
   }
 }
 
@@ -308,11 +308,88 @@ TEST_F(Desktop, ADisplayWhereNoOneAnswersIsGivenUpAtOnce) {
     EXPECT_EQ(status, 0) << display << "\n" << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("cannot open the display \"" + display + "\""), std::string::npos) << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("the dialog accepts its settings at once"), std::string::npos) << gyrelle_.Err();
-    EXPECT_EQ(gyrelle_.Err().find("opened the window"), std::string::npos) << gyrelle_.Err();
+    EXPECT_EQ(gyrelle_.Err().find("opened"), std::string::npos) << gyrelle_.Err();
+    EXPECT_NE(gyrelle_.Err().find("the next runs keep their defaults"), std::string::npos) << gyrelle_.Err();
     struct stat st;
     EXPECT_TRUE(::stat(out_.c_str(), &st) == 0 && st.st_size > 0) << display << ": the result was written";
   }
   ::close(silent);
+}
+
+// The dialog's window or its display taken away from outside while the
+// dialog is up: a window another program destroys, an X server that ends,
+// one that stops answering (and then a stop is asked for). Each ends the
+// run within 2 s as the dialog's Cancel would (exit 1; 143 for the stop),
+// with one line that says why and no word of Xlib's, the output not
+// written.
+TEST_F(Desktop, TheDialogGoesAsCancelWhenItsWindowOrDisplayIsTakenAway) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* says;  // empty: nothing besides the cancel
+  } cases[] = {
+      {"window closed", 1, "\"Gyrelle 2\" was closed by another program: the dialog is cancelled"},
+      {"display killed", 1, "went away: the dialog is cancelled"},
+      {"display frozen, then SIGTERM", 143, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case takes its display away: a server of its own each time.
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+    std::ofstream(out_) << "an older result";
+    Child gyrelle;
+    ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
+                               out_},
+                              {"DISPLAY=" + desk.display(), "HOME=" + dir_, "ASAN_OPTIONS=detect_leaks=0"},
+                              dir_ + "/err.txt"));
+    if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
+      if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "built without SDL2";
+      FAIL() << "no dialog window:\n" << gyrelle.Err();
+    }
+    DeskWindow main;
+    ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+    // The preview is drawn and shown before the display is taken away.
+    ::usleep(1500000);
+    double from = NowMs();
+    if (c.status == 1 && std::string(c.what) == "window closed") {
+      desk.Run("xdotool windowclose " + std::to_string(main.id));
+      from = NowMs();
+    } else if (c.status == 1) {
+      ::kill(desk.server(), SIGKILL);
+      from = NowMs();
+      // A killed server leaves its lock and socket behind.
+      const std::string number = desk.display().substr(1);
+      std::remove(("/tmp/.X" + number + "-lock").c_str());
+      std::remove(("/tmp/.X11-unix/X" + number).c_str());
+    } else {
+      ::kill(desk.server(), SIGSTOP);
+      ::usleep(500000);
+      gyrelle.Signal(SIGTERM);
+      from = NowMs();
+    }
+    int status = -1;
+    const bool ended = gyrelle.Wait(2.0, &status);
+    if (c.status == 143) ::kill(desk.server(), SIGCONT);
+    ASSERT_TRUE(ended) << "still running 2 s on\n" << gyrelle.Err();
+    EXPECT_LT(NowMs() - from, 2000.0);
+    EXPECT_EQ(status, c.status) << gyrelle.Err();
+    EXPECT_EQ(ReadAll(out_), "an older result");
+    const std::string err = gyrelle.Err();
+    EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
+    if (*c.says) {
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    // One line of why, and only ours: every line is gyrelle's.
+    std::istringstream lines(err);
+    int whys = 0;
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line;
+      whys += line.find("the dialog is cancelled") != std::string::npos;
+    }
+    EXPECT_EQ(whys, *c.says ? 1 : 0) << err;
+  }
 }
 
 }  // namespace

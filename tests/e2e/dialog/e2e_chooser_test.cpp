@@ -98,6 +98,18 @@ TEST_F(Chooser, OpeningListsOnlySettingsAndFoldersAndLoadsTheRowPressed) {
   EXPECT_EQ(rec["0034"], "10");
 }
 
+// The Open chooser takes a path typed at once, as the Save chooser does:
+// its name field has the keys from the start, and Return opens the file.
+TEST_F(Chooser, OpeningTakesAPathTypedAtOnceAndReturn) {
+  Run("chooser " + dir_ + "/files/typed.q2q\nclick 26\nexpect command-ok\n", "--set 0034=-33");
+  ASSERT_EQ(status_, 0) << err_;
+  auto rec = Run("chooser window\nclick 35\nwindow chooser\ntype " + dir_ +
+                     "/files/typed.q2q\nkey return\nwindow xparams\nexpect command-ok\n",
+                 "--set 0034=10");
+  ASSERT_EQ(status_, 0) << err_;
+  EXPECT_EQ(rec["0034"], "-33") << err_;
+}
+
 std::string Bytes(const std::string& path) {
   std::stringstream s;
   s << std::ifstream(path, std::ios::binary).rdbuf();

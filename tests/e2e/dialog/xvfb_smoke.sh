@@ -42,7 +42,7 @@ sed -i "s|WORK|$work|" "$work/ok.txt"
 # The display's own libraries (D-Bus, the X drivers) keep memory until exit
 # that a leak checker counts; the plug-in's leaks are checked headless.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-HOME="$work" "$gyrelle" -q --dialog-script "$work/ok.txt" "$root/resources/default_panorama.png" "$work/out.png" \
+HOME="$work" "$gyrelle" --dialog-script "$work/ok.txt" "$root/resources/default_panorama.png" "$work/out.png" \
   2>"$work/err.txt"
 status=$?
 cat "$work/err.txt"
@@ -51,11 +51,11 @@ if grep -q "no window can be opened\|cannot open the display" "$work/err.txt"; t
   exit 77
 fi
 [ $status -eq 0 ] || { echo "gyrelle failed ($status)"; exit 1; }
-grep -q 'opened the window "xparams" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
+grep -q 'gyrelle: opened "Gyrelle 2" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
 [ -s "$work/out.png" ] && [ -s "$work/shown.png" ] || { echo "no result or screenshot"; exit 1; }
 # The output popup's menu is a window of its own on the display.
-grep -q 'opened the window "menu" on the display' "$work/err.txt" || { echo "the menu had no real window"; exit 1; }
+grep -q 'gyrelle: opened a menu on the display' "$work/err.txt" || { echo "the menu had no real window"; exit 1; }
 # The chooser is a window of its own on the display, where a name was typed.
-grep -q 'opened the window "chooser" on the display' "$work/err.txt" || { echo "the chooser had no real window"; exit 1; }
+grep -q 'gyrelle: opened "Save" on the display' "$work/err.txt" || { echo "the chooser had no real window"; exit 1; }
 [ -s "$work/typed.q2q" ] || { echo "the chooser did not save under the typed name"; exit 1; }
 echo "the dialog opened on $DISPLAY and closed with OK"

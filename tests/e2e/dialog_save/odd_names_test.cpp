@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -231,8 +232,16 @@ TEST(DialogSaveSettings, ASaveRunLeavesTheNextRenderAsItWas) {
   };
   EXPECT_EQ(layers(Slurp(dir + "/b2.ldr")), layers(Slurp(fresh + "/b.ldr")));
   EXPECT_NE(layers(Slurp(dir + "/b.ldr")), layers(Slurp(dir + "/b2.ldr"))) << "layers=10 made no difference";
-  // --dialog is the way to choose them.
-  const Outcome chosen = Gyrelle(dir, {"--dialog", "--set", "Foky=Fo45"}, home, dir + "/chosen.png");
+  // A dialog no one saw (no display) chooses nothing either: a job run
+  // without a display leaves the next run's defaults as they were.
+  const Outcome unseen = Gyrelle(dir, {"--dialog", "--set", "Foky=Fo45"}, home, dir + "/unseen.png");
+  ASSERT_EQ(unseen.status, 0) << unseen.err;
+  ASSERT_EQ(Gyrelle(dir, {}, home, dir + "/after.png").status, 0);
+  EXPECT_EQ(Slurp(dir + "/after.png"), Slurp(dir + "/before.png"));
+  // The dialog, answered, is the way to choose them.
+  std::ofstream(dir + "/ok.txt") << "window xparams\nclick 2\n";
+  const Outcome chosen =
+      Gyrelle(dir, {"--dialog-script", dir + "/ok.txt", "--set", "Foky=Fo45"}, home, dir + "/chosen.png");
   ASSERT_EQ(chosen.status, 0) << chosen.err;
   ASSERT_EQ(Gyrelle(dir, {}, home, dir + "/later.png").status, 0);
   EXPECT_EQ(Slurp(dir + "/later.png"), Slurp(dir + "/chosen.png"));

@@ -75,7 +75,7 @@ TEST(DesktopOpener, WithoutAnOpenerThePhotoCommandSaysWhereTheFileIs) {
   Shell("ls '" + dir + "/home/Bilder'", &found);
   ASSERT_NE(found, "");
   const std::string file = dir + "/home/Bilder/" + found.substr(0, found.find('\n'));
-  EXPECT_NE(r.err.find("No image viewer could be opened.\nIt is written at " + file), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("No image viewer could be opened.\ngyrelle: It is written at " + file), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(dir + "/home/Pictures"));
   RemoveDir(dir);
 }

@@ -1,7 +1,8 @@
 // Messages and progress share stderr: read through a pipe, as a log reads
 // it, no message starts inside a progress line, whoever writes it (gyrelle,
 // its dialog front end or the plug-in's dialog layer) and whatever phase is
-// open; a broken phase's line goes on below the message.
+// open; a broken phase's line goes on below the message. Every line starts
+// with the program's name.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,7 +22,7 @@ TEST(ProgressAndMessages, NoMessageStartsInsideAProgressLine) {
   const Case cases[] = {
       // The script's refusal comes from the plug-in's dialog layer while the
       // picture's levels line is open.
-      {"a dialog script's failed step", "--dialog-script $DIR/steps.txt", "the dialog input ended"},
+      {"a dialog script's failed step", "--dialog-script $DIR/steps.txt", "the dialog's input ended"},
       {"a save the dialog cannot do", "--set Foky=Fo45 --save faces=$DIR/f.psd", "needs a polyhedral output mode"},
       {"a size put into range", "--set Foky=Fo07 --save cubemap=$DIR/c.png,face=0", "face=0 is below 2"},
   };
@@ -47,6 +48,8 @@ TEST(ProgressAndMessages, NoMessageStartsInsideAProgressLine) {
       const std::string line = err.substr(at, end - at);
       at = end + 1;
       ++lines;
+      // Whoever writes it, a line is gyrelle's.
+      EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line;
       if (std::regex_match(line, startsAsProgress)) {
         EXPECT_TRUE(std::regex_match(line, progress)) << "a message inside a progress line: " << line;
       }

@@ -47,8 +47,13 @@ TEST_F(CachedSettings, APlainRunStartsFromTheLastAcceptedDialog) {
   // A replayed descriptor alone does not touch the cache...
   EXPECT_TRUE(Contains(RunAndRecord({"--set", "Foky=Fo45"}), "Fo45"));
   EXPECT_TRUE(Contains(RunAndRecord({}), "Foky enum Foty Fo01"));
-  // ...the dialog's OK does, and the next plain run reads it back.
+  // ...nor a dialog no one saw (no display)...
   EXPECT_TRUE(Contains(RunAndRecord({"--dialog", "--set", "Foky=Fo45"}), "Fo45"));
+  EXPECT_TRUE(Contains(RunAndRecord({}), "Foky enum Foty Fo01"));
+  // ...the dialog's OK does, and the next plain run reads it back.
+  const std::string ok = dir_ / "ok.txt";
+  WriteFile(ok, "window xparams\nclick 2\n");
+  EXPECT_TRUE(Contains(RunAndRecord({"--dialog-script", ok, "--set", "Foky=Fo45"}), "Fo45"));
   EXPECT_TRUE(Contains(RunAndRecord({}), "Foky enum Foty Fo45"));
   // Only the configured folder was written.
   bool cacheWritten = false;

@@ -113,7 +113,9 @@ TEST_F(NewUser, NotesSayWhatTheUserWouldOtherwiseGuess) {
   EXPECT_TRUE(Contains(r.err, "a glue mode has no effect on a floating-point image")) << r.err;
 
   // After --dialog a plain run says where its settings came from.
-  ASSERT_EQ(Run({"--dialog", "--set", "Foky=Fo45", in_, dir_ / "o.png"}).status, 0);
+  const std::string ok = dir_ / "ok.txt";
+  WriteFile(ok, "window xparams\nclick 2\n");
+  ASSERT_EQ(Run({"--dialog-script", ok, "--set", "Foky=Fo45", in_, dir_ / "o.png"}).status, 0);
   r = RunAloud({in_, dir_ / "o.png"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Contains(r.err, "starting from the settings last accepted with --dialog")) << r.err;

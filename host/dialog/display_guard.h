@@ -1,0 +1,47 @@
+// The dialog's real window talks to an X server that may go away (killed,
+// its connection cut) or stop answering (stopped, hung) at any call. Xlib's
+// own answer to a lost connection is to end the process from inside the
+// call, and to a server that never answers to wait for ever. This keeps
+// every call of the window library that may reach the display under a
+// guard instead: a lost connection ends the call at once, a call that waits
+// longer than a bounded time has its connection cut (which ends it the same
+// way), and from then on the window library is not called again; the
+// dialog is cancelled as if its Cancel had been pressed.
+#pragma once
+
+#include <string>
+
+namespace gyhost {
+
+// Puts the handlers of the X library the window library loaded in place of
+// Xlib's (which print its lines and end the process): an error about a
+// request is said once, in our words, and the dialog goes on; a lost
+// connection ends the guarded call. False when no X library is loaded.
+bool InstallDisplayHandlers();
+// Notes the dialog goes on after are not said under --quiet.
+void SetDisplayQuiet(bool quiet);
+// The connection to watch, once a window shows it (an Xlib Display*).
+void WatchDisplay(void* xlibDisplay, const char* name);
+
+// Runs `call` under the guard: false when the display was lost before or
+// during it (what `call` left undone stays undone). Guards nest: a lost
+// display ends the outermost.
+bool RunGuarded(void (*call)(void* context), void* context);
+template <class F>
+bool Guarded(F&& call) {
+  return RunGuarded([](void* f) { (*static_cast<F*>(f))(); }, &call);
+}
+// A guarded call that waits in steps (the front end's input wait) says it
+// is still alive before each step; the bounded time runs from there.
+void DisplayStillAnswering();
+// The dialog is being closed (a stop was asked for, a window went): a call
+// that waits on the display is then given up sooner.
+void DisplayHurry();
+
+// The display is lost for good: nothing may call the window library again.
+bool DisplayLost();
+// Why, in the user's words ("the X server of display :1 ended"); empty
+// while the display is there.
+const std::string& DisplayLostWhy();
+
+}  // namespace gyhost
