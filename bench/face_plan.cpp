@@ -29,7 +29,7 @@ void BM_PlanFaceGroups(benchmark::State& state) {
   }
   state.counters["groups"] = groups;
 }
-BENCHMARK(BM_PlanFaceGroups)->Arg(198)->Arg(248)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PlanFaceGroups)->Arg(198)->Arg(248)->Arg(193)->Arg(194)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // One layer's solid: the group's planned turn and placement, built whole.
 void BM_PlannedGroupSetup(benchmark::State& state) {
@@ -43,6 +43,6 @@ void BM_PlannedGroupSetup(benchmark::State& state) {
     benchmark::DoNotOptimize(poly->nTriangles);
   }
 }
-BENCHMARK(BM_PlannedGroupSetup)->Arg(198)->Arg(248)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlannedGroupSetup)->Arg(198)->Arg(248)->Arg(193)->Arg(194)->Unit(benchmark::kMillisecond);
 
 }  // namespace
