@@ -32,8 +32,7 @@ StopPoint After(double seconds) {
   };
 }
 
-// Holds once the picture is read and its levels are under way: the export's
-// planning follows at once.
+// Holds once `marker` has appeared on stderr.
 StopPoint OnStderr(const std::string& marker) {
   return [marker](const std::string& err, const std::string&) { return err.find(marker) != std::string::npos; };
 }
@@ -60,8 +59,8 @@ TEST(FacesStop, ASignalInAFaceGroupExportEndsTheRunWithinASecond) {
   const Case cases[] = {
       {"Fq16", From::Save, After(3.0), SIGTERM},
       {"Fq17", From::Save, After(3.0), SIGTERM},
-      // The 1,500 groups are being planned: the levels of the small picture
-      // are built in a moment, the plan takes longer.
+      // As soon as the picture is read: its levels are built and the 1,500
+      // groups planned next, before any layer.
       {"Fq17", From::Save, OnStderr(levels), SIGINT},
       {"Fq16", From::DialogScript, After(3.0), SIGTERM},
       {"Fq17", From::DialogScript, After(3.0), SIGTERM},
