@@ -51,7 +51,7 @@ void ReportSaveFailure(const std::string& path, int32_t e) {
   std::string message;
   if (e == kWriterNotBuilt)
     message = "cannot save \"" + path + "\": this build has no writer for that kind of file; nothing was written";
-  else if (e == kDocumentTooLarge || e == kFaceFormatUnknown)
+  else if (e == kDocumentTooLarge || e == kFaceFormatUnknown || e == kLayoutEmpty)
     message = "cannot save \"" + path + "\": " + ExportRefusalText() + "; nothing was written";
   else
     message = "cannot save \"" + path + "\": " + SaveFailureWords(e) + "; nothing was written";

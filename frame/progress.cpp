@@ -2,6 +2,7 @@
 
 #include "dialog/dialog_services.h"
 #include "frame/globals.h"
+#include "platform/ui/event_loop.h"
 
 namespace {
 
@@ -55,6 +56,16 @@ bool CCTestAbort(Globals* globals) {
   if (!s || RunModeOf(globals) == RunMode_Preview) return false;
   s->abortPollCounter = (s->abortPollCounter + 1) & kThrottleMask;
   if (s->abortPollCounter != 0) return false;
+  FilterRecord* fr = globals->filterRecord;
+  return fr && fr->abortProc && fr->abortProc() != 0;
+}
+
+bool CCStopRequested(Globals* globals) {
+  if (!globals) return false;
+  if (globals->progressWindow) {
+    UiPumpEvents();
+    if (globals->storage && globals->storage->exportCancelled != 0) return true;
+  }
   FilterRecord* fr = globals->filterRecord;
   return fr && fr->abortProc && fr->abortProc() != 0;
 }

@@ -213,6 +213,10 @@ void ReadFaceInfo(polyhedron* poly, int32_t shapeCode, uint32_t, BufferProcs* pr
     return;
   }
   if (shapeCode == kShapeCodeCallerFaces) {
+    // Its faces come from the caller, its options from nothing else: what
+    // the record held from another shape (a net whose tabs and export plan
+    // it borrows) must not ride into this one.
+    ResetShapeOptions(poly);
     poly->sphericalFlag = 1;
     poly->map2Dto3D = nullptr;
     poly->tabPhaseFlip = 0;

@@ -26,12 +26,27 @@
 
 namespace {
 
-bool UsableSize(const PSDdoc* doc) {
-  return doc->layerCount >= 1 && doc->width >= 1 && doc->height >= 1 && doc->width <= kPyramidMaxSide &&
-         doc->height <= kPyramidMaxSide;
-}
-
 char gRefusalText[400];
+
+// A document the settings laid out as nothing, or beyond the largest side
+// a canvas has, is refused with what it came to: neither is a want of
+// memory, and no other size of the same layout would be had either.
+int16_t RefuseUnusableSize(const PSDdoc* doc) {
+  if (doc->layerCount < 1 || doc->width < 1 || doc->height < 1) {
+    std::snprintf(gRefusalText, sizeof gRefusalText,
+                  "its layout came out empty (%d layer%s of %d x %d pixels): the current output has nothing to lay "
+                  "out",
+                  int(doc->layerCount), doc->layerCount == 1 ? "" : "s", int(doc->width), int(doc->height));
+    return kLayoutEmpty;
+  }
+  if (doc->width > kPyramidMaxSide || doc->height > kPyramidMaxSide) {
+    std::snprintf(gRefusalText, sizeof gRefusalText,
+                  "its layers of %d x %d pixels are larger than the %d pixels a side may have; choose a smaller size",
+                  int(doc->width), int(doc->height), int(kPyramidMaxSide));
+    return kDocumentTooLarge;
+  }
+  return 0;
+}
 
 // Every length field of the format is 32 bits: a document whose layers
 // hold more is refused before anything is allocated or written, with
@@ -89,7 +104,7 @@ int16_t ReallyWritePSDFile_core(Globals* globals, const FSRef* file, uint8_t* ca
   InvocationStorage* s = globals->storage;
   PyramidDescriptor* canvas = &s->exportCanvasPyramid;
   InitPyramidProcs(canvas, globals, s->filterTable);
-  if (!UsableSize(doc)) return kCanvasRefused;
+  if (const int16_t e = RefuseUnusableSize(doc)) return e;
   if (const int16_t e = RefuseOversizedDocument(doc)) return e;
   Metadata m;
   BuildMetadata(globals, doc, &m);
@@ -137,7 +152,7 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
   InvocationStorage* s = globals->storage;
   PyramidDescriptor* canvas = &s->exportCanvasPyramid;
   InitPyramidProcs(canvas, globals, s->filterTable);
-  if (!UsableSize(doc)) return kCanvasRefused;
+  if (const int16_t e = RefuseUnusableSize(doc)) return e;
   if (!TryToAllocatePyramid_new(canvas, doc->width, doc->height, CanvasKindForDepth(doc->bytesPerChannel), 0))
     return kCanvasRefused;
   Params(globals)->runMode = RunMode_ExportLayer;

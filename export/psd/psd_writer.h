@@ -21,12 +21,15 @@ constexpr int16_t kDocumentTooLarge = -98;
 // Cube faces or a polyhedron map under a name whose extension names no
 // format.
 constexpr int16_t kFaceFormatUnknown = -97;
-// Why the last kDocumentTooLarge (the size needed and the limit) or
-// kFaceFormatUnknown (the formats there are).
+// The settings laid the document out as nothing: no layer, or layers of
+// no width or height (a face-group plan that found no width).
+constexpr int16_t kLayoutEmpty = -96;
+// Why the last kDocumentTooLarge (the size needed and the limit),
+// kFaceFormatUnknown (the formats there are) or kLayoutEmpty (the layout).
 const char* ExportRefusalText();
 
 // Clears the cancel flag, then writes. 0, the first failure, kCanvasRefused,
-// kDocumentTooLarge, kFaceFormatUnknown,
+// kDocumentTooLarge, kFaceFormatUnknown, kLayoutEmpty,
 // kUserCancelled (with *cancelled 1), or the format number itself for a
 // format that does not exist (nothing written).
 int16_t WriteImageFile(Globals* globals, const FSRef* file, uint8_t* cancelled, int32_t format);

@@ -9,5 +9,13 @@ struct Globals;
 // Reports `done` of `total` to the host, throttled (see frame/progress.h).
 void CCUpdateProgress_core(Globals* globals, int32_t done, int32_t total);
 
-// True when the host says the user wants to stop.
+// True when the host says the user wants to stop. Throttled, and never
+// asked in the dialog's preview, whose rows must not wait on the host.
 bool CCTestAbort(Globals* globals);
+
+// The stop check of long work outside the row passes (an export's planning
+// of its layout, which runs in whatever run mode the export was started
+// from, the dialog's preview included): the host is asked on every call, and
+// an open export progress window is kept answering so that its Cancel is
+// seen. True when either asks to stop.
+bool CCStopRequested(Globals* globals);

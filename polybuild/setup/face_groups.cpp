@@ -26,11 +26,12 @@ constexpr int32_t kCramUnitScales = 1;
 constexpr float kTabDepthPerUnit = 0.005f;  // tab size setting to net units
 
 // Planning hundreds of groups is long work: the host shows how far it got
-// and may stop it.
+// and may stop it. The plan is made in the run mode the export was started
+// from, the dialog's preview too, whose own polls never ask the host.
 bool PlanStep(void* context, int32_t done, int32_t total) {
   auto* globals = static_cast<Globals*>(context);
   CCUpdateProgress_core(globals, done, total);
-  return !CCTestAbort(globals);
+  return !CCStopRequested(globals);
 }
 
 }  // namespace
@@ -108,7 +109,10 @@ int32_t CandidateTurns(const polyhedron* poly, int32_t k, float candidates[2 * k
 // set-up only the turn of the face corners, the triangles and their tabs
 // place what a face's box takes in; that holds while the set-up turns and
 // tabs the net itself, fits nothing afterwards (unit cram), borrows no tabs
-// and ran without error. Any other solid is set up whole for every trial.
+// and ran without error, or with none but the cutting's own: a solid of a
+// thousand faces fills the triangle table before its last tabs, and the
+// turn's cutting stops at the very same tab. Any other solid is set up
+// whole for every trial.
 enum class TrialKind { SetUpWhole, TurnTheBuiltNet, SameForEveryTurn };
 
 struct TurnTrials {
@@ -116,6 +120,12 @@ struct TurnTrials {
   int16_t netMethod;
   int32_t firstTabVertex;  // where the set-up's tab vertices start
 };
+
+// No error, or one only the cutting of the net into triangles and tabs
+// sets, which the turn repeats step for step.
+bool ErrorOfTheCutting(int32_t error) {
+  return error == kPolyErrorNone || error == kPolyErrorTooManyTriangles || error == kPolyErrorNoRoomForTabs;
+}
 
 bool SameChoice(const PolySetupChoice& a, const PolySetupChoice& b) {
   return a.netMethod == b.netMethod && a.cramMode == b.cramMode && a.angle == b.angle;
@@ -132,7 +142,7 @@ TurnTrials PrepareTurnTrials(int32_t outputMode, const polyhedron* poly) {
     return t;
   }
   if (turned.angle != 1.0f || choice.cramMode != kCramUnitOnly || choice.netMethod == kNetMethodSolidOnly) return t;
-  if (poly->errorCode != 0 || poly->exportPlanShape != -1) return t;
+  if (!ErrorOfTheCutting(poly->errorCode) || poly->exportPlanShape != -1) return t;
   const int32_t triangles = std::clamp(poly->nTriangles, 0, kPolyMaxTriangles);
   for (int32_t i = 0; i < triangles; ++i) {
     // A tab's first triangle runs from its edge's start to its first new

@@ -13,6 +13,12 @@
 #include "polyhedron/mode_polyhedron_table.h"
 #include "polyhedron/nets/fragment_layout.h"
 #include "polyhedron/nets/unfold_facegroups.h"
+#include "export/export_services.h"
+#include "export/psd/psd_writer.h"
+#include "frame/globals.h"
+#include "export_host.h"
+#include "psd_reader.h"
+#include "scratch.h"
 #include "support/poly_fixture.h"
 
 namespace {
@@ -151,14 +157,21 @@ TEST(FaceGroups, PlanOfOneBuildEqualsThePlanOfWholeSetUps) {
   struct Case {
     int32_t mode;
     float tabDepth;
+    int32_t groups;  // the first groups planned; 0 all of them
   };
-  const Case cases[] = {{kCubeMode, 0.0f}, {kCubeMode, 0.05f}, {9, 0.05f},  {10, 0.02f},
-                        {177, 0.05f},      {182, 0.01f},       {258, 0.0f}, {258, 0.05f}, {246, 0.05f}};
+  // Geodesic 12 I 4 (193) fills the triangle table before its last tabs;
+  // its whole set-ups are slow, so only its first groups are compared.
+  const Case cases[] = {{kCubeMode, 0.0f, 0}, {kCubeMode, 0.05f, 0}, {9, 0.05f, 0},   {10, 0.02f, 0},
+                        {177, 0.05f, 0},      {182, 0.01f, 0},       {258, 0.0f, 0},  {258, 0.05f, 0},
+                        {246, 0.05f, 0},      {193, 0.165f, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << c.mode << " tabs " << c.tabDepth);
     PolyPtr fast = NewPoly(), slow = NewPoly();
     for (polyhedron* p : {fast.get(), slow.get()}) DarOzoPolySetup(c.mode, p, 1.0f, c.tabDepth, 1, 0.0f, 3, nullptr, 1);
-    const int32_t groups = NewCountFacegroupsInPoly(fast.get());
+    if (c.groups > 0) {
+      EXPECT_EQ(fast->errorCode, kPolyErrorTooManyTriangles) << "the case meant: a net that fills the table";
+    }
+    const int32_t groups = c.groups > 0 ? c.groups : NewCountFacegroupsInPoly(fast.get());
     ASSERT_GT(groups, 1);
     PlanArrays a(groups), b(groups);
     const double ratio = PlanCrammingForExportation_core(c.mode, groups, nullptr, fast.get(), c.tabDepth, 1, &a.plan);
@@ -208,6 +221,92 @@ TEST(FaceGroups, PlanningReportsEachGroupAndCanBeStopped) {
       EXPECT_EQ(log.done, (std::vector<int32_t>{0, 1, 2, 3}));
       EXPECT_EQ(ratio, 0.0) << "a stopped plan has no layout";
       EXPECT_EQ(a.plan.scale, 0.0f);
+    }
+  }
+}
+
+// The plan is made in whatever run mode the export was started from, the
+// dialog's preview included: a stop from the host or from the progress
+// window's Cancel ends it at the next group in every one of them.
+TEST(FaceGroups, PlanningHearsAStopInEveryRunMode) {
+  enum class Stop { None, Host, ProgressWindow };
+  for (int32_t runMode : {RunMode_Final, RunMode_Preview, RunMode_ExportLayer}) {
+    for (Stop stop : {Stop::None, Stop::Host, Stop::ProgressWindow}) {
+      SCOPED_TRACE(testing::Message() << "run mode " << runMode << " stop " << int(stop));
+      ExportHost host(16, 8);
+      ASSERT_EQ(host.Call(kSelectorPrepare), 0);
+      Globals* g = host.OpenInvocation();
+      TParameters* p = Params(g);
+      p->outputMode = kCubeMode;
+      p->runMode = runMode;
+      polyhedron* poly = &g->storage->outputPolyhedron;
+      DarOzoPolySetup(kCubeMode, poly, 1.0f, 0.0f, 1, 0.0f, 3, HostBuffers(g), 1);
+      ProgressWindowStandIn standIn{};
+      if (stop == Stop::Host) host.abortAfterPolls = 0;
+      if (stop == Stop::ProgressWindow) {
+        g->progressWindow = &standIn;
+        g->storage->exportCancelled = 1;
+      }
+      const double ratio = PlanCrammingForExportation(g, kCubeMode, 6, HostBuffers(g), poly);
+      if (stop == Stop::None) {
+        EXPECT_GT(ratio, 0.0);
+        EXPECT_GT(g->storage->crammedScale, 0.0f);
+      } else {
+        EXPECT_EQ(ratio, 0.0) << "a stopped plan has no layout";
+        EXPECT_EQ(g->storage->crammedScale, 0.0f);
+      }
+      if (stop == Stop::Host) {
+        EXPECT_EQ(host.abortPolls, 1) << "the first group asked and stopped";
+      }
+      g->progressWindow = nullptr;
+      g->storage->exportCancelled = 0;
+      host.CloseInvocation();
+    }
+  }
+}
+
+// The solid of mode 1046 gets its four faces from its set-up, not from the
+// catalogue, and took its export options from whatever the record held
+// before: it planned on another mode (a layout of no height) and its net
+// borrowed that mode's tabs. Its faces export writes one layer per face
+// now, each showing its face, whichever solid the record held before.
+TEST(FaceGroups, CallerFacedSolidExportsOneLayerPerFace) {
+  constexpr int32_t kCallerFacedMode = 1046;
+  for (int32_t before : {0, 168}) {  // the conformal dodecahedron (168) plans on and borrows from mode 9
+    SCOPED_TRACE(before);
+    ScratchFolder dir;
+    ExportHost host(64, 32);
+    ASSERT_EQ(host.Call(kSelectorPrepare), 0);
+    Globals* g = host.OpenInvocation();
+    TParameters* p = Params(g);
+    polyhedron* poly = &g->storage->outputPolyhedron;
+    if (before != 0) DarOzoPolySetup(before, poly, 1.0f, 0.05f, 1, 0.0f, 3, HostBuffers(g), 1);
+    p->outputMode = kCallerFacedMode;
+    p->exportKind = 2;
+    p->facesExportSize = 64;
+    const FSRef file = ScratchFolder::Ref(dir.Path("f.psd"));
+    uint8_t cancelled = 0;
+    ASSERT_EQ(WriteImageFile(g, &file, &cancelled, kImageFormatPSD), 0);
+    EXPECT_EQ(poly->exportPlanShape, -1);
+    host.CloseInvocation();
+    PsdFile f;
+    ASSERT_EQ(ReadPsd(ReadWholeFile(dir.Path("f.psd")), &f), "");
+    ASSERT_EQ(f.layers.size(), 4u);
+    EXPECT_EQ(std::max(f.width, f.height), 64u);
+    EXPECT_GT(std::min(f.width, f.height), 0u);
+    for (const PsdLayer& layer : f.layers) {
+      SCOPED_TRACE(layer.name);
+      // The transparency channel (id -1) of a layer that shows its face is
+      // opaque somewhere and clear somewhere: a triangle in its box.
+      const std::vector<uint8_t>* alpha = nullptr;
+      for (size_t c = 0; c < layer.channels.size(); ++c)
+        if (layer.channels[c].first == -1) alpha = &layer.data[c];
+      ASSERT_NE(alpha, nullptr);
+      const size_t pixels = size_t(layer.right - layer.left) * size_t(layer.bottom - layer.top);
+      ASSERT_EQ(alpha->size(), pixels) << "raw samples";
+      const size_t opaque = size_t(std::count(alpha->begin(), alpha->end(), uint8_t(255)));
+      EXPECT_GT(opaque, pixels / 5);
+      EXPECT_LT(opaque, pixels);
     }
   }
 }

@@ -329,19 +329,23 @@ TEST(PsdWriter, FailuresWriteNothing) {
          p->exportKind = 6;
          p->sizedExportWidth = 40000;
        },
-       dir.Path("keep.psd"), kCanvasRefused},
+       dir.Path("keep.psd"), kDocumentTooLarge},
       {"face groups of a mode without a solid",
        [](TParameters* p) {
          p->exportKind = 2;
          p->outputMode = 1;
        },
-       dir.Path("keep.psd"), kCanvasRefused},
+       dir.Path("keep.psd"), kLayoutEmpty},
       {"a folder that does not exist", [](TParameters* p) { p->exportKind = 3; }, dir.Path("no/such.psd"),
        kFolderNotFound},
   };
   for (const auto& c : cases) {
     ExportHost host(16, 8);
     EXPECT_EQ(WriteWith(host, c.configure, c.path, kImageFormatPSD).result, c.result) << c.what;
+    // Neither a size beyond any canvas nor an empty layout is a want of memory.
+    if (c.result == kDocumentTooLarge || c.result == kLayoutEmpty) {
+      EXPECT_EQ(std::string(ExportRefusalText()).find("memory"), std::string::npos) << ExportRefusalText();
+    }
   }
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"keep.psd"});
   const std::vector<uint8_t> kept = ReadWholeFile(dir.Path("keep.psd"));

@@ -491,12 +491,18 @@ TEST(Catalogue, EveryCodeIsAShapeARefusalOrNothing) {
   }
 }
 
-TEST(Catalogue, ShapeWithFacesFromItsCallersSetsOnlyItsOptions) {
+// What another shape left in the record is not this one's: a borrowed
+// export plan and tabs (the conformal dodecahedron's), a group table or a
+// warp would all ride into the caller's faces.
+TEST(Catalogue, ShapeWithFacesFromItsCallersTakesNoOptionsOfAnother) {
+  static const int16_t table[4] = {0, 0, 1, 1};
   PolyPtr p = NewPoly();
   WipeFaceInfo(p.get());
   p->mirrorFlipB = 1;
   p->tabStyle = 1;
   p->warpStyle = 1;
+  p->exportPlanShape = 9;
+  p->facegroupTable = table;
   ReadFaceInfo(p.get(), kShapeCodeCallerFaces, 0, nullptr, 1);
   EXPECT_EQ(p->errorCode, kPolyErrorNone);
   EXPECT_EQ(p->n3DFaces, 4);
@@ -505,7 +511,9 @@ TEST(Catalogue, ShapeWithFacesFromItsCallersSetsOnlyItsOptions) {
   EXPECT_EQ(p->mirrorFlipB, 0);
   EXPECT_EQ(p->tabStyle, 0);
   EXPECT_EQ(p->sphericalFlag, 1);
-  EXPECT_EQ(p->warpStyle, 1);  // not among its options
+  EXPECT_EQ(p->warpStyle, 0);
+  EXPECT_EQ(p->exportPlanShape, -1) << "plans on and tabs its own net";
+  EXPECT_EQ(p->facegroupTable, nullptr);
   EXPECT_EQ(p->n2DVerts, 0);
 }
 

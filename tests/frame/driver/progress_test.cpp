@@ -139,4 +139,31 @@ TEST(Progress, HostIsAskedAboutAbortOnEvery32ndPoll) {
   }
 }
 
+// Long work outside the row passes (an export's planning) runs in the run
+// mode its export was started from: its stop check asks the host on every
+// call in each of them, and hears the progress window's Cancel.
+TEST(Progress, StopCheckOfLongWorkAsksInEveryRunMode) {
+  for (int32_t runMode : {RunMode_Final, RunMode_Preview, RunMode_ExportLayer}) {
+    SCOPED_TRACE(runMode);
+    DriverHost host(4, 4, 3);
+    Globals* g = host.OpenInvocation();
+    host.Settings()->runMode = runMode;
+    host.abortAfterPolls = 2;
+    EXPECT_FALSE(CCStopRequested(g));
+    EXPECT_FALSE(CCStopRequested(g));
+    EXPECT_TRUE(CCStopRequested(g)) << "the third call, the host's third poll";
+    EXPECT_EQ(host.abortPolls, 3);
+    EXPECT_EQ(g->storage->abortPollCounter, 0) << "the row polls' throttle is left alone";
+    host.abortAfterPolls = -1;
+    ProgressWindowStandIn window{};
+    g->progressWindow = &window;
+    EXPECT_FALSE(CCStopRequested(g));
+    g->storage->exportCancelled = 1;
+    EXPECT_TRUE(CCStopRequested(g)) << "Cancel in the progress window";
+    g->storage->exportCancelled = 0;
+    g->progressWindow = nullptr;
+    host.CloseInvocation();
+  }
+}
+
 }  // namespace
