@@ -53,7 +53,7 @@ status=$?
 ended=$(date +%s.%N)
 cat "$work/err.txt"
 grep -q "no window can be opened\|cannot open the display" "$work/err.txt" && { echo "no windowing: skipped"; exit 77; }
-grep -q 'opened the window "xparams" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
+grep -q 'opened "Gyrelle 2" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
 cores=$(nproc)
 load=$(cut -d' ' -f1 /proc/loadavg)
 allowed=$(awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; if (f < 1) f = 1; print f }')
