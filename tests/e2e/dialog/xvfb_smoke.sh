@@ -10,18 +10,8 @@ gyrelle=$1
 root=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null' EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
-  for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xpid=$!
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    if kill -0 "$xpid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi
-    xpid=""
-  done
-  [ -n "${DISPLAY:-}" ] || { echo "no X server could start: skipped"; exit 77; }
-fi
+. "$root/tests/e2e/own_display.sh"
+own_display 91 140 || exit 77
 cat >"$work/ok.txt" <<'SCRIPT'
 window xparams
 expect window xparams
