@@ -133,6 +133,15 @@ TEST(ReplaceSafely, AFileInAReadOnlyFolderIsRefusedAndKept) {
   ::chmod(folder.c_str(), 0555);
   const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   std::string out;
+  // A checkout in a folder only its owner may enter (mktemp -d makes one)
+  // keeps nobody from the program and the input alike.
+  if (root && Shell(as + "test -x '" + GYRELLE_EXE + "' -a -r '" + GYRELLE_SOURCE_DIR +
+                        "/resources/default_panorama.png'",
+                    &out) != 0) {
+    ::chmod(folder.c_str(), 0755);
+    RemoveDir(dir);
+    GTEST_SKIP() << "nobody cannot reach the program or its input from here";
+  }
   const int status = Shell("cd '" + dir + "' && " + as + "env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir + "/home' '" +
                                GYRELLE_EXE + "' -q --set Foky=Fo45 --save psd=" + folder +
                                "/doc.psd,size=custom,width=64,height=32 '" + GYRELLE_SOURCE_DIR +
