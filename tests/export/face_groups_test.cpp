@@ -298,9 +298,7 @@ TEST(FaceGroups, CallerFacedSolidExportsOneLayerPerFace) {
       SCOPED_TRACE(layer.name);
       // The transparency channel (id -1) of a layer that shows its face is
       // opaque somewhere and clear somewhere: a triangle in its box.
-      const std::vector<uint8_t>* alpha = nullptr;
-      for (size_t c = 0; c < layer.channels.size(); ++c)
-        if (layer.channels[c].first == -1) alpha = &layer.data[c];
+      const std::vector<uint8_t>* alpha = LayerTransparency(layer);
       ASSERT_NE(alpha, nullptr);
       const size_t pixels = size_t(layer.right - layer.left) * size_t(layer.bottom - layer.top);
       ASSERT_EQ(alpha->size(), pixels) << "raw samples";

@@ -147,3 +147,9 @@ std::string ReadPsd(const std::vector<uint8_t>& bytes, PsdFile* out) {
   if (c.at != bytes.size()) return "bytes after the composite";
   return "";
 }
+
+const std::vector<uint8_t>* LayerTransparency(const PsdLayer& layer) {
+  for (size_t c = 0; c < layer.channels.size() && c < layer.data.size(); ++c)
+    if (layer.channels[c].first == -1) return &layer.data[c];
+  return nullptr;
+}

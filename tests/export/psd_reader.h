@@ -38,3 +38,5 @@ std::string ReadPsd(const std::vector<uint8_t>& bytes, PsdFile* out);
 // fixtures, tests/support/settings_host.cpp).
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
 const PsdResource* FindResource(const PsdFile& f, uint16_t id);
+// A layer's transparency samples (channel -1), or null when it has none.
+const std::vector<uint8_t>* LayerTransparency(const PsdLayer& layer);

@@ -36,9 +36,7 @@ TEST(GyrelleCurvedPieces, EveryLayerOfTheVivoCubeHoldsAWholePiece) {
   const int bytes = f.depth / 8;
   for (const PsdLayer& layer : f.layers) {
     SCOPED_TRACE(layer.name);
-    const std::vector<uint8_t>* alpha = nullptr;
-    for (size_t c = 0; c < layer.channels.size(); ++c)
-      if (layer.channels[c].first == -1) alpha = &layer.data[c];
+    const std::vector<uint8_t>* alpha = LayerTransparency(layer);
     ASSERT_NE(alpha, nullptr);
     int64_t opaque = 0;
     for (size_t i = 0; i + size_t(bytes) <= alpha->size(); i += size_t(bytes)) opaque += (*alpha)[i] != 0;
