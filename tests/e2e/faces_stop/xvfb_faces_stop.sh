@@ -8,6 +8,7 @@
 set -u
 gyrelle=$1
 root=$2
+slowdown=${3:-1}  # 3 for a sanitized build
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null' EXIT
 . "$root/tests/e2e/own_display.sh"
@@ -46,7 +47,7 @@ grep -q "no window can be opened\|cannot open the display" "$work/err.txt" && { 
 grep -q 'opened "Gyrelle 2" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
 cores=$(nproc)
 load=$(cut -d' ' -f1 /proc/loadavg)
-allowed=$(awk -v l="$load" -v c="$cores" 'BEGIN { f = l / c; if (f < 1) f = 1; print f }')
+allowed=$(awk -v l="$load" -v c="$cores" -v s="$slowdown" 'BEGIN { f = l / c; if (f < 1) f = 1; print f * s }')
 took=$(awk -v a="$sent" -v b="$ended" 'BEGIN { print b - a }')
 [ "$status" -eq 143 ] || { echo "exit $status, not 143"; exit 1; }
 awk -v t="$took" -v a="$allowed" 'BEGIN { exit !(t < a) }' || { echo "took $took s after the signal (allowed $allowed)"; exit 1; }
