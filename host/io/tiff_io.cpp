@@ -61,7 +61,7 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
   // Stopping at the first error: going on draws a damaged piece black and
   // reports success.
   if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 1)) {
-    *error = TiffFailure("cannot decode the TIFF image");
+    *error = "its pixels are damaged (" + TiffFailure("they do not decode") + ")";
     return false;
   }
   if (!ResizeHostImage(image, int32_t(width), int32_t(height), 3, alpha, SampleType::U8)) {
