@@ -144,11 +144,12 @@ TEST(BoundedReading, HeadersClaimingFarMoreThanTheFileHoldsAreRefusedCheaply) {
        "far too short for the 30000x15000 pixels"},
       {"OpenEXR, wavelet", ExrClaiming(30000, 15000, 4, 98000), "c.exr", "far too short for the 30000x15000 pixels"},
       // The whole file could hold the picture at the DCT coders' best ratio;
-      // its chunks cannot.
-      {"OpenEXR, DCT in 256-line chunks", ExrClaiming(32767, 20000, 9, 98000), "d.exr",
-       "its chunk of lines from 0 (12 bytes) is far too short for the 50330112 bytes it decodes to"},
-      {"OpenEXR, DCT in 32-line chunks", ExrClaiming(32767, 20000, 8, 98000), "e.exr",
-       "its chunk of lines from 0 (12 bytes) is far too short"},
+      // its chunks cannot. A claim a machine with little free memory still
+      // takes on.
+      {"OpenEXR, DCT in 256-line chunks", ExrClaiming(8000, 4000, 9, 98000), "d.exr",
+       "its chunk of lines from 0 (12 bytes) is far too short for the 12288000 bytes it decodes to"},
+      {"OpenEXR, DCT in 32-line chunks", ExrClaiming(8000, 4000, 8, 98000), "e.exr",
+       "its chunk of lines from 0 (12 bytes) is far too short for the 1536000 bytes"},
       {"PNG, text before the data", PngWithLongChunk("tEXt", kTwoGB, false), "a.png",
        "its tEXt chunk claims 2147483647 bytes, more than the whole file"},
       {"PNG, text after the data", PngWithLongChunk("tEXt", kTwoGB, true), "b.png", "its tEXt chunk claims"},
