@@ -2,7 +2,6 @@
 
 #include <lcms2.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -41,16 +40,6 @@ std::string SignatureName(uint32_t sig) {
   return "'" + s + "'";
 }
 
-// Every type the tags of profiles are written in spells a name of letters,
-// digits and spaces; damage to the data rarely does.
-bool PlainSignature(uint32_t sig) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    const unsigned char c = (sig >> shift) & 0xff;
-    if (!(std::isalnum(c) || c == ' ')) return false;
-  }
-  return true;
-}
-
 // The header's fields and the tag table, which the colour library reads
 // leniently: a tag outside the profile is skipped and a repeated one shadows
 // the other, where other programs refuse the profile.
@@ -66,9 +55,6 @@ std::string TableFault(const std::vector<uint8_t>& profile, uint32_t claimed) {
       return "its tag " + SignatureName(sig) + " lies outside it (" + std::to_string(size) + " bytes at byte " +
              std::to_string(offset) + " of " + std::to_string(claimed) + ")";
     if (size < kLeastTagBytes) return "its tag " + SignatureName(sig) + " is only " + std::to_string(size) + " bytes long";
-    if (!PlainSignature(BigEndian32(profile.data() + offset)))
-      return "its tag " + SignatureName(sig) + " has a damaged type (" +
-             SignatureName(BigEndian32(profile.data() + offset)) + ")";
     if (!seen.insert(sig).second) return "it lists its tag " + SignatureName(sig) + " twice";
   }
   return {};
@@ -142,11 +128,18 @@ std::string LibraryFault(const std::vector<uint8_t>& profile, uint32_t claimed, 
     const cmsTagSignature sig = cmsGetTagSignature(lib.profile, cmsUInt32Number(i));
     lib.word = LibraryWord{};
     if (cmsReadTag(lib.profile, sig)) continue;
-    // A tag the library does not know, or in a type it does not take for
-    // it, is kept: profiles carry private tags.
-    if (lib.word.code == 0 || lib.word.code == cmsERROR_UNKNOWN_EXTENSION) continue;
-    return "its tag " + SignatureName(uint32_t(sig)) + " is damaged" +
-           (lib.word.text.empty() ? "" : " (" + lib.word.text + ")");
+    // A tag the library does not know is kept: profiles carry private tags,
+    // in types of their own.
+    if (lib.word.code == cmsERROR_UNKNOWN_EXTENSION) continue;
+    // A tag it knows fails silently where its data are not in a type the
+    // tag takes.
+    uint8_t type[4] = {};
+    const bool typed = cmsReadRawTag(lib.profile, sig, type, sizeof type) == sizeof type;
+    return "its tag " + SignatureName(uint32_t(sig)) + " is damaged (" +
+           (!lib.word.text.empty() ? lib.word.text
+            : typed                ? "its data are not of a type it takes: " + SignatureName(BigEndian32(type))
+                                   : "it does not read") +
+           ")";
   }
   return {};
 }

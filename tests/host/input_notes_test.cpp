@@ -165,6 +165,15 @@ std::vector<uint8_t> Saved(cmsHPROFILE profile) {
 
 std::vector<uint8_t> RgbProfile() { return Saved(cmsCreate_sRGBProfile()); }
 
+// With a private tag whose data are in no type the colour library knows.
+std::vector<uint8_t> RgbProfileWithPrivateTag() {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  std::vector<uint8_t> data(40);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + 7);
+  cmsWriteRawTag(profile, cmsTagSignature(0x7a7a7a7a), data.data(), cmsUInt32Number(data.size()));
+  return Saved(profile);
+}
+
 std::vector<uint8_t> GreyProfile() {
   cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
   std::vector<uint8_t> p = Saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
@@ -221,6 +230,7 @@ TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
   } cases[] = {
       {"none", {}, 3, ""},
       {"an RGB profile on RGB", rgb, 3, ""},
+      {"a private tag", RgbProfileWithPrivateTag(), 3, ""},
       {"a grey profile on grey", grey, 1, ""},
       {"padding past its length", padded, 3, ""},
       {"a 4-byte scrap", {0, 0, 0, 4}, 3, "it is only 4 bytes long"},
@@ -238,7 +248,7 @@ TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
       {"a tag in the table", With(rgb, red + 4, 132u), 3, "its tag 'rTRC' lies outside it"},
       {"a tag listed twice", With(rgb, white, "rTRC"), 3, "it lists its tag 'rTRC' twice"},
       {"a smashed type", With(rgb, Get32(rgb, red + 4), "\xff\x01\x02\x03"), 3,
-       "its tag 'rTRC' has a damaged type (0xff010203)"},
+       "its tag 'rTRC' is damaged (its data are not of a type it takes: 0xff010203)"},
       {"smashed tag data", smashed, 3, "its tag 'rTRC' is damaged"},
       {"an unknown class", With(rgb, 12, "zork"), 3, "it does not open as a colour profile (Unsupported device class"},
       {"a device link's class", With(rgb, 12, "link"), 3, "its class 'link' is not one of a picture's"},
