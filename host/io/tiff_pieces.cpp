@@ -63,11 +63,14 @@ std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
     ++held;
     stored += bytes;
   }
+  uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, spp = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  // Old-style JPEG files may give their data's place in tags of their own
+  // and no byte counts: the decoder finds it.
+  if (compression == COMPRESSION_OJPEG) return {};
   if (held < count)
     return "it holds data for only " + std::to_string(held) + " of the " + std::to_string(count) + " " + kind +
            " its " + pixels + " need";
-  uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, spp = 1;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
   const uint64_t growth = MostGrowth(compression);
