@@ -108,9 +108,9 @@ std::string NonFiniteSamplesNote(const NonFiniteCounts& counts) {
          (count == 1 ? "is" : "are") + " not a finite number (NaN or infinity); " + read;
 }
 
-std::string DropInvalidProfile(ImageMetadata* meta) {
+std::string DropInvalidProfile(ImageMetadata* meta, int32_t colorPlanes) {
   if (meta->icc.empty()) return {};
-  const std::string fault = ProfileFault(meta->icc);
+  const std::string fault = ProfileFault(meta->icc, colorPlanes);
   if (fault.empty()) return {};
   meta->icc.clear();
   return "note: the input's colour profile is damaged (" + fault + "); the outputs are written without one";
@@ -119,7 +119,7 @@ std::string DropInvalidProfile(ImageMetadata* meta) {
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads) {
   std::vector<std::string> notes;
   for (const std::string& note :
-       {NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta)}) {
+       {NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta, image->colorPlanes)}) {
     if (!note.empty()) notes.push_back(note);
   }
   return notes;

@@ -28,9 +28,10 @@ NonFiniteCounts SettleNonFiniteSamples(HostImage* image, int32_t threads = 0);
 // The note for an image that held such samples; empty when it held none.
 std::string NonFiniteSamplesNote(const NonFiniteCounts& counts);
 
-// Drops a colour profile that is not one (see ProfileFault); the note
-// saying so, empty when the profile is kept or there is none.
-std::string DropInvalidProfile(ImageMetadata* meta);
+// Drops a colour profile that is not one of a picture of `colorPlanes`
+// colour planes (see ProfileFault); the note saying so, empty when the
+// profile is kept or there is none.
+std::string DropInvalidProfile(ImageMetadata* meta, int32_t colorPlanes);
 
 // An input just read, settled as above; its notes, in order.
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads = 0);

@@ -1,4 +1,5 @@
 #include "host/io/exr_io.h"
+#include "host/io/exr_chunks.h"
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
@@ -47,36 +48,6 @@ void WriteExrMetadata(const ImageMetadata& meta, Imf::Header* header) {
   }
 }
 
-// How many times its stored size a chunk of pixels may grow when decoded,
-// at most, for each compression: a file with fewer bytes than its header's
-// pixels need at that rate is damaged or lies about its size, and is refused
-// before anything of that size is allocated. Deflate grows at most about
-// 1032 to 1; run-length codes at most 128 bytes in two; the wavelet's
-// Huffman codes a run of 256 samples in no fewer than 10 bits; the 24-bit
-// float coder keeps three bytes of four before deflate; a flat 4x4 block of
-// halves takes 3 bytes of 32; the DCT coders keep one deflated coefficient
-// of an 8x8 block, and code other channels as runs then deflate.
-uint64_t MostGrowth(Imf::Compression compression) {
-  constexpr uint64_t kDeflate = 1100;
-  switch (compression) {
-    case Imf::NO_COMPRESSION:
-      return 1;
-    case Imf::RLE_COMPRESSION:
-      return 128;
-    case Imf::ZIPS_COMPRESSION:
-    case Imf::ZIP_COMPRESSION:
-    case Imf::PIZ_COMPRESSION:
-      return kDeflate;
-    case Imf::PXR24_COMPRESSION:
-      return kDeflate * 4 / 3 + 1;
-    case Imf::B44_COMPRESSION:
-    case Imf::B44A_COMPRESSION:
-      return 12;
-    default:
-      return kDeflate * 64;
-  }
-}
-
 // The bytes the file's own pixels take decoded, every channel it holds.
 uint64_t StoredPixelBytes(const Imf::Header& header, int64_t width, int64_t height) {
   uint64_t bytes = 0;
@@ -96,11 +67,32 @@ bool CheckExrFileSize(const std::string& path, const Imf::Header& header, int64_
   std::error_code failed;
   const uintmax_t fileBytes = std::filesystem::file_size(path, failed);
   if (failed || fileBytes == 0) return true;
-  const uint64_t most = MostGrowth(header.compression());
-  if (uint64_t(fileBytes) >= StoredPixelBytes(header, width, height) / most) return true;
-  *error = "the file (" + std::to_string(fileBytes) + " bytes) is far too short for the " + std::to_string(width) +
-           "x" + std::to_string(height) + " pixels its header claims; it is damaged";
+  const uint64_t most = ExrMostGrowth(header.compression());
+  if (uint64_t(fileBytes) < StoredPixelBytes(header, width, height) / most) {
+    *error = "the file (" + std::to_string(fileBytes) + " bytes) is far too short for the " + std::to_string(width) +
+             "x" + std::to_string(height) + " pixels its header claims; it is damaged";
+    return false;
+  }
+  // The whole file may hold enough, and its chunks not: each is checked
+  // against what it decodes to.
+  const std::string fault = ExrChunksFault(path, uint64_t(fileBytes));
+  if (fault.empty()) return true;
+  *error = fault + "; it is damaged";
   return false;
+}
+
+// False with a message when a channel read holds fewer samples than the
+// picture has pixels: the frame buffer takes one sample a pixel.
+bool CheckFullSampling(const Imf::ChannelList& channels, std::string* error) {
+  for (const char* name : {"R", "G", "B", "Y", "A"}) {
+    const Imf::Channel* ch = channels.findChannel(name);
+    if (!ch || (ch->xSampling == 1 && ch->ySampling == 1)) continue;
+    *error = std::string("its ") + name + " channel holds one sample for every " +
+             std::to_string(ch->xSampling) + "x" + std::to_string(ch->ySampling) +
+             " pixels; subsampled channels are not read";
+    return false;
+  }
+  return true;
 }
 
 bool ReadExrOrThrow(const std::string& path, HostImage* image, std::string* error) {
@@ -117,6 +109,7 @@ bool ReadExrOrThrow(const std::string& path, HostImage* image, std::string* erro
     return false;
   }
   const bool alpha = channels.findChannel("A") != nullptr;
+  if (!CheckFullSampling(channels, error)) return false;
   if (!CheckImageSize(width, height, (rgb ? 3 : 1) + (alpha ? 1 : 0), 4, error)) return false;
   if (!CheckExrFileSize(path, header, width, height, error)) return false;
   if (!ResizeHostImageZeroed(image, int32_t(width), int32_t(height), rgb ? 3 : 1, alpha, SampleType::F32)) {

@@ -9,10 +9,14 @@
 
 namespace gyhost {
 
-// Why `profile` cannot be a colour profile, in the user's words ("it is
-// only 4 bytes long"); empty when its header holds together: long enough for
-// the 128-byte header and the tag count, a length field no longer than the
-// bytes there, the profile signature, and a tag table that fits.
-std::string ProfileFault(const std::vector<uint8_t>& profile);
+// Why `profile` cannot be the colour profile of a picture of `colorPlanes`
+// colour planes (3 RGB, 1 grey; 0 either), in the user's words ("it is only
+// 4 bytes long"); empty when it holds together: long enough for the 128-byte
+// header and the tag count, a length field no longer than the bytes there,
+// the profile signature, a table of tags each inside the profile and listed
+// once, and what the colour library reads of it: a picture's class, an XYZ
+// or Lab connection space, the picture's colour space, and every tag it
+// knows whole.
+std::string ProfileFault(const std::vector<uint8_t>& profile, int32_t colorPlanes);
 
 }  // namespace gyhost

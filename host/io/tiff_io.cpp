@@ -1,5 +1,6 @@
 #include "host/io/tiff_io.h"
 #include "host/io/tiff_exif.h"
+#include "host/io/tiff_pieces.h"
 #include "host/parallel_parts.h"
 
 #include <tiffio.h>
@@ -10,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -46,7 +48,8 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 std::string TiffFailure(const char* fallback) { return g_tiffMessage[0] ? g_tiffMessage : fallback; }
 
-// 8-bit images in layouts we do not read sample by sample.
+// 8-bit images in layouts we do not read sample by sample: palette, bilevel,
+// CMYK, YCbCr and others, through libtiff's conversion to RGBA.
 bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, HostImage* image, std::string* error) {
   // Unwritten until the decoder fills it: a damaged file claiming a large
   // size fails before gigabytes are touched.
@@ -55,8 +58,10 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
     *error = "out of memory for an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
     return false;
   }
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 0)) {
-    *error = TiffFailure("cannot decode the TIFF image");
+  // Stopping at the first error: going on draws a damaged piece black and
+  // reports success.
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 1)) {
+    *error = "its pixels are damaged (" + TiffFailure("they do not decode") + ")";
     return false;
   }
   if (!ResizeHostImage(image, int32_t(width), int32_t(height), 3, alpha, SampleType::U8)) {
@@ -497,8 +502,18 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric)) {
     photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   }
-  // Before anything is allocated: the header alone may claim any size.
+  // Before anything is allocated: the header alone may claim any size, and
+  // the places of the pieces may not hold what it claims.
   if (!CheckImageSize(width, height, spp < 3 ? 2 : 4, bits > 8 ? bits / 8 : 1, error)) return false;
+  std::error_code sizeFailed;
+  const uintmax_t fileBytes = std::filesystem::file_size(path, sizeFailed);
+  if (!sizeFailed) {
+    const std::string fault = TiffPiecesFault(tif.get(), uint64_t(fileBytes));
+    if (!fault.empty()) {
+      *error = fault + "; it is damaged";
+      return false;
+    }
+  }
   ReadTiffMetadata(tif.get(), &image->meta);
   image->meta.exif = ReadTiffExif(tif.get(), path);
 
@@ -531,7 +546,7 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
              "samples is not supported (unsigned 8 or 16 bits or 32-bit floating point are)";
     return false;
   }
-  if (colorPlanes == 0 || !typeKnown || TIFFIsTiled(tif.get())) {
+  if (colorPlanes == 0 || !typeKnown) {
     if (bits <= 8) return ReadTiffAsRgba(tif.get(), width, height, alpha, image, error);
     *error = "TIFF with " + std::to_string(bits) + "-bit samples in this layout is not supported";
     return false;
@@ -541,41 +556,39 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
     *error = "image too large";
     return false;
   }
-  if (planar == PLANARCONFIG_CONTIG) {
-    bool handled = false;
-    if (!ReadStripsInParallel(path, tif.get(), width, height, spp, threads, image, &handled, error)) return false;
-    if (handled) {
-      ConvertFile16ToHost(image);
-      return true;
+  // Tiles, and samples stored plane by plane, are read a piece at a time:
+  // row by row, a compressed plane would be decoded again for every row of
+  // the next.
+  if (TIFFIsTiled(tif.get()) || planar == PLANARCONFIG_SEPARATE) {
+    std::string piece;
+    if (!ReadTiffPieces(tif.get(), spp, image, &piece)) {
+      *error = "its " + piece + " is damaged (" + TiffFailure("it does not decode") + ")";
+      return false;
     }
+    ConvertFile16ToHost(image);
+    return true;
+  }
+  bool handled = false;
+  if (!ReadStripsInParallel(path, tif.get(), width, height, spp, threads, image, &handled, error)) return false;
+  if (handled) {
+    ConvertFile16ToHost(image);
+    return true;
   }
   const int32_t planes = PlaneCount(*image);
   const size_t bps = size_t(BytesPerSample(type));
   std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif.get())));
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* out = PixelAddress(*image, 0, int32_t(y));
-    if (planar == PLANARCONFIG_CONTIG) {
-      if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
-        *error = TiffFailure("damaged TIFF file");
-        return false;
-      }
-      if (spp == uint16_t(planes)) {
-        std::memcpy(out, line.data(), size_t(width) * size_t(planes) * bps);
-      } else {
-        for (uint32_t x = 0; x < width; ++x) {
-          std::memcpy(out + size_t(x) * size_t(planes) * bps, line.data() + size_t(x) * spp * bps,
-                      size_t(planes) * bps);
-        }
-      }
+    if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
+      *error = TiffFailure("damaged TIFF file");
+      return false;
+    }
+    if (spp == uint16_t(planes)) {
+      std::memcpy(out, line.data(), size_t(width) * size_t(planes) * bps);
     } else {
-      for (int32_t s = 0; s < planes; ++s) {
-        if (TIFFReadScanline(tif.get(), line.data(), y, uint16_t(s)) < 0) {
-          *error = TiffFailure("damaged TIFF file");
-          return false;
-        }
-        for (uint32_t x = 0; x < width; ++x) {
-          std::memcpy(out + (size_t(x) * size_t(planes) + size_t(s)) * bps, line.data() + size_t(x) * bps, bps);
-        }
+      for (uint32_t x = 0; x < width; ++x) {
+        std::memcpy(out + size_t(x) * size_t(planes) * bps, line.data() + size_t(x) * spp * bps,
+                    size_t(planes) * bps);
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <ImfOutputFile.h>
 #include <half.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "host/io/image_io.h"
+#include "tests/host/child_read.h"
 
 namespace gyhost {
 namespace {
@@ -49,9 +51,11 @@ void PutLE(std::vector<uint8_t>* v, uint64_t x, int bytes) {
 }
 
 // An OpenEXR file of `fileBytes` whose header claims width x height pixels
-// of three half channels under `compression` (its number in the format):
-// a well-formed header and line offset table, then chunks of zeros.
-std::vector<uint8_t> ExrClaiming(int32_t width, int32_t height, uint8_t compression, size_t fileBytes) {
+// of three half channels under `compression` (its number in the format),
+// each with one sample for every `sampling` x `sampling` pixels: a
+// well-formed header and line offset table, then chunks of zeros.
+std::vector<uint8_t> ExrClaiming(int32_t width, int32_t height, uint8_t compression, size_t fileBytes,
+                                 int32_t sampling = 1) {
   std::vector<uint8_t> f = {0x76, 0x2f, 0x31, 0x01, 2, 0, 0, 0};
   const auto attribute = [&](const char* name, const char* type, const std::vector<uint8_t>& data) {
     f.insert(f.end(), name, name + std::strlen(name) + 1);
@@ -64,7 +68,7 @@ std::vector<uint8_t> ExrClaiming(int32_t width, int32_t height, uint8_t compress
     channels.insert(channels.end(), {uint8_t(c), 0});
     PutLE(&channels, 1, 4);  // half
     PutLE(&channels, 0, 4);  // linear, reserved
-    PutLE(&channels, 1, 4), PutLE(&channels, 1, 4);
+    PutLE(&channels, uint32_t(sampling), 4), PutLE(&channels, uint32_t(sampling), 4);
   }
   channels.push_back(0);
   std::vector<uint8_t> box;
@@ -126,51 +130,6 @@ std::vector<uint8_t> PngWithLongChunk(const char* type, uint32_t claimed, bool a
   return png;
 }
 
-struct ChildRead {
-  bool read = false;
-  std::string error;
-  long peakKiB = 0;      // the child's peak resident memory
-  long startKiB = 0;     // this process's, which the child starts with
-};
-
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-// Reads `path` in a child process and measures its peak memory.
-ChildRead ReadInChild(const std::string& path) {
-  ChildRead r;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return r;
-  r.startKiB = ResidentKiB();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    HostImage image;
-    std::string error;
-    const bool ok = ReadImageFile(path, &image, &error, 1);
-    if (write(pipeEnds[1], error.data(), error.size()) < 0) _exit(2);
-    _exit(ok ? 0 : 1);
-  }
-  close(pipeEnds[1]);
-  char buffer[512];
-  for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) r.error.append(buffer, size_t(n));
-  close(pipeEnds[0]);
-  int status = 0;
-  rusage usage{};
-  if (child > 0 && wait4(child, &status, 0, &usage) == child) {
-    r.read = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    r.peakKiB = usage.ru_maxrss;
-  }
-  return r;
-}
-
 TEST(BoundedReading, HeadersClaimingFarMoreThanTheFileHoldsAreRefusedCheaply) {
   constexpr uint32_t kTwoGB = 0x7fffffff;
   const struct {
@@ -184,6 +143,13 @@ TEST(BoundedReading, HeadersClaimingFarMoreThanTheFileHoldsAreRefusedCheaply) {
       {"OpenEXR, uncompressed", ExrClaiming(30000, 15000, 0, 120000), "b.exr",
        "far too short for the 30000x15000 pixels"},
       {"OpenEXR, wavelet", ExrClaiming(30000, 15000, 4, 98000), "c.exr", "far too short for the 30000x15000 pixels"},
+      // The whole file could hold the picture at the DCT coders' best ratio;
+      // its chunks cannot. A claim a machine with little free memory still
+      // takes on.
+      {"OpenEXR, DCT in 256-line chunks", ExrClaiming(8000, 4000, 9, 98000), "d.exr",
+       "its chunk of lines from 0 (12 bytes) is far too short for the 12288000 bytes it decodes to"},
+      {"OpenEXR, DCT in 32-line chunks", ExrClaiming(8000, 4000, 8, 98000), "e.exr",
+       "its chunk of lines from 0 (12 bytes) is far too short for the 1536000 bytes"},
       {"PNG, text before the data", PngWithLongChunk("tEXt", kTwoGB, false), "a.png",
        "its tEXt chunk claims 2147483647 bytes, more than the whole file"},
       {"PNG, text after the data", PngWithLongChunk("tEXt", kTwoGB, true), "b.png", "its tEXt chunk claims"},
@@ -200,12 +166,27 @@ TEST(BoundedReading, HeadersClaimingFarMoreThanTheFileHoldsAreRefusedCheaply) {
     EXPECT_FALSE(r.read);
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
-    // What the child adds to what it started with; and, where no sanitizer
-    // keeps its own maps, the whole of it.
-    EXPECT_LT(r.peakKiB - r.startKiB, 100 * 1024) << r.peakKiB << " KiB at the peak";
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(r.peakKiB, 100 * 1024);
-#endif
+    ExpectSmallPeak(r);
+  }
+}
+
+// Channels with one sample for many pixels: the size check counts them as
+// small, and the reader cannot read them into the picture.
+TEST(BoundedReading, SubsampledChannelsAreRefusedBeforeThePictureIsAllocated) {
+  const struct {
+    int32_t width, height, sampling;
+  } cases[] = {{30000, 15000, 15000}, {4000, 2000, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sampling);
+    const std::string path = Scratch("sub" + std::to_string(c.sampling) + ".exr");
+    PutBytes(path, ExrClaiming(c.width, c.height, 3, 98000, c.sampling));
+    const ChildRead r = ReadInChild(path);
+    EXPECT_FALSE(r.read);
+    EXPECT_NE(r.error.find("its R channel holds one sample for every " + std::to_string(c.sampling) + "x" +
+                           std::to_string(c.sampling) + " pixels; subsampled channels are not read"),
+              std::string::npos)
+        << r.error;
+    ExpectSmallPeak(r);
   }
 }
 
@@ -240,6 +221,52 @@ TEST(BoundedReading, FilesCompressedAsFarAsTheirCodingGoesAreRead) {
     float v;
     std::memcpy(&v, PixelAddress(image, kWidth - 1, kHeight - 1), 4);
     EXPECT_NEAR(v, 0.25f, 0.001f) << "the DCT codings are lossy";
+  }
+}
+
+// The DCT codings, whose chunks are checked one by one against what they
+// decode to: a wide flat picture (the best ratio they reach grows with the
+// width) and noise, as the library writes them, are read.
+TEST(BoundedReading, DctCodedFilesAreReadFlatOrNoisy) {
+  const struct {
+    const char* what;
+    int32_t width, height;
+    bool noisy;
+  } pictures[] = {{"flat and wide", 16384, 256, false}, {"noise", 512, 256, true}};
+  for (const auto& p : pictures) {
+    std::vector<half> pixels(size_t(p.width) * size_t(p.height) * 3, half(0.25f));
+    uint32_t state = 7;
+    if (p.noisy)
+      for (half& v : pixels) v = half(float((state = state * 1664525u + 1013904223u) >> 8) / float(1 << 24));
+    for (const Imf::Compression coding : {Imf::DWAA_COMPRESSION, Imf::DWAB_COMPRESSION}) {
+      SCOPED_TRACE(std::string(p.what) + " " + std::to_string(int(coding)));
+      const std::string path = Scratch("dct" + std::to_string(int(coding)) + ".exr");
+      {
+        Imf::Header header(p.width, p.height);
+        header.compression() = coding;
+        Imf::FrameBuffer frame;
+        const char* names[3] = {"R", "G", "B"};
+        for (int c = 0; c < 3; ++c) {
+          header.channels().insert(names[c], Imf::Channel(Imf::HALF));
+          frame.insert(names[c], Imf::Slice(Imf::HALF, reinterpret_cast<char*>(pixels.data() + c), 3 * sizeof(half),
+                                            3 * sizeof(half) * size_t(p.width)));
+        }
+        Imf::OutputFile file(path.c_str(), header);
+        file.setFrameBuffer(frame);
+        file.writePixels(p.height);
+      }
+      HostImage image;
+      std::string error;
+      ASSERT_TRUE(ReadImageFile(path, &image, &error)) << error << " (" << std::filesystem::file_size(path) << " bytes)";
+      ASSERT_EQ(image.width, p.width);
+      double off = 0;
+      for (int32_t x = 0; x < p.width; ++x) {
+        float v;
+        std::memcpy(&v, PixelAddress(image, x, p.height / 2), 4);
+        off += std::fabs(double(v) - double(float(pixels[(size_t(p.height / 2) * size_t(p.width) + size_t(x)) * 3])));
+      }
+      EXPECT_LT(off / p.width, p.noisy ? 0.1 : 0.001) << "the DCT codings are lossy, not wrong";
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 
+#include <lcms2.h>
+
 #include "host/io/icc_profile.h"
 
 namespace gyhost {
@@ -150,34 +152,116 @@ std::vector<uint8_t> Profile(size_t bytes, uint32_t claimed, uint32_t tags) {
   return p;
 }
 
+std::vector<uint8_t> Saved(cmsHPROFILE profile) {
+  cmsUInt32Number bytes = 0;
+  std::vector<uint8_t> out;
+  if (profile && cmsSaveProfileToMem(profile, nullptr, &bytes)) {
+    out.resize(bytes);
+    cmsSaveProfileToMem(profile, out.data(), &bytes);
+  }
+  if (profile) cmsCloseProfile(profile);
+  return out;
+}
+
+std::vector<uint8_t> RgbProfile() { return Saved(cmsCreate_sRGBProfile()); }
+
+// With a private tag whose data are in no type the colour library knows.
+std::vector<uint8_t> RgbProfileWithPrivateTag() {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  std::vector<uint8_t> data(40);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 31 + 7);
+  cmsWriteRawTag(profile, cmsTagSignature(0x7a7a7a7a), data.data(), cmsUInt32Number(data.size()));
+  return Saved(profile);
+}
+
+std::vector<uint8_t> GreyProfile() {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+  std::vector<uint8_t> p = Saved(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+  cmsFreeToneCurve(curve);
+  return p;
+}
+
+uint32_t Get32(const std::vector<uint8_t>& p, size_t at) {
+  return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | uint32_t(p[at + 3]);
+}
+
+void Set32(std::vector<uint8_t>* p, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*p)[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+// Where the entry of tag `sig` sits in the table of `p`.
+size_t TagEntry(const std::vector<uint8_t>& p, const char* sig) {
+  for (size_t i = 0; i < Get32(p, 128); ++i)
+    if (std::memcmp(p.data() + 132 + 12 * i, sig, 4) == 0) return 132 + 12 * i;
+  ADD_FAILURE() << sig << " not in the profile";
+  return 132;
+}
+
+// `p` with four bytes at `at` set to `text`, or with the number `v`.
+std::vector<uint8_t> With(std::vector<uint8_t> p, size_t at, const char* text) {
+  std::memcpy(p.data() + at, text, 4);
+  return p;
+}
+std::vector<uint8_t> With(std::vector<uint8_t> p, size_t at, uint32_t v) {
+  Set32(&p, at, v);
+  return p;
+}
+
 TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
   std::vector<uint8_t> noise(3000);
   std::mt19937 random(55);
   for (uint8_t& b : noise) b = uint8_t(random());
   std::vector<uint8_t> unsigned_ = Profile(600, 600, 2);
   std::memcpy(unsigned_.data() + 36, "ACSP", 4);
+  const std::vector<uint8_t> rgb = RgbProfile(), grey = GreyProfile();
+  ASSERT_GT(rgb.size(), 300u);
+  std::vector<uint8_t> padded = rgb;
+  padded.resize(rgb.size() + 100, 0);
+  const size_t red = TagEntry(rgb, "rTRC"), white = TagEntry(rgb, "wtpt");
+  const uint32_t size = uint32_t(rgb.size());
+  // The red curve's data with a count of points far past the profile.
+  std::vector<uint8_t> smashed = With(rgb, Get32(rgb, red + 4), "curv");
+  Set32(&smashed, Get32(rgb, red + 4) + 8, 0x7fffffff);
   const struct {
     const char* what;
     std::vector<uint8_t> profile;
+    int32_t planes;
     const char* fault;  // empty: kept
   } cases[] = {
-      {"none", {}, ""},
-      {"the smallest whole profile", Profile(132, 132, 0), ""},
-      {"tags that fill it", Profile(600, 600, 39), ""},
-      {"padding past its length", Profile(700, 600, 3), ""},
-      {"a 4-byte scrap", {0, 0, 0, 4}, "it is only 4 bytes long"},
-      {"a header alone", Profile(128, 128, 0), "it is only 128 bytes long"},
-      {"random bytes", noise, "its header gives its length as"},
-      {"cut short", Profile(500, 600, 2), "its header gives its length as 600 bytes, but it holds 500"},
-      {"a length below the header", Profile(600, 100, 0), "its header gives its length as only 100 bytes"},
-      {"no signature", unsigned_, "it lacks the profile signature"},
-      {"a tag table past its end", Profile(600, 600, 40), "its table of 40 tags runs past its end"},
+      {"none", {}, 3, ""},
+      {"an RGB profile on RGB", rgb, 3, ""},
+      {"a private tag", RgbProfileWithPrivateTag(), 3, ""},
+      {"a grey profile on grey", grey, 1, ""},
+      {"padding past its length", padded, 3, ""},
+      {"a 4-byte scrap", {0, 0, 0, 4}, 3, "it is only 4 bytes long"},
+      {"a header alone", Profile(128, 128, 0), 3, "it is only 128 bytes long"},
+      {"random bytes", noise, 3, "its header gives its length as"},
+      {"cut short", Profile(500, 600, 2), 3, "its header gives its length as 600 bytes, but it holds 500"},
+      {"a length below the header", Profile(600, 100, 0), 3, "its header gives its length as only 100 bytes"},
+      {"no signature", unsigned_, 3, "it lacks the profile signature"},
+      {"a tag table past its end", Profile(600, 600, 40), 3, "its table of 40 tags runs past its end"},
+      {"an absurd tag count", With(rgb, 128, 0x40000000u), 3, "its table of 1073741824 tags runs past its end"},
+      {"no tags", With(rgb, 128, 0u), 3, "it has no tags"},
+      {"empty tags", Profile(600, 600, 39), 3, "its tag 0x00000000 lies outside it"},
+      {"a tag's offset past its end", With(rgb, red + 4, size + 16), 3, "its tag 'rTRC' lies outside it"},
+      {"a tag's size past its end", With(rgb, red + 8, size), 3, "its tag 'rTRC' lies outside it"},
+      {"a tag in the table", With(rgb, red + 4, 132u), 3, "its tag 'rTRC' lies outside it"},
+      {"a tag listed twice", With(rgb, white, "rTRC"), 3, "it lists its tag 'rTRC' twice"},
+      {"a smashed type", With(rgb, Get32(rgb, red + 4), "\xff\x01\x02\x03"), 3,
+       "its tag 'rTRC' is damaged (its data are not of a type it takes: 0xff010203)"},
+      {"smashed tag data", smashed, 3, "its tag 'rTRC' is damaged"},
+      {"an unknown class", With(rgb, 12, "zork"), 3, "it does not open as a colour profile (Unsupported device class"},
+      {"a device link's class", With(rgb, 12, "link"), 3, "its class 'link' is not one of a picture's"},
+      {"an unknown connection space", With(rgb, 20, "zork"), 3, "its connection space 'zork' is neither XYZ nor Lab"},
+      {"CMYK on RGB", With(rgb, 16, "CMYK"), 3, "its colour space is CMYK, but the picture is RGB"},
+      {"grey on RGB", grey, 3, "its colour space is grey, but the picture is RGB"},
+      {"RGB on grey", rgb, 1, "its colour space is RGB, but the picture is grey"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ProfileFault(c.profile).find(c.fault), 0u) << ProfileFault(c.profile);
+    EXPECT_EQ(ProfileFault(c.profile, c.planes).find(c.fault), 0u) << ProfileFault(c.profile, c.planes);
     HostImage image;
-    ASSERT_TRUE(ResizeHostImageZeroed(&image, 2, 2, 3, false, SampleType::U8));
+    ASSERT_TRUE(ResizeHostImageZeroed(&image, 2, 2, c.planes, false, SampleType::U8));
     image.meta.icc = c.profile;
     const std::vector<std::string> notes = SettleInput(&image);
     if (*c.fault == 0) {

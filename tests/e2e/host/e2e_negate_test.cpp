@@ -1,6 +1,7 @@
 // The test plug-in run through gyrelle must give what ImageMagick's -negate
 // gives (alpha kept), in the input's format and depth.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -159,18 +160,21 @@ TEST(HostProfile, TheInputsProfileIsInTheFilterRecord) {
   ScratchDir dir;
   gyhost::HostImage image;
   ASSERT_TRUE(gyhost::ResizeHostImageZeroed(&image, 8, 4, 3, false, gyhost::SampleType::U8));
-  // A header that holds together (its length, class and signature): a
-  // damaged profile would be left out before the filter runs.
-  image.meta.icc.assign(200, 0);
-  image.meta.icc[3] = 200;
-  std::memcpy(image.meta.icc.data() + 12, "mntr", 4);
-  std::memcpy(image.meta.icc.data() + 36, "acsp", 4);
+  // A whole display profile, as a colour library writes it: a damaged
+  // profile would be left out before the filter runs.
+  cmsHPROFILE made = cmsCreate_sRGBProfile();
+  cmsUInt32Number bytes = 0;
+  ASSERT_TRUE(cmsSaveProfileToMem(made, nullptr, &bytes));
+  image.meta.icc.resize(bytes);
+  ASSERT_TRUE(cmsSaveProfileToMem(made, image.meta.icc.data(), &bytes));
+  cmsCloseProfile(made);
   std::string error;
   // TIFF carries any profile bytes as they are.
   ASSERT_TRUE(gyhost::WriteImageFile(dir / "in.tif", gyhost::ImageFormat::Tiff, image, &error)) << error;
   const RunResult r = RunGyrelle({dir / "in.tif", dir / "out.tif"}, dir);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("negate: profile of 200 bytes, class mntr"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("negate: profile of " + std::to_string(bytes) + " bytes, class mntr"), std::string::npos)
+      << r.err;
 }
 
 }  // namespace

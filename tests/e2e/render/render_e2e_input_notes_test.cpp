@@ -12,6 +12,7 @@
 // about it; a sound one is kept.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <lcms2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -198,10 +199,16 @@ TEST(InfinityInput, TheRunSaysSoOnceAndNotUnderQuiet) {
 }
 
 // A header that holds together: length, signature, an empty tag table.
+// An RGB profile as a colour library writes it.
 std::vector<uint8_t> SoundProfile() {
-  std::vector<uint8_t> p(132, 0);
-  p[3] = 132;
-  std::memcpy(p.data() + 36, "acsp", 4);
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  cmsUInt32Number bytes = 0;
+  std::vector<uint8_t> p;
+  if (cmsSaveProfileToMem(profile, nullptr, &bytes)) {
+    p.resize(bytes);
+    cmsSaveProfileToMem(profile, p.data(), &bytes);
+  }
+  cmsCloseProfile(profile);
   return p;
 }
 
