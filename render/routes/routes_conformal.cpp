@@ -11,6 +11,7 @@
 #include "projection/inverse/special_views_thorn.h"
 #include "projection/sphere_convention.h"
 #include "projection/inverse/stereographic.h"
+#include "render/routes/petal_slits.h"
 #include "render/routes/route_plane.h"
 #include "render/vort.h"
 
@@ -287,6 +288,8 @@ void Route_Malta(fcomplex plane, const vort& view, float sphere[3], uint8_t* out
   uint8_t off = 1;
   double pd[3];
   CopsInTroubleCore(plane, &off, pd, &basis, nullptr, &hint);
+  fcomplex edge;
+  if (off && InNarrowFloretSlit(plane, basis, view, &edge)) CopsInTroubleCore(edge, &off, pd, &basis, nullptr, &hint);
   if (off) return;
   SubstituteSphereSegment_NiceD(pd, 0.5, &off, 0.0);
   if (off) return;

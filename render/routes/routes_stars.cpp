@@ -1,6 +1,5 @@
 #include "render/routes/routes_stars.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "projection/nets/florets.h"
@@ -10,6 +9,7 @@
 #include "projection/scalar_math.h"
 #include "projection/inverse/special_views_ellipsoid.h"
 #include "projection/sphere_convention.h"
+#include "render/routes/petal_slits.h"
 #include "render/vort.h"
 
 namespace {
@@ -49,8 +49,8 @@ EllipsoidArcTable gProfileTable = [] {
 // axis there is (|a| + |b| - sin |a| - sin |b|) / sqrt 2, and nothing is
 // closed without an output raster to measure a pixel by.
 bool InSlitBelowAPixel(double a, double b, const vort& view) {
-  if (!(view.outputWidth > 0.0f)) return false;
-  const double pixel = view.snuggle.invScale * std::max(1, view.previewScale) / view.outputWidth;
+  const double pixel = PlanePixel(view);
+  if (!(pixel > 0.0)) return false;
   const double p = std::fabs(a), q = std::fabs(b);
   // Only the slits at the centre; the pieces' far tips have none.
   if (!(p + q < 2.0 * kQuarterPiD)) return false;
@@ -214,6 +214,8 @@ void Route_Floret(fcomplex plane, const vort& view, float sphere[3], uint8_t* ou
   uint8_t off = 1;
   float p[3];
   CopsInTrouble(plane, &off, p, &basis, nullptr, &hint);
+  fcomplex edge;
+  if (off && InNarrowFloretSlit(plane, basis, view, &edge)) CopsInTrouble(edge, &off, p, &basis, nullptr, &hint);
   if (off) return;
   for (int i = 0; i < 3; ++i) sphere[i] = p[i];
   *outside = 0;

@@ -144,4 +144,26 @@ TEST_F(Renders, TwoCylindersHalvesMeetWithoutAStrayLine) {
   EXPECT_EQ(sphere_cover::MeasureCover(strip).drawnPixels, 4 * 81);
 }
 
+// The clover and malta petals meet near the floret's centre along lines
+// where a slit narrower than a pixel or two ran between them: the sampler
+// blended it with the backdrop into a faint light line of directions that
+// fit neither side, 10 to 53 stray pixels a mode. What remains is a pixel
+// here and there at the tip of an open slit, and the 2-clover's four where
+// its petals' rims touch the top row.
+TEST_F(Renders, FloretPetalsMeetWithoutAStrayLine) {
+  struct Case {
+    const char* code;
+    int32_t mode;
+    int64_t mostStray;
+  };
+  const Case cases[] = {
+      {"Fp10", 108, 5}, {"Fp11", 109, 5}, {"Fp12", 110, 5}, {"Fp13", 111, 5}, {"Fp14", 112, 5},
+      {"Fp25", 130, 5}, {"Fp26", 131, 5}, {"Fp27", 132, 5}, {"Fp28", 133, 5},
+  };
+  for (const Case& c : cases) {
+    const gyhost::HostImage image = Render(c.code);
+    EXPECT_LE(sphere_cover::CountStrayPixels(image), c.mostStray) << c.code << " (" << c.mode << ")";
+  }
+}
+
 }  // namespace
