@@ -438,8 +438,10 @@ int RunHost(int argc, const char* const* argv) {
     Say(conflict);
     return kExitUsage;
   }
-  if (const std::string refused = checkSettings ? UndrawableLoadedMode() : ""; !refused.empty()) {
-    Say(refused + NotWritten(o.output));
+  std::string refused = checkSettings ? UndrawableLoadedMode() : "";
+  if (refused.empty() && checkSettings) refused = UndrawableModeOfSaves(o, replay);
+  if (!refused.empty()) {
+    Say(refused + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
     return kExitFilterFailed;
   }
   if (!o.inputs.empty()) {
@@ -481,7 +483,8 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     if (path.empty() || (path == o.recordFile && recordToStdout)) continue;
     const OutputCheck check = CheckOutputPlace(path, &error);
     if (check == OutputCheck::FolderUnusable) {
-      Say("cannot write the output: " + error);
+      Say(std::string(what) == "OUTPUT" ? "cannot write the output: " + error
+                                        : "cannot write the record " + path + ": " + error);
       return kExitCannotWrite;
     }
     if (check == OutputCheck::TargetRefused) {
@@ -710,7 +713,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
             o.recordFile, [&](const std::string& temp, std::string* e) { return WriteTextFile(temp, text, e); },
             &error)) {
-      Say("cannot write " + o.recordFile + ": " + error);
+      Say("cannot write the record " + o.recordFile + ": " + error);
       return kExitCannotWrite;
     }
   }
