@@ -58,6 +58,10 @@ int32_t g_writeFailures = 0;
 void SayFileWritten(const char* path) {
   if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
 }
+// An export's note, as quiet as the names of written files.
+void SayExportNote(const char* line) {
+  if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: note: ") + line).c_str());
+}
 
 // A recorded descriptor is a few kilobytes; anything past this is not one
 // (a device or a pipe that never ends, a picture given by mistake).
@@ -567,6 +571,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("processors", o.threads);
     g_nameWrittenFiles = !o.quiet;
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
+    configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
