@@ -196,7 +196,7 @@ std::string DialogSaveUsageText() {
       "                      be written, as for OUTPUT) and leaves any file at PATH as\n"
       "                      it was; the settings a later run starts from stay as\n"
       "                      they were. PATH ends as its KIND says (any case); a\n"
-      "                      name of another kind is refused before any work (exit 2).\n"
+      "                      name of another kind stops the run before any work (exit 2).\n"
       "                      KIND:\n";
   s += SaveKindsUsageText();
   s += "  --load FILE         loads a settings file (.q2q, any version) with the\n"
