@@ -190,8 +190,10 @@ bool CheckSaveName(const std::string& kind, const std::string& given, const std:
   const std::string extension = hasDot ? LowerCase(path.substr(dot)) : "";
   for (const char* e : row->extensions)
     if (extension == e) return true;
-  *error = given + ": " + row->what + " is written as " + ExtensionList(*row) + (row->asNameEnds ? ", as its name ends, " : ", ") +
-           (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension") + "; nothing was written";
+  *error = given + ": " + row->what + " is written as " + ExtensionList(*row) +
+           (row->asNameEnds ? ", as its name ends, " : ", ") +
+           (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension") +
+           "; nothing was written";
   return false;
 }
 

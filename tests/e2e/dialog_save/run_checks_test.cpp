@@ -27,7 +27,8 @@ TEST(RunChecks, WritesThatMeetAreRefusedBeforeAnyWork) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"a save onto OUTPUT", "", "--set Foky=Fo07 --save polymap=$DIR/out.png", "--save polymap and OUTPUT would both write"},
+      {"a save onto OUTPUT", "", "--set Foky=Fo07 --save polymap=$DIR/out.png",
+       "--save polymap and OUTPUT would both write"},
       {"a link to OUTPUT", "ln -s out.png link.psd", "--save psd=$DIR/link.psd", "--save psd and OUTPUT would both write"},
       {"a cube face onto another save", "", "--save cubemap=$DIR/c.psd --save psd=$DIR/c_f.psd",
        "--save cubemap and --save psd would both write"},

@@ -90,12 +90,12 @@ TEST_F(SaveNames, EachKindTakesTheNamesOfItsFormat) {
 TEST_F(SaveNames, ARefusedNameDoesNoWork) {
   const std::string pipe = dir_ / "in.png";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string save : {"psd=r.png", "faces=f.png", "jpeg=r.png", "obj=m.png"}) {
-    SCOPED_TRACE(save);
-    const RunResult r = RunCommand("XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " timeout 20 " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) +
-                                       " --set Foky=Fo07 --save " + Quote(save.substr(0, save.find('=') + 1) + dir_.path() + "/" +
-                                                                     save.substr(save.find('=') + 1)) +
-                                       " " + Quote(pipe),
+  for (const std::string kind : {"psd", "faces", "jpeg", "obj"}) {
+    SCOPED_TRACE(kind);
+    const std::string save = kind + "=" + (dir_ / "r.png");
+    const RunResult r = RunCommand("XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " timeout 20 " + Quote(GYRELLE_EXE) +
+                                       " -q --plugin " + Quote(GYRELLE_PLUGIN) + " --set Foky=Fo07 --save " +
+                                       Quote(save) + " " + Quote(pipe),
                                    dir_);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_TRUE(Contains(r.err, "nothing was written")) << r.err;
