@@ -35,6 +35,18 @@ bool ReadBigEndian(std::ifstream& in, std::streamoff at, int32_t* value) {
   return true;
 }
 
+// "Fr93 (291, VivoIcosahedron)", or "1049 (VivoIcosahedron)" for a mode only
+// a settings file holds.
+std::string ModeWords(int32_t mode) {
+  FourCC code = kEnumCodeNone;
+  zor_ValueToEnum(mode, kEnumTypeOutputMode, &code);
+  const char* name = EnumValueName(kEnumTypeOutputMode, mode);
+  const std::string named = name && *name ? std::string(name) : "";
+  return code == kEnumCodeNone
+             ? std::to_string(mode) + (named.empty() ? "" : " (" + named + ")")
+             : FormatFourCC(code) + " (" + std::to_string(mode) + (named.empty() ? "" : ", " + named) + ")";
+}
+
 }  // namespace
 
 std::string LoadWithSettingsConflict(const HostOptions& o) {
@@ -69,15 +81,28 @@ std::string UndrawableLoadedMode() {
   PolyhedronParams params{};
   get_polyhedron_params_from_output_mode(mode, &params);
   if (!ShapeHasNoFaces(params.shapeCode)) return "";
-  FourCC code = kEnumCodeNone;
-  zor_ValueToEnum(mode, kEnumTypeOutputMode, &code);
-  const char* name = EnumValueName(kEnumTypeOutputMode, mode);
-  const std::string named = name && *name ? std::string(name) : "";
-  const std::string what = code == kEnumCodeNone
-                               ? std::to_string(mode) + (named.empty() ? "" : " (" + named + ")")
-                               : FormatFourCC(code) + " (" + std::to_string(mode) + (named.empty() ? "" : ", " + named) + ")";
-  return "output mode " + what + ", from the settings of --load " + path +
+  return "output mode " + ModeWords(mode) + ", from the settings of --load " + path +
          ", is not drawable: its shape has no faces, so the filter refuses it";
+}
+
+std::string UndrawableModeOfSaves(const HostOptions& o, const Descriptor& replay) {
+  if (!HaveDialogSaves() || !DialogScriptPath().empty() || DialogUserAsked() || !DialogLoadPaths().empty()) return "";
+  int32_t mode = 0;
+  bool found = false;
+  for (const DescEntry& e : replay) {
+    if (e.key != MakeFourCC("Foky")) continue;
+    found = e.kind == DescKind::Integer ? (mode = int32_t(e.integer), true)
+                                        : zor_EnumToValue(kEnumTypeOutputMode, e.value, &mode);
+  }
+  if (!found) return "";
+  PolyhedronParams params{};
+  get_polyhedron_params_from_output_mode(mode, &params);
+  if (!ShapeHasNoFaces(params.shapeCode)) return "";
+  std::string given = o.descriptorFile.empty() ? "" : "the settings of --descriptor " + o.descriptorFile;
+  for (const std::string& s : o.settings)
+    if (s.compare(0, 5, "Foky=") == 0) given = "--set " + s;
+  return "output mode " + ModeWords(mode) + (given.empty() ? "" : ", from " + given) +
+         ", is not drawable: its shape has no faces, so the filter refuses it and no --save can be made";
 }
 
 }  // namespace gyhost

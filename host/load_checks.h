@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/cli/options.h"
+#include "host/descriptor.h"
 
 namespace gyhost {
 
@@ -23,5 +24,10 @@ bool OutputModeOfSettingsFile(const std::string& path, int32_t* mode);
 // refuses (its shape has no faces), the words that name the mode, the file
 // and why; empty otherwise.
 std::string UndrawableLoadedMode();
+
+// The same for saves asked of a mode the command line sets (--set Foky=...
+// or --descriptor): the plug-in would refuse the mode before any save could
+// be made, so the run is refused at once with one line; empty otherwise.
+std::string UndrawableModeOfSaves(const HostOptions& o, const Descriptor& replay);
 
 }  // namespace gyhost

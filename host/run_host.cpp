@@ -58,6 +58,10 @@ int32_t g_writeFailures = 0;
 void SayFileWritten(const char* path) {
   if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
 }
+// An export's note, as quiet as the names of written files.
+void SayExportNote(const char* line) {
+  if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: note: ") + line).c_str());
+}
 
 // A recorded descriptor is a few kilobytes; anything past this is not one
 // (a device or a pipe that never ends, a picture given by mistake).
@@ -438,8 +442,10 @@ int RunHost(int argc, const char* const* argv) {
     Say(conflict);
     return kExitUsage;
   }
-  if (const std::string refused = checkSettings ? UndrawableLoadedMode() : ""; !refused.empty()) {
-    Say(refused + NotWritten(o.output));
+  std::string refused = checkSettings ? UndrawableLoadedMode() : "";
+  if (refused.empty() && checkSettings) refused = UndrawableModeOfSaves(o, replay);
+  if (!refused.empty()) {
+    Say(refused + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
     return kExitFilterFailed;
   }
   if (!o.inputs.empty()) {
@@ -481,7 +487,8 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     if (path.empty() || (path == o.recordFile && recordToStdout)) continue;
     const OutputCheck check = CheckOutputPlace(path, &error);
     if (check == OutputCheck::FolderUnusable) {
-      Say("cannot write the output: " + error);
+      Say(std::string(what) == "OUTPUT" ? "cannot write the output: " + error
+                                        : "cannot write the record " + path + ": " + error);
       return kExitCannotWrite;
     }
     if (check == OutputCheck::TargetRefused) {
@@ -564,6 +571,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("processors", o.threads);
     g_nameWrittenFiles = !o.quiet;
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
+    configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
@@ -710,7 +718,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
             o.recordFile, [&](const std::string& temp, std::string* e) { return WriteTextFile(temp, text, e); },
             &error)) {
-      Say("cannot write " + o.recordFile + ": " + error);
+      Say("cannot write the record " + o.recordFile + ": " + error);
       return kExitCannotWrite;
     }
   }

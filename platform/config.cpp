@@ -13,6 +13,7 @@ std::atomic<bool> g_keepCachedSettings{false};
 std::atomic<int32_t> g_canvasWidth{0}, g_canvasHeight{0};
 std::atomic<bool> g_canvasHonoured{false};
 std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
+std::atomic<PlatformNoteHook> g_note{nullptr};
 std::atomic<bool> g_commandLineSaves{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
 
@@ -31,6 +32,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "file_written_hook") == 0) {
     g_fileWritten.store(reinterpret_cast<PlatformFileWrittenHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "note_hook") == 0) {
+    g_note.store(reinterpret_cast<PlatformNoteHook>(static_cast<intptr_t>(value)));
     return 0;
   }
   if (std::strcmp(key, "write_failures") == 0) {
@@ -74,6 +79,10 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 }
 
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+
+void PlatformNote(const char* utf8Line) {
+  if (const PlatformNoteHook hook = g_note.load(); hook && utf8Line) hook(utf8Line);
+}
 
 void PlatformNoteWriteFailure() {
   if (int32_t* failures = g_writeFailures.load()) ++*failures;

@@ -17,17 +17,22 @@ extern "C" {
 // saves were asked for on a command line, with no one at a window: what
 // they write is not handed to a desktop program, only named),
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
-// the disk or the folder would not take; 0: none).
+// the disk or the folder would not take; 0: none), "note_hook" (a
+// PlatformNoteHook the host shows an export's note with, a line of words
+// about a file that was written all the same; 0: none).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
 
 using PlatformFileWrittenHook = void (*)(const char* utf8Path);
+using PlatformNoteHook = void (*)(const char* utf8Line);
 
 int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
+// Hands the host a note on an export that succeeded (no hook: unsaid).
+void PlatformNote(const char* utf8Line);
 // Tells the host that an export file could not be written: its folder,
 // permissions or disk refused it (not a cancel, not a refused layout).
 void PlatformNoteWriteFailure();

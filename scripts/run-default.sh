@@ -15,7 +15,8 @@ gyrelle="$root/build/gyrelle"
 
 # The settings the filter used say what was rendered, whatever the options
 # set it by (a code, a name, a descriptor): a --record given is read, else
-# one of our own is made beside the result.
+# gyrelle hands them over on its standard output, so that no file of ours
+# is written (and named) only to be thrown away.
 record=""
 previous=""
 for arg in "$@"; do
@@ -23,18 +24,15 @@ for arg in "$@"; do
   case $arg in --record=*) record=${arg#--record=} ;; esac
   previous=$arg
 done
-own_record=""
 if [ -z "$record" ]; then
-  own_record=$(mktemp "$root/out/.default_settings.XXXXXX")
-  trap 'rm -f "$own_record"' EXIT
-  record=$own_record
-  "$gyrelle" --set Foky=Fo45 "$@" --record "$own_record" "$root/resources/default_panorama.png" "$result"
+  settings=$("$gyrelle" --set Foky=Fo45 "$@" --record /dev/stdout "$root/resources/default_panorama.png" "$result")
 else
   "$gyrelle" --set Foky=Fo45 "$@" "$root/resources/default_panorama.png" "$result"
+  settings=$(cat "$record" 2>/dev/null || true)
 fi
 
 what="the built-in panorama"
-code=$(sed -n 's/^Foky enum Foty \(....\)$/\1/p' "$record" 2>/dev/null | head -n 1)
+code=$(printf '%s\n' "$settings" | sed -n 's/^Foky enum Foty \(....\)$/\1/p' | head -n 1)
 if [ -n "$code" ]; then
   # "Fo70, output mode 16: stereographic" from the mode's own --list entry.
   name=$("$gyrelle" --list "$code" | sed -n "s/^$code, output mode [0-9]*: //p" | head -n 1)

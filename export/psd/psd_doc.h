@@ -36,6 +36,9 @@ struct PSDdoc {
   // kUserCancelled (the caller throws the partial file away). Null: never.
   bool (*stopRequested)(void* context);
   void* stopContext;
+  // Layers of a faces document that came out wholly transparent: their
+  // faces are smaller than a pixel at the document's size.
+  int32_t emptyLayers;
 };
 
 // The document's stop hook says stop.

@@ -1,6 +1,7 @@
 // The layer and mask information of a layered document, and the layers'
 // render: each layer is rendered into the one canvas and streamed out
 // before the next, so only one layer is ever in memory.
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -12,6 +13,7 @@
 #include "frame/export_layer.h"  // the layer is rendered by the frame's export-layer pass, which drives the whole invocation
 #include "frame/globals.h"  // the layers render through the whole invocation and count their progress in it
 #include "frame/base/result_codes.h"
+#include "platform/config.h"
 #include "pyramid/pyramid_descriptor.h"
 
 namespace {
@@ -113,6 +115,7 @@ int32_t WrPSD_layer_info_subsection(PsdSink* s, PyramidDescriptor* canvas, PSDdo
     }
     if (!doc->layersPreRendered)
       if (const int32_t e = RenderExportLayer(globals, canvas, layer + doc->firstLayer - 1, cancelled, doc)) return e;
+    if (doc->exportKind == ExportKind_PolyhedronFaces && PsdCanvasIsClear(canvas, doc)) ++doc->emptyLayers;
     WrPSD_4channels_image_data(canvas, doc, s);
     if (s->error) return s->error;
     CountLayerDone(globals);
@@ -160,6 +163,16 @@ int32_t RenderExportLayer(Globals* globals, PyramidDescriptor* canvas, int32_t l
   const int32_t e = globals->result;
   globals->result = kOK;
   return e;
+}
+
+void NoteEmptyFaceLayers(const PSDdoc* doc) {
+  if (doc->exportKind != ExportKind_PolyhedronFaces || doc->emptyLayers < 1) return;
+  char line[300];
+  std::snprintf(line, sizeof line,
+                "%d of the %d face layers came out empty: their faces are smaller than a pixel at %d x %d pixels; "
+                "a larger size draws them",
+                int(doc->emptyLayers), int(doc->layerCount), int(doc->width), int(doc->height));
+  PlatformNote(line);
 }
 
 int64_t PsdLayerSectionLength(const PSDdoc* doc, bool floatCanvas) {

@@ -16,6 +16,10 @@ struct PyramidDescriptor;
 // written.
 constexpr int64_t kPsdMaxSectionLength = 0xFFFFFFFF;
 int64_t PsdLayerSectionLength(const PSDdoc* doc, bool floatCanvas);
+// After a faces document is in place: how many of its layers came out empty
+// (faces smaller than a pixel at its size) and that a larger size draws
+// them, as a note to the host; nothing when none did.
+void NoteEmptyFaceLayers(const PSDdoc* doc);
 
 int64_t WrPSD_layer_and_mask_section(PyramidDescriptor* canvas, PSDdoc* doc, int16_t fork, uint8_t sizeOnly,
                                      Globals* globals, uint8_t* cancelled);

@@ -130,6 +130,32 @@ void Plane(PsdSink* s, const PyramidDescriptor* c, const PSDdoc* doc, int32_t co
 
 }  // namespace
 
+bool PsdCanvasIsClear(const PyramidDescriptor* canvas, const PSDdoc* doc) {
+  const int32_t alpha = ComponentOf(0);
+  for (int32_t y = 0; y < doc->height; ++y) {
+    bool seen = false;
+    switch (canvas->dataKind) {
+      case PyramidDataKind_Packed8:
+        ForRow(canvas, y, doc->width, [&](int32_t, const uint8_t* px) { seen = seen || Byte8(px, alpha) != 0; });
+        break;
+      case PyramidDataKind_Four16:
+        ForRow(canvas, y, doc->width, [&](int32_t, const uint8_t* px) { seen = seen || Value16(px, alpha) != 0; });
+        break;
+      case PyramidDataKind_FourFloat:
+        ForRow(canvas, y, doc->width, [&](int32_t, const uint8_t* px) {
+          float a;
+          std::memcpy(&a, px + 4 * alpha, 4);
+          seen = seen || a > 0.0f;
+        });
+        break;
+      default:
+        return false;
+    }
+    if (seen) return false;
+  }
+  return true;
+}
+
 int64_t PsdPlaneBytes(const PSDdoc* doc) {
   return int64_t(doc->width) * int64_t(doc->height) * int64_t(doc->bytesPerChannel);
 }

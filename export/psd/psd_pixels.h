@@ -15,6 +15,8 @@ int64_t PsdPlaneBytes(const PSDdoc* doc);
 // doubled (full scale 32768 becomes 65535), floats as stored.
 void WrPSD_channel_image_data_fast(int32_t channel, uint8_t writeCompressionWord, const PyramidDescriptor* canvas,
                                    const PSDdoc* doc, PsdSink* sink);
+// No pixel of the canvas's level 0, over the document's size, shows at all.
+bool PsdCanvasIsClear(const PyramidDescriptor* canvas, const PSDdoc* doc);
 // The four channel blocks of a layer: transparency, red, green, blue.
 void WrPSD_4channels_image_data(const PyramidDescriptor* canvas, const PSDdoc* doc, PsdSink* sink);
 // The flattened planes: 8- and 16-bit colour over a checkerboard of 8-pixel

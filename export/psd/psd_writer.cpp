@@ -252,6 +252,7 @@ int16_t ReallyWritePSDFile(Globals* globals, const FSRef* file, uint8_t* cancell
       e = int16_t(SafeOutputCommit(&out));
       if (e != 0) SafeOutputAbandon(&out);
     }
+    if (e == 0) NoteEmptyFaceLayers(&doc);
   } else {
     e = WriteLayerFiles(globals, file, cancelled, &doc);
   }

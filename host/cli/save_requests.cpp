@@ -25,11 +25,10 @@ const SaveKindRow kKinds[] = {
     {"jpeg", "", "the result as a JPEG file with its metadata"},
     {"faces", "size", "the polyhedron's face groups, one layer each; size= the longer side"},
     {"obj", "size", "the polyhedron as OBJ, MTL, texture and STL; size= the texture side"},
-    {"polymap", "size", "the equirectangular polyhedron map, in the format PATH ends in\n"
-                        "                      (.psd .png .tif .jpg .exr); size= its height"},
-    {"cubemap", "face", "six cube-face files named from PATH; face= pixels a side"},
+    {"polymap", "size", "the equirectangular polyhedron map, in the format PATH ends in; size= its height"},
+    {"cubemap", "face", "six cube-face files named from PATH, in the format it ends in; face= pixels a side"},
     {"ldraw", "layers,plates,dither,plan", "the brick sphere as an LDraw model; layers=3..150, plates=0|1,\n"
-                                           "                      dither=0|1, plan=FILE also writes its layer plan (PSD)"},
+                                           "                      dither=0|1, plan=FILE.psd also writes its layer plan"},
     {"brickstats", "layers,plates,dither,plan", "the brick sphere's statistics page (HTML); options as ldraw"},
     {"presets", "folder", "the page of the presets in folder= (default: PATH's folder)"},
     {"modes-gallery", "", "the page of the image in the gallery mode's 64 patterns"},
@@ -39,6 +38,7 @@ const SaveKindRow kKinds[] = {
 // The ranges the export sheets put a typed size into.
 constexpr int64_t kMinCubeFace = 2, kMaxCubeFace = 30000;
 constexpr int64_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
+constexpr int64_t kMinExportSide = 2, kMaxExportSide = 30000;
 
 // What the layer underneath carries for a path, and what one name may hold.
 constexpr size_t kMaxPathBytes = 1023, kMaxNameBytes = 255;
@@ -138,17 +138,62 @@ bool UsablePath(const std::string& what, const std::string& given, std::string* 
   return true;
 }
 
-// The polyhedron map is a file of the format its name says: a layered
-// document or one of the images the host writes. A name of another format
-// is refused before any work rather than written as something it is not.
-bool CheckPolyMapName(const std::string& path, std::string* error) {
+// What each kind writes under the name it is given, and the names that say
+// so: a file of one format is refused under a name of another, before any
+// work, rather than written as something it is not. The map and the cube
+// faces take any format they can be written in, as their names end. Kinds
+// not listed (none now) would take any name.
+struct SaveNameRow {
+  const char* kind;
+  const char* what;
+  std::vector<const char*> extensions;  // lower case, with the dot
+  bool asNameEnds;                      // the format follows the name
+};
+
+const SaveNameRow kSaveNames[] = {
+    {"settings", "a settings file", {".q2q"}, false},
+    {"psd", "the layered result", {".psd"}, false},
+    {"jpeg", "the JPEG result", {".jpg", ".jpeg"}, false},
+    {"faces", "the layered faces document", {".psd"}, false},
+    {"obj", "the OBJ model (its .mtl, .jpg and .stl beside it)", {".obj"}, false},
+    {"polymap", "a polyhedron map", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
+    {"cubemap", "a face file", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
+    {"ldraw", "the LDraw model", {".ldr", ".dat"}, false},
+    {"brickstats", "the statistics page", {".html", ".htm"}, false},
+    {"presets", "the presets page", {".html", ".htm"}, false},
+    {"modes-gallery", "the gallery page", {".html", ".htm"}, false},
+    {"dots-gallery", "the memory dots page", {".html", ".htm"}, false},
+    {"plan", "the layer plan, a layered document,", {".psd"}, false},
+};
+
+const SaveNameRow* FindSaveNames(const std::string& kind) {
+  for (const SaveNameRow& row : kSaveNames)
+    if (kind == row.kind) return &row;
+  return nullptr;
+}
+
+// ".a, .b or .c"
+std::string ExtensionList(const SaveNameRow& row) {
+  std::string s;
+  for (size_t i = 0; i < row.extensions.size(); ++i)
+    s += std::string(i == 0 ? "" : i + 1 == row.extensions.size() ? " or " : ", ") + row.extensions[i];
+  return s;
+}
+
+// `given` is what the user typed for the file ("--save psd=PATH").
+bool CheckSaveName(const std::string& kind, const std::string& given, const std::string& path, std::string* error) {
+  const SaveNameRow* row = FindSaveNames(kind);
+  if (!row) return true;
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   const std::string extension = hasDot ? LowerCase(path.substr(dot)) : "";
-  if (extension == ".psd" || FormatFromExtension(path) != ImageFormat::Unknown) return true;
-  *error = "--save polymap=" + path + ": a polyhedron map is written as .psd, .png, .tif, .tiff, .jpg, .jpeg or " +
-           ".exr, as its name ends, " + (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension");
+  for (const char* e : row->extensions)
+    if (extension == e) return true;
+  *error = given + ": " + row->what + " is written as " + ExtensionList(*row) +
+           (row->asNameEnds ? ", as its name ends, " : ", ") +
+           (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension") +
+           "; nothing was written";
   return false;
 }
 
@@ -197,7 +242,7 @@ bool ParseSave(const std::string& value, SaveRequest* r, std::string* error) {
     }
   }
   if (!UsablePath("--save " + r->kind, rest.substr(0, cut), &r->path, error)) return false;
-  if (r->kind == "polymap" && !CheckPolyMapName(r->path, error)) return false;
+  if (!CheckSaveName(r->kind, "--save " + r->kind + "=" + r->path, r->path, error)) return false;
   const std::vector<std::string> takes = Split(k->options);
   while (cut != std::string::npos) {
     // A value runs to the next ",word=": a folder's or plan's name may hold commas.
@@ -220,6 +265,7 @@ bool ParseSave(const std::string& value, SaveRequest* r, std::string* error) {
     std::string stored = v;
     if (name == "folder" || name == "plan") {
       if (!UsablePath("--save " + r->kind + ": " + name, v, &stored, error)) return false;
+      if (name == "plan" && !CheckSaveName("plan", "--save " + r->kind + ": plan=" + stored, stored, error)) return false;
     } else if (!CheckOptionValue(*r, name, v, error)) {
       return false;
     }
@@ -268,6 +314,8 @@ std::string SaveKindsUsageText() {
     std::string name = std::string("    ") + k.name;
     name.resize(20, ' ');
     s += name + k.what + "\n";
+    if (const SaveNameRow* names = FindSaveNames(k.name))
+      s += std::string(22, ' ') + "PATH ends in " + ExtensionList(*names) + "\n";
   }
   return s;
 }
@@ -293,6 +341,34 @@ std::string Gigabytes(int64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
   return text;
+}
+
+// The export sheets put a size outside 2..30000 into that range without a
+// word; a size typed on the command line is named where it changes.
+void NoteSizesPutIntoRange(const SaveRequest& r, std::vector<std::string>* notes) {
+  const struct {
+    const char* kind;
+    const char* option;
+    const char* result;  // "the ... is N pixels ..."
+  } sized[] = {
+      {"faces", "size", "the document's longer side is %"},
+      {"obj", "size", "the texture is % pixels a side"},
+      {"polymap", "size", "the map is % pixels high"},
+      {"psd", "width", "the document is % pixels wide"},
+      {"psd", "height", "the document is % pixels high"},
+  };
+  for (const auto& s : sized) {
+    const std::string given = r.kind == s.kind ? SaveOption(r, s.option) : "";
+    if (given.empty()) continue;
+    const int64_t value = std::stoll(given);
+    const int64_t used = std::clamp(value, kMinExportSide, kMaxExportSide);
+    if (used == value) continue;
+    std::string result = s.result;
+    result.replace(result.find('%'), 1, std::to_string(used));
+    if (r.kind == "faces") result += " pixels";
+    notes->push_back("--save " + r.kind + "=" + r.path + ": " + s.option + "=" + given + " is " +
+                     (value < used ? "below " : "above ") + std::to_string(used) + "; " + result);
+  }
 }
 
 }  // namespace
@@ -330,6 +406,7 @@ bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeigh
                        ".." + std::to_string(kMaxBrickLayers) + "; the sphere is built of " + std::to_string(used) +
                        " layers");
   }
+  NoteSizesPutIntoRange(r, notes);
   return true;
 }
 

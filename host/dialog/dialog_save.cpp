@@ -195,7 +195,9 @@ std::string DialogSaveUsageText() {
       "                      (exit 1; 2 or 4 when PATH is never replaced or cannot\n"
       "                      be written, as for OUTPUT) and leaves any file at PATH as\n"
       "                      it was; the settings a later run starts from stay as\n"
-      "                      they were. KIND:\n";
+      "                      they were. PATH ends as its KIND says (any case); a\n"
+      "                      name of another kind stops the run before any work (exit 2).\n"
+      "                      KIND:\n";
   s += SaveKindsUsageText();
   s += "  --load FILE         loads a settings file (.q2q, any version) with the\n"
        "                      dialog's load command before the saves and the render;\n"

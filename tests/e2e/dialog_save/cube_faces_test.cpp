@@ -92,12 +92,13 @@ TEST(CubeFaces, EachFaceKeepsTheInputsProfile) {
   RemoveDir(dir);
 }
 
+// Refused as the command line is read, as a bad command line is (exit 2).
 TEST(CubeFaces, ANameOfNoKnownFormatIsRefusedBeforeAnyFace) {
   for (const char* name : {"sky.webp", "sky", "sky.png.bak"}) {
     SCOPED_TRACE(name);
     const std::string dir = NewDir();
     const SaveRun r = RunGyrelle(std::string("--save cubemap=$DIR/") + name + ",face=32", dir);
-    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("a face file is written as .psd, .png, .tif, .tiff, .jpg, .jpeg or .exr"), std::string::npos)
         << r.err;
     std::string listing;

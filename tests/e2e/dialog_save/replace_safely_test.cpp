@@ -157,13 +157,13 @@ TEST(ReplaceSafely, AFileInAReadOnlyFolderIsRefusedAndKept) {
 
 TEST(ReplaceSafely, AFolderIsNeverReplaced) {
   const std::string dir = NewDir();
-  ::mkdir((dir + "/looks").c_str(), 0755);
-  WriteFile(dir + "/looks/inside.q2q", "kept");
-  const SaveRun r = RunGyrelle("--set Foky=Fo45 --save settings=$DIR/looks", dir);
+  ::mkdir((dir + "/looks.q2q").c_str(), 0755);
+  WriteFile(dir + "/looks.q2q/inside.q2q", "kept");
+  const SaveRun r = RunGyrelle("--set Foky=Fo45 --save settings=$DIR/looks.q2q", dir);
   EXPECT_EQ(r.status, 2) << r.err;  // as for OUTPUT onto a folder
   EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
-  EXPECT_EQ(Slurp(dir + "/looks/inside.q2q"), "kept");
-  EXPECT_EQ(Listing(dir, true), "looks\n");
+  EXPECT_EQ(Slurp(dir + "/looks.q2q/inside.q2q"), "kept");
+  EXPECT_EQ(Listing(dir, true), "looks.q2q\n");
   RemoveDir(dir);
 }
 

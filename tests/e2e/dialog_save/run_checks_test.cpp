@@ -27,17 +27,18 @@ TEST(RunChecks, WritesThatMeetAreRefusedBeforeAnyWork) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"a save onto OUTPUT", "", "--save jpeg=$DIR/out.png", "--save jpeg and OUTPUT would both write"},
-      {"a link to OUTPUT", "ln -s out.png link.png", "--save psd=$DIR/link.png", "--save psd and OUTPUT would both write"},
+      {"a save onto OUTPUT", "", "--set Foky=Fo07 --save polymap=$DIR/out.png",
+       "--save polymap and OUTPUT would both write"},
+      {"a link to OUTPUT", "ln -s out.png link.psd", "--save psd=$DIR/link.psd", "--save psd and OUTPUT would both write"},
       {"a cube face onto another save", "", "--save cubemap=$DIR/c.psd --save psd=$DIR/c_f.psd",
        "--save cubemap and --save psd would both write"},
       {"a model's texture onto another save", "", "--set Foky=Fo07 --save obj=$DIR/m.obj --save jpeg=$DIR/m.jpg",
        "--save obj and --save jpeg would both write"},
       {"one file by two names", "mkdir sub", "--save settings=$DIR/a.q2q --save settings=$DIR/sub/../a.q2q",
        "--save settings and --save settings would both write"},
-      {"a hard link to the input", "ln '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' pano.png 2>/dev/null ||"
-                                   " ln -s '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' pano.png",
-       "--save settings=$DIR/pano.png", "would write over the input"},
+      {"a hard link to the input", "ln '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' pano.q2q 2>/dev/null ||"
+                                   " ln -s '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' pano.q2q",
+       "--save settings=$DIR/pano.q2q", "would write over the input"},
       {"a cube face whose name grows too long", "", "--save cubemap=$DIR/%LONG%.psd", "bytes long"},
   };
   for (const auto& c : cases) {
@@ -71,10 +72,11 @@ TEST(RunChecks, WritesThatMeetAreRefusedBeforeAnyWork) {
 
 TEST(RunChecks, AFolderOrADeviceIsNeverReplaced) {
   const std::string dir = NewDir();
-  std::system(("mkdir '" + dir + "/keep' && printf x > '" + dir + "/keep/inside'").c_str());
+  std::system(("mkdir '" + dir + "/keep.q2q' && printf x > '" + dir + "/keep.q2q/inside' && ln -s /dev/null '" + dir +
+               "/null.jpg'").c_str());
   const std::string before = Listing(dir);
-  for (const std::string& args : {std::string("--save settings=$DIR/keep"), std::string("--save jpeg=/dev/null"),
-                                  std::string("--save cubemap=$DIR/keep/../keep.psd --save settings=$DIR/keep")}) {
+  for (const std::string& args : {std::string("--save settings=$DIR/keep.q2q"), std::string("--save jpeg=$DIR/null.jpg"),
+                                  std::string("--save cubemap=$DIR/keep.q2q/../keep.psd --save settings=$DIR/keep.q2q")}) {
     SCOPED_TRACE(args);
     const SaveRun r = RunGyrelle(args, dir);
     EXPECT_EQ(r.status, 2) << r.err;  // as for OUTPUT onto a folder or a device

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/export/models/model_scratch.h"
+#include "tests/export/psd_reader.h"
 
 #ifdef GYRELLE_EXE
 namespace {
@@ -78,6 +79,46 @@ TEST(GyrelleFaces, EachGroupDrawnAtItsPlannedPlace) {
     }
     EXPECT_GE(widest, width - 2) << "the common scale makes the widest group span the page";
   }
+}
+
+// Faces smaller than a pixel at the chosen size leave their layers empty;
+// the run says how many, as the document shows them, and that a larger
+// size draws them; with none empty it says nothing.
+TEST(GyrelleFaces, EmptyLayersAreCountedAsTheDocumentHasThem) {
+  std::vector<int> emptyAt;
+  for (const int size : {64, 256}) {
+    SCOPED_TRACE(size);
+    Scratch dir;
+    std::string log;
+    const std::string doc = dir.Path("faces.psd");
+    ASSERT_EQ(RunCommand("convert '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' -resize 512x256 '" +
+                             dir.Path("in.png") + "'",
+                         &log),
+              0)
+        << log;
+    // Every line but the progress of the phases.
+    const std::string cmd = "cd '" + dir.path() + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir.path() + "' " +
+                            GYRELLE_EXE + " --plugin '" + GYRELLE_PLUGIN + "' --set Foky=Fr20 --save faces='" + doc +
+                            "',size=" + std::to_string(size) + " in.png 2>&1 | grep -v -e '\\.\\.\\.'";
+    ASSERT_EQ(RunCommand(cmd, &log), 0) << log;
+    PsdFile psd;
+    ASSERT_EQ(ReadPsd(ReadWholeFile(doc), &psd), "");
+    int empty = 0;
+    for (const PsdLayer& layer : psd.layers) {
+      const std::vector<uint8_t>* alpha = LayerTransparency(layer);
+      ASSERT_NE(alpha, nullptr);
+      empty += std::all_of(alpha->begin(), alpha->end(), [](uint8_t a) { return a == 0; }) ? 1 : 0;
+    }
+    const std::string note = "gyrelle: note: " + std::to_string(empty) + " of the " +
+                             std::to_string(psd.layers.size()) + " face layers came out empty: their faces are "
+                             "smaller than a pixel at " + std::to_string(psd.width) + " x " +
+                             std::to_string(psd.height) + " pixels; a larger size draws them\n";
+    EXPECT_EQ(log, "gyrelle: wrote " + doc + "\n" + (empty > 0 ? note : "")) << empty << " empty layers";
+    emptyAt.push_back(empty);
+  }
+  ASSERT_EQ(emptyAt.size(), 2u);
+  EXPECT_GT(emptyAt[0], 0);
+  EXPECT_LT(emptyAt[1], emptyAt[0]) << "a larger size draws more of the faces";
 }
 
 }  // namespace

@@ -30,10 +30,13 @@ class Statuses : public PluginOnPlasma {
                   .status,
               0);
     WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
-    std::filesystem::create_directory(dir_ / "folder.png");
-    ASSERT_EQ(mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
-    WriteFile(dir_ / "locked.png", "kept");
-    ASSERT_EQ(chmod((dir_ / "locked.png").c_str(), 0444), 0);
+    // Each under a name of the kind the option writes.
+    for (const char* name : {"folder.png", "folder.q2q"}) std::filesystem::create_directory(dir_ / name);
+    for (const char* name : {"pipe.png", "pipe.psd", "pipe.q2q"}) ASSERT_EQ(mkfifo((dir_ / name).c_str(), 0600), 0);
+    for (const char* name : {"locked.png", "locked.jpg"}) {
+      WriteFile(dir_ / name, "kept");
+      ASSERT_EQ(chmod((dir_ / name).c_str(), 0444), 0);
+    }
   }
 };
 
@@ -66,17 +69,18 @@ TEST_F(Statuses, EachKindOfFailureHasOneStatusForEveryOption) {
       // A file to write that is never replaced.
       {"OUTPUT a pipe", {"@", "$/pipe.png"}, 2, "is a pipe (FIFO)"},
       {"--record a pipe", {"--record", "$/pipe.png"}, 2, "is a pipe (FIFO)"},
-      {"--save psd a pipe", {"--save", "psd=$/pipe.png"}, 2, "is a device or a pipe"},
-      {"--save settings a pipe", {"--save", "settings=$/pipe.png"}, 2, "is a device or a pipe"},
+      {"--save psd a pipe", {"--save", "psd=$/pipe.psd"}, 2, "is a device or a pipe"},
+      {"--save settings a pipe", {"--save", "settings=$/pipe.q2q"}, 2, "is a device or a pipe"},
       {"OUTPUT a folder", {"@", "$/folder.png"}, 2, "is a folder"},
       {"--record a folder", {"--record", "$/folder.png"}, 2, "is a folder"},
-      {"--save a folder", {"--save", "settings=$/folder.png"}, 2, "is a folder"},
+      {"--save a folder", {"--save", "settings=$/folder.q2q"}, 2, "is a folder"},
       {"OUTPUT write-protected", {"@", "$/locked.png"}, 2, "is write-protected"},
       {"--record write-protected", {"--record", "$/locked.png"}, 2, "is write-protected"},
-      {"--save write-protected", {"--save", "jpeg=$/locked.png"}, 2, "is write-protected"},
+      {"--save write-protected", {"--save", "jpeg=$/locked.jpg"}, 2, "is write-protected"},
       // A file to write whose folder is missing.
-      {"OUTPUT in a missing folder", {"@", "$/no/o.png"}, 4, "the folder $/no does not exist"},
-      {"--record in a missing folder", {"--record", "$/no/r.txt"}, 4, "the folder $/no does not exist"},
+      {"OUTPUT in a missing folder", {"@", "$/no/o.png"}, 4, "cannot write the output: the folder $/no does not exist"},
+      {"--record in a missing folder", {"--record", "$/no/r.txt"}, 4,
+       "cannot write the record $/no/r.txt: the folder $/no does not exist"},
       {"--save in a missing folder", {"--save", "psd=$/no/d.psd"}, 4, "the folder $/no does not exist"},
       {"--save cubemap in a missing folder", {"--save", "cubemap=$/no/c.png"}, 4, "the folder $/no does not exist"},
       // A bad setting, a bad command line, no plug-in, and what works.
@@ -110,7 +114,7 @@ TEST_F(Statuses, EachKindOfFailureHasOneStatusForEveryOption) {
       EXPECT_FALSE(Exists(dir_ / "o.png")) << "written though the run failed";
     }
   }
-  EXPECT_EQ(ReadFile(dir_ / "locked.png"), "kept");
+  EXPECT_EQ(ReadFile(dir_ / "locked.jpg"), "kept");
   EXPECT_FALSE(Exists(dir_ / "no"));
 }
 

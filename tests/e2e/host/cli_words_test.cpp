@@ -86,6 +86,60 @@ TEST_F(Words, EveryWrittenFileIsNamedOnce) {
   EXPECT_FALSE(Exists(dir_ / "opened.txt")) << "a command-line save started a browser";
 }
 
+// A save the filter cannot make is refused by one line that says why, not
+// by the steps of the dialog that never opened; a size the export puts into
+// its range is named with what it became.
+TEST_F(Words, ARefusalOrAChangedSizeIsOneLine) {
+  // A settings file of the dialog's with its output mode (big-endian, at
+  // byte 80) set to the single-piece solid without faces.
+  ASSERT_EQ(Run({"--set", "Foky=Fr91", "--save", "settings=" + (dir_ / "s.q2q"), in_}).status, 0);
+  std::string bytes = ReadFile(dir_ / "s.q2q");
+  ASSERT_GT(bytes.size(), 84u);
+  bytes.replace(80, 4, std::string("\0\0\x04\x19", 4));  // 1049
+  WriteFile(dir_ / "faceless.q2q", bytes);
+  WriteFile(dir_ / "faceless.txt", "gyrelle-descriptor 1\nFoky integer 1049\n");
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // $ is the scratch folder
+    int status;
+    const char* line;  // the whole of stderr, but for the scratch folder
+  } cases[] = {
+      {"faces of 291", {"--set", "Foky=Fr93", "--save", "faces=$/f.psd"}, 1,
+       "gyrelle: output mode Fr93 (291, VivoIcosahedron), from --set Foky=Fr93, is not drawable: its shape has no "
+       "faces, so the filter refuses it and no --save can be made; nothing was written\n"},
+      {"a model of 1049", {"--descriptor", "$/faceless.txt", "--save", "obj=$/m.obj"}, 1,
+       "gyrelle: output mode 1049 (VivoIcosahedron), from the settings of --descriptor $/faceless.txt, is not "
+       "drawable: its shape has no faces, so the filter refuses it and no --save can be made; nothing was written\n"},
+      {"faces of a loaded 1049", {"--load", "$/faceless.q2q", "--save", "faces=$/f.psd"}, 1,
+       "gyrelle: output mode 1049 (VivoIcosahedron), from the settings of --load $/faceless.q2q, is not drawable: "
+       "its shape has no faces, so the filter refuses it; nothing was written\n"},
+      {"faces of size 0", {"--set", "Foky=Fo07", "--save", "faces=$/f.psd,size=0"}, 0,
+       "gyrelle: --save faces=$/f.psd: size=0 is below 2; the document's longer side is 2 pixels\n"},
+      {"a map of size 1", {"--set", "Foky=Fo07", "--save", "polymap=$/m.png,size=1"}, 0,
+       "gyrelle: --save polymap=$/m.png: size=1 is below 2; the map is 2 pixels high\n"},
+      {"a document 0 wide", {"--save", "psd=$/d.psd,size=custom,width=0,height=3"}, 0,
+       "gyrelle: --save psd=$/d.psd: width=0 is below 2; the document is 2 pixels wide\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+      for (size_t at; (at = a.find('$')) != std::string::npos;) a.replace(at, 1, dir_.path());
+      args.push_back(a);
+    }
+    args.push_back(in_);
+    const RunResult r = Run(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string line = c.line;
+    for (size_t at; (at = line.find('$')) != std::string::npos;) line.replace(at, 1, dir_.path());
+    EXPECT_EQ(r.err, line);
+  }
+  // A size above the range is named before the export says what it came to.
+  const RunResult r = Run({"--set", "Foky=Fo07", "--save", "faces=" + (dir_ / "big.psd") + ",size=40000", in_});
+  EXPECT_TRUE(Contains(r.err, "size=40000 is above 30000; the document's longer side is 30000 pixels")) << r.err;
+  EXPECT_FALSE(Exists(dir_ / "big.psd"));
+}
+
 TEST_F(Words, NumbersAndEverydayNamesLeadWhereListShows) {
   // The number --list shows beside a code sets that mode.
   ASSERT_EQ(Run({"--set", "Foky=Fo45", in_, dir_ / "code.png"}).status, 0);

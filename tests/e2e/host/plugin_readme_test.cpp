@@ -109,9 +109,12 @@ TEST(Readme, EveryCommandDoesWhatItSays) {
     }
   }
   for (const char* written : {"out/mollweide.png", "out/map.tif", "out/map.exr", "out/cube-net.png", "out/faces.psd",
-                              "out/cube.obj", "out/result.png", "out/mollweide-overlays.png", "out/view.png"}) {
+                              "out/cube.obj", "out/result.png", "out/mollweide-overlays.png", "out/view.png",
+                              "out/dialog.png"}) {
     EXPECT_TRUE(Exists(dir / written)) << written;
   }
+  // Nothing lands in the top of the tree.
+  EXPECT_FALSE(Exists(dir / "dialog.png"));
 }
 
 }  // namespace
