@@ -12,6 +12,7 @@
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "frame/base/result_codes.h"
+#include "frame/progress.h"
 #include "dialog/frame_services.h"
 #include "dialog/memory_dots.h"
 #include "platform/file_replace.h"
@@ -173,6 +174,9 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
     if (e != kUserCancelled) ReportSaveFailure(target, e);
     return e;
   }
+  // Its line ends done now, with the files named below it, not at whatever
+  // the user does next.
+  ReportExportFinished(context->globals);
   return 0;
 }
 

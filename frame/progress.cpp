@@ -76,3 +76,9 @@ void RestartProgressThrottle(Globals* globals) {
     s->progressLastDone = 0;
   }
 }
+
+void ReportExportFinished(Globals* globals) {
+  FilterRecord* fr = globals ? globals->filterRecord : nullptr;
+  if (!fr || !fr->progressProc) return;
+  fr->progressProc(kExportProgressTotal, kExportProgressTotal);
+}

@@ -16,3 +16,8 @@ struct Globals;
 // Starts the report throttle afresh, so that a pass reports its row 0 and
 // then rows 32, 64, ... whatever was reported before it.
 void RestartProgressThrottle(Globals* globals);
+
+// Tells the host that an export is over, its files in place: the export's
+// share reaches its whole, on which a host ends the export's line as done and
+// names the files below it. A host that showed no line for it shows none.
+void ReportExportFinished(Globals* globals);

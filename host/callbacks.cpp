@@ -115,12 +115,18 @@ void HostProgressProc(int32_t done, int32_t total) {
   if (afterLevels) EndProgressPhase(true);
   const int64_t clamped = done < 0 ? 0 : (done > total ? total : done);
   const int percent = int(clamped * 100 / total);
-  const bool exporting = g_config.exports > 0 && total == kExportProgressTotal;
+  // An export's figures come out of their own total, whether a --save or the
+  // person at the dialog started it.
+  const bool exporting = total == kExportProgressTotal;
+  const bool exportEnded = exporting && clamped == total;
   if (exporting != g_exporting) {
     if (InPluginPhase()) EndProgressPhase(true);
     g_exporting = exporting;
   }
   if (!InPluginPhase()) {
+    // The end of an export whose line has ended already, or that had none
+    // (a settings file), starts no line.
+    if (exportEnded) return;
     if (g_exporting && afterLevels && g_exportsSeen > 0) --g_exportsSeen;
     BeginPluginPhase();
   } else if (percent + kRestartDrop < ProgressPercentShown()) {
@@ -128,6 +134,9 @@ void HostProgressProc(int32_t done, int32_t total) {
     BeginPluginPhase();
   }
   ReportProgress(clamped, total);
+  // Its whole is the export's end: the line ends done and the files it put in
+  // place are named below it now, not at the dialog's next action.
+  if (exportEnded) EndProgressPhase(true);
 }
 
 // There is no screen to paint on; the call is checked and counted.
