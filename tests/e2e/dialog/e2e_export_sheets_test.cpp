@@ -185,26 +185,35 @@ size_t IndexOf(const std::vector<std::string>& lines, const std::string& start, 
   return lines.size();
 }
 
-// A cube map exported from the dialog, then a second export: the first
-// one's line ends done and its six files are named right below it, before
-// anything of the next export; the run's own result comes last.
+// A cube map exported from the dialog; then an action that speaks at once
+// (settings that cannot be loaded); then a second export and the dialog's
+// OK. Each export's line ends done and its files are named right below it,
+// before the next action's line: the line is not left open at 90 % for the
+// next action to break, nor ended by the next export's start.
 TEST_F(ExportSheets, AnExportsLineEndsDoneWithItsFilesNamedBeforeTheNextAction) {
+  const std::string missing = dir_ + "/missing.q2q";
   const std::string script = "window xparams\nchooser " + dir_ + "/c.png\nclick 65\nwindow cubemap\nfill 3 128\n"
-                             "click 1\nsettle\nexpect command-ok\nwindow xparams\nchooser " + dir_ +
+                             "click 1\nsettle\nexpect command-ok\nwindow xparams\nchooser " + missing +
+                             "\nclick 35\nwindow caution alert\nclick 1\nwindow xparams\nchooser " + dir_ +
                              "/sized.psd\nclick 40\nwindow Export PSD with size\npopup 7 3\nfill 3 300\nfill 4 150\n"
-                             "click 1\nsettle\nexpect command-ok\nwindow xparams\nclick 2\n";
+                             "click 1\nsettle\nwindow xparams\nclick 2\n";
   const MeasuredRun run = RunMeasured(dir_, script, {});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::string> lines = Lines(run.err);
-  const size_t cube = IndexOf(lines, "gyrelle: exporting: ");
+  // The export's line, whatever it is labelled, is the one after the levels.
+  const size_t cube = IndexOf(lines, "gyrelle: levels: ") + 1;
   ASSERT_LT(cube, lines.size()) << run.err;
+  EXPECT_EQ(lines[cube].rfind("gyrelle: exporting: 0...", 0), 0u) << "labelled as the command line labels it\n"
+                                                                   << run.err;
   EXPECT_TRUE(EndsDone(lines[cube])) << run.err;
   const char* tags[] = {"_d", "_u", "_l", "_b", "_r", "_f"};
   for (size_t i = 0; i < 6; ++i)
     EXPECT_EQ(cube + 1 + i < lines.size() ? lines[cube + 1 + i] : "", "gyrelle: wrote " + dir_ + "/c" + tags[i] + ".png")
         << run.err;
-  const size_t sized = IndexOf(lines, "gyrelle: exporting: ", cube + 1);
-  ASSERT_EQ(sized, cube + 7) << run.err;
+  EXPECT_EQ(cube + 7 < lines.size() ? lines[cube + 7] : "", "gyrelle: cannot open \"" + missing + "\": no such file")
+      << run.err;
+  const size_t sized = cube + 8;
+  ASSERT_LT(sized, lines.size()) << run.err;
   EXPECT_TRUE(EndsDone(lines[sized])) << run.err;
   EXPECT_EQ(sized + 1 < lines.size() ? lines[sized + 1] : "", "gyrelle: wrote " + dir_ + "/sized.psd") << run.err;
   // The result of the dialog's OK: rendered, then written.
