@@ -170,12 +170,13 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   FSRef file{};
   int32_t e = FSMakeRefForName(&parent, name.c_str(), &file);
   if (e == 0) e = DoSaveThings(context->globals, &file, context->extra, context->kind);
+  // The export's line ends now, not at whatever the user does next: done,
+  // with the files named below it, or where it stood for one that stopped.
   if (e != 0) {
+    ReportExportStopped(context->globals);
     if (e != kUserCancelled) ReportSaveFailure(target, e);
     return e;
   }
-  // Its line ends done now, with the files named below it, not at whatever
-  // the user does next.
   ReportExportFinished(context->globals);
   return 0;
 }

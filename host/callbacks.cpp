@@ -108,6 +108,15 @@ void HostProgressProc(int32_t done, int32_t total) {
   // Once a stop is asked for, what the plug-in finishes on its way out (an
   // export's bar filled as it cancels) is not progress.
   if (g_config.quiet || total <= 0 || InterruptRequested()) return;
+  // The export's end ends its line at once, not at whatever the dialog does
+  // next: done, with the files it put in place named below it, or where it
+  // stood for one that stopped (cancelled in its window, a file refused),
+  // which what follows must not fill to 100 and call done. An export that
+  // showed no line (a settings file) starts none.
+  if (total == kExportProgressTotal && (done == kExportEndedFinished || done == kExportEndedStopped)) {
+    if (InPluginPhase()) EndProgressPhase(done == kExportEndedFinished);
+    return;
+  }
   const char* label = ProgressPhaseLabel();
   // The plug-in reports again once the levels of the picture it read stand;
   // an export that had to read it first goes on under its own number.
@@ -118,15 +127,11 @@ void HostProgressProc(int32_t done, int32_t total) {
   // An export's figures come out of their own total, whether a --save or the
   // person at the dialog started it.
   const bool exporting = total == kExportProgressTotal;
-  const bool exportEnded = exporting && clamped == total;
   if (exporting != g_exporting) {
     if (InPluginPhase()) EndProgressPhase(true);
     g_exporting = exporting;
   }
   if (!InPluginPhase()) {
-    // The end of an export whose line has ended already, or that had none
-    // (a settings file), starts no line.
-    if (exportEnded) return;
     if (g_exporting && afterLevels && g_exportsSeen > 0) --g_exportsSeen;
     BeginPluginPhase();
   } else if (percent + kRestartDrop < ProgressPercentShown()) {
@@ -134,9 +139,6 @@ void HostProgressProc(int32_t done, int32_t total) {
     BeginPluginPhase();
   }
   ReportProgress(clamped, total);
-  // Its whole is the export's end: the line ends done and the files it put in
-  // place are named below it now, not at the dialog's next action.
-  if (exportEnded) EndProgressPhase(true);
 }
 
 // There is no screen to paint on; the call is checked and counted.

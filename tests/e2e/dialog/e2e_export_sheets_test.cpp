@@ -224,4 +224,21 @@ TEST_F(ExportSheets, AnExportsLineEndsDoneWithItsFilesNamedBeforeTheNextAction) 
   for (const std::string& line : lines) EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line;
 }
 
+// Cancel pressed in the export's window: its line ends where it stood, not
+// filled to 100 and called done by what comes next; nothing is named.
+TEST_F(ExportSheets, AnExportCancelledInItsWindowDoesNotReadDone) {
+  const std::string script = "window xparams\nchooser " + dir_ + "/c.png\nclick 65\nwindow cubemap\nfill 3 512\n"
+                             "click 1\nwindow progress\nclick 9\nsettle\nwindow xparams\nclick 2\n";
+  const MeasuredRun run = RunMeasured(dir_, script, {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.err);
+  const size_t cube = IndexOf(lines, "gyrelle: levels: ") + 1;
+  ASSERT_LT(cube + 1, lines.size()) << run.err;
+  EXPECT_EQ(lines[cube].find("done"), std::string::npos) << run.err;
+  EXPECT_EQ(lines[cube].find("100"), std::string::npos) << run.err;
+  EXPECT_EQ(lines[cube + 1].rfind("gyrelle: rendering: 0...", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find("/c_"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists(dir_ + "/c_d.png"));
+}
+
 }  // namespace
