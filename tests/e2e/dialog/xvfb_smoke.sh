@@ -3,8 +3,9 @@
 # server of its own when none is set) opens the parameter window, and a
 # scripted run saves the settings through the chooser's own window, exports
 # a cube map and closes it with OK, after picking from a popup's menu (a
-# window of its own) and a resize; only the dialog's own window is announced. Exit 77 (skipped) when no X server or no
-# windowing support is at hand.
+# window of its own) and a resize; only the dialog's own window is
+# announced. Exit 77 (skipped) when no X server or no windowing support is
+# at hand.
 set -u
 gyrelle=$1
 root=$2
