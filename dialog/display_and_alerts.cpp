@@ -189,8 +189,11 @@ void MondoProgressUpdate(Globals* globals, int32_t done, int32_t total, int32_t 
 }
 
 void MondoProgressShowCancelling(Globals* globals) {
-  CCUpdateProgressMulti(globals, 100, 100, 1);
   if (!globals || !globals->progressWindow) return;
+  // The window's bar fills as the export winds down; the host hears nothing
+  // of it: it is no progress, and the host's line must not read 100.
+  if (const TParameters* p = Params(globals); p && p->runMode == RunMode_ExportLayer)
+    MondoProgressUpdate(globals, 100, 100, 1);
   if (ProgressWindowStandIn* standIn = StandInProgress(globals))
     std::snprintf(standIn->text, sizeof standIn->text, "%s", "Cancelling...");
   else

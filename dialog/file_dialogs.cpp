@@ -12,6 +12,7 @@
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "frame/base/result_codes.h"
+#include "frame/progress.h"
 #include "dialog/frame_services.h"
 #include "dialog/memory_dots.h"
 #include "platform/file_replace.h"
@@ -169,10 +170,14 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   FSRef file{};
   int32_t e = FSMakeRefForName(&parent, name.c_str(), &file);
   if (e == 0) e = DoSaveThings(context->globals, &file, context->extra, context->kind);
+  // The export's line ends now, not at whatever the user does next: done,
+  // with the files named below it, or where it stood for one that stopped.
   if (e != 0) {
+    ReportExportStopped(context->globals);
     if (e != kUserCancelled) ReportSaveFailure(target, e);
     return e;
   }
+  ReportExportFinished(context->globals);
   return 0;
 }
 

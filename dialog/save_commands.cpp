@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dialog/custom_hooks.h"
 #include "dialog/preset_previews.h"
@@ -13,7 +14,9 @@
 #include "dialog/nib_gyre.h"
 #include "dialog/window_services.h"
 #include "dialog/zor_reply.h"
+#include "export/export_limits.h"
 #include "export/photo_handoff.h"
+#include "export/psd/psd_doc.h"
 #include "export/preset_preview.h"
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
@@ -69,6 +72,38 @@ int32_t RunSheet(UiWindow* w, ZorZReply* reply, int16_t focusItem) {
 void CloseSheet(UiWindow* w, void* bundle) {
   UiDisposeWindow(w);
   ReleaseTWBundle(bundle);
+}
+
+// The export a sheet just asked for, weighed before anything starts as the
+// command line weighs its --save: a cube face the input cannot fill, or a
+// layer the machine's memory cannot hold, is refused in an alert in the
+// command line's words, with no chooser, nothing allocated and nothing
+// written. A sheet only clamps what is typed into its range, which still
+// lets a face of 30000 grow the run by gigabytes before it fails.
+bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
+  TParameters* p = Params(g);
+  const int64_t memory = PhysicalMemoryBytes();
+  // The faces' layout, whose planning may take a while, is planned here only
+  // when a square of their longer side would not fit: theirs is no larger.
+  if (exportKind == ExportKind_PolyhedronFaces &&
+      LayerRefusal(p->facesExportSize, p->facesExportSize,
+                   BytesPerChannelForHost(g->filterRecord->imageMode, g->filterRecord->depth), memory)
+          .empty())
+    return true;
+  const int32_t kindBefore = p->exportKind;
+  p->exportKind = exportKind;
+  PSDdoc doc;
+  GrabPSDMetrics(g, &doc);
+  p->exportKind = kindBefore;
+  const int32_t inputWidth = g->savedFilterRect.right - g->savedFilterRect.left;
+  const std::string why = exportKind == ExportKind_CubeFaces
+                              ? CubeFaceRefusal(doc.width, inputWidth, doc.bytesPerChannel, memory)
+                              : LayerRefusal(doc.width, doc.height, doc.bytesPerChannel, memory);
+  if (why.empty()) return true;
+  const std::string message = std::string("cannot export ") + what + ": " + why;
+  UiNoteCommandFailure(message.c_str());
+  UiRunCautionAlert("The export was not started", message.c_str());
+  return false;
 }
 
 }  // namespace
@@ -172,9 +207,9 @@ int32_t OfferCubeFileParams(Globals* g) {
   if (!w) return 0;
   set_intbox_varez(w, 3, p->cubeFaceSize);
   const int32_t ok = RunSheet(w, &reply, 3);
-  if (ok) p->cubeFaceSize = Clamp(get_intbox_varez(w, 3), 2, 30000);
+  if (ok) p->cubeFaceSize = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
   CloseSheet(w, bundle);
-  if (ok) ReactToCubeRenderingRequest(g, nullptr);
+  if (ok && ExportSizeAccepted(g, ExportKind_CubeFaces, "the cube map")) ReactToCubeRenderingRequest(g, nullptr);
   return ok;
 }
 
@@ -193,12 +228,15 @@ int32_t OfferExportFacesFileParams(Globals* g) {
   if (ok) {
     choice = GetControlValue_varez(w, 7);
     p->facesExportOption = choice - 1;
-    p->facesExportSize = Clamp(get_intbox_varez(w, 3), 2, 30000);
+    p->facesExportSize = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
   }
   CloseSheet(w, bundle);
-  if (choice == 1) ReactToExportFacesRenderingRequest(g, nullptr);
-  if (choice == 2) ReactToExport3DModelRequest(g, nullptr);
-  if (choice == 3) ReactToExportEquiPolyMapRequest(g, nullptr);
+  if (choice == 1 && ExportSizeAccepted(g, ExportKind_PolyhedronFaces, "the faces"))
+    ReactToExportFacesRenderingRequest(g, nullptr);
+  if (choice == 2 && ExportSizeAccepted(g, ExportKind_ObjTexture, "the 3D model"))
+    ReactToExport3DModelRequest(g, nullptr);
+  if (choice == 3 && ExportSizeAccepted(g, ExportKind_EquiPolyMap, "the polyhedron map"))
+    ReactToExportEquiPolyMapRequest(g, nullptr);
   return ok;
 }
 
@@ -223,11 +261,11 @@ int32_t OfferExportPSDWithSizeParams(Globals* g) {
   const int32_t ok = RunSheet(w, &reply, 7);
   if (ok) {
     p->sizedExportChoice = GetControlValue_varez(w, 7);
-    p->sizedExportWidth = Clamp(get_intbox_varez(w, 3), 2, 30000);
-    p->sizedExportHeight = Clamp(get_intbox_varez(w, 4), 2, 30000);
+    p->sizedExportWidth = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
+    p->sizedExportHeight = Clamp(get_intbox_varez(w, 4), 2, kExportSheetMaxSide);
   }
   CloseSheet(w, bundle);
-  if (ok) ReactToExportPSDWithSizeRequest(g, nullptr);
+  if (ok && ExportSizeAccepted(g, ExportKind_SizedResult, "the sized result")) ReactToExportPSDWithSizeRequest(g, nullptr);
   return ok;
 }
 

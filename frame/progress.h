@@ -16,3 +16,11 @@ struct Globals;
 // Starts the report throttle afresh, so that a pass reports its row 0 and
 // then rows 32, 64, ... whatever was reported before it.
 void RestartProgressThrottle(Globals* globals);
+
+// Tell the host that an export is over: finished, its files in place (a
+// host ends the export's line done and names the files below it), or
+// stopped before its end, cancelled or its file refused (the line ends where
+// it stands). Either is a negative share of the export's whole, which no
+// report of its rows gives; a host that showed no line for it shows none.
+void ReportExportFinished(Globals* globals);
+void ReportExportStopped(Globals* globals);

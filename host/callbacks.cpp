@@ -108,6 +108,15 @@ void HostProgressProc(int32_t done, int32_t total) {
   // Once a stop is asked for, what the plug-in finishes on its way out (an
   // export's bar filled as it cancels) is not progress.
   if (g_config.quiet || total <= 0 || InterruptRequested()) return;
+  // The export's end ends its line at once, not at whatever the dialog does
+  // next: done, with the files it put in place named below it, or where it
+  // stood for one that stopped (cancelled in its window, a file refused),
+  // which what follows must not fill to 100 and call done. An export that
+  // showed no line (a settings file) starts none.
+  if (total == kExportProgressTotal && (done == kExportEndedFinished || done == kExportEndedStopped)) {
+    if (InPluginPhase()) EndProgressPhase(done == kExportEndedFinished);
+    return;
+  }
   const char* label = ProgressPhaseLabel();
   // The plug-in reports again once the levels of the picture it read stand;
   // an export that had to read it first goes on under its own number.
@@ -115,7 +124,9 @@ void HostProgressProc(int32_t done, int32_t total) {
   if (afterLevels) EndProgressPhase(true);
   const int64_t clamped = done < 0 ? 0 : (done > total ? total : done);
   const int percent = int(clamped * 100 / total);
-  const bool exporting = g_config.exports > 0 && total == kExportProgressTotal;
+  // An export's figures come out of their own total, whether a --save or the
+  // person at the dialog started it.
+  const bool exporting = total == kExportProgressTotal;
   if (exporting != g_exporting) {
     if (InPluginPhase()) EndProgressPhase(true);
     g_exporting = exporting;

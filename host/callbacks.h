@@ -28,7 +28,11 @@ struct CallbackConfig {
 void ResetCallbacks(const CallbackConfig& config);
 // The total of the plug-in's progress reports of an export (no pass's row
 // count reaches it): the host shows them as the export's, not the render's.
+// The export's end comes as a figure of its own: finished (the line ends
+// done, the files are named below it) or stopped (the line ends where it
+// stands).
 constexpr int32_t kExportProgressTotal = 1 << 20;
+constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2;
 // `done` of `total` pixels of the picture handed to the plug-in so far, when
 // it reads the picture to build its levels.
 void NoteInputDelivered(int64_t done, int64_t total);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "export/export_limits.h"
 #include "host/cli/setting_names.h"
 #include "host/io/image_io.h"
 
@@ -36,7 +37,7 @@ const SaveKindRow kKinds[] = {
 };
 
 // The ranges the export sheets put a typed size into.
-constexpr int64_t kMinCubeFace = 2, kMaxCubeFace = 30000;
+constexpr int64_t kMinCubeFace = 2;
 constexpr int64_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
 constexpr int64_t kMinExportSide = 2, kMaxExportSide = 30000;
 
@@ -320,28 +321,7 @@ std::string SaveKindsUsageText() {
   return s;
 }
 
-int32_t LargestUsefulCubeFace(int32_t inputWidth) { return std::max<int32_t>(2 * (inputWidth / 4), 2); }
-
 namespace {
-
-// What one face costs while it is rendered and coded: its canvas of four
-// channels with the levels above it, and the coded copy beside it.
-int64_t CubeFaceBytes(int64_t face, int32_t bytesPerChannel) {
-  const int64_t pixels = face * face;
-  const int64_t canvas = pixels * 4 * std::max(bytesPerChannel, 1);
-  return canvas + canvas / 3 + pixels * 4;
-}
-
-int64_t PhysicalMemoryBytes() {
-  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && size > 0 ? int64_t(pages) * int64_t(size) : 0;
-}
-
-std::string Gigabytes(int64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
-  return text;
-}
 
 // The export sheets put a size outside 2..30000 into that range without a
 // word; a size typed on the command line is named where it changes.
@@ -379,19 +359,9 @@ bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeigh
   const std::string what = "--save " + r.kind + "=" + r.path;
   if (r.kind == "cubemap" && !SaveOption(r, "face").empty()) {
     const int64_t face = std::stoll(SaveOption(r, "face"));
-    const int32_t useful = LargestUsefulCubeFace(inputWidth);
-    if (face > useful) {
-      *error = what + ": face=" + std::to_string(face) + " is more than this " + std::to_string(inputWidth) +
-               "-pixel-wide input can fill (a face spans a quarter of its width: at most face=" +
-               std::to_string(useful) + ", twice its own resolution); nothing was written";
-      return false;
-    }
-    const int64_t memory = PhysicalMemoryBytes();
-    const int64_t need = CubeFaceBytes(std::min(face, kMaxCubeFace), bytesPerChannel);
-    if (memory > 0 && need > memory / 2) {
-      *error = what + ": a face of " + std::to_string(face) + " pixels a side needs " + Gigabytes(need) +
-               " of memory while it is made, more than half of this machine's " + Gigabytes(memory) +
-               "; choose a smaller face=; nothing was written";
+    // The dialog's cube-map sheet asks the same, in the same words.
+    if (const std::string why = CubeFaceRefusal(face, inputWidth, bytesPerChannel, PhysicalMemoryBytes()); !why.empty()) {
+      *error = what + ": " + why;
       return false;
     }
     if (face < kMinCubeFace)

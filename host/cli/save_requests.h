@@ -37,8 +37,5 @@ std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r);
 // `bytesPerChannel` is the input's depth (1, 2 or 4), which the faces keep.
 bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
                     std::vector<std::string>* notes, std::string* error);
-// The cube face side an input of `inputWidth` can fill at twice its own
-// resolution: a cube face spans a quarter of the panorama's width.
-int32_t LargestUsefulCubeFace(int32_t inputWidth);
 
 }  // namespace gyhost

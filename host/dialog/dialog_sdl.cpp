@@ -167,6 +167,12 @@ void ShowWindow(UiWindow* w) {
         break;
       }
     if (!s) return;
+    // Only the dialog's own window is named as it opens, for a person at
+    // another screen or a script waiting for it: the windows opened over it
+    // (menus, sheets, choosers, the progress window, alerts whose texts are
+    // told already) come and go without a line.
+    bool overAnother = false;
+    for (const Shown& other : g_shown) overAnother = overAnother || (&other != s && other.sdl);
     const char* title = w->title[0] ? w->title : w->name;
     // The layer's global coordinates are the screen's: a window opens where
     // the layer put it (an alert centred on its parent, a menu over its popup).
@@ -187,7 +193,7 @@ void ShowWindow(UiWindow* w) {
       s->xWindow = info.info.x11.window;
       WatchDisplay(info.info.x11.display, g_displayName.c_str());
     }
-    if (!g_quiet) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
+    if (!g_quiet && !overAnother) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
   }
   g_sdl.ShowWindow(s->sdl);
   s->pending = true;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The dialog in a real window: gyrelle --dialog on a display (a virtual X
 # server of its own when none is set) opens the parameter window, and a
-# scripted run saves the settings through the chooser's own window and
-# closes it with OK, after picking from a popup's menu (a window of its own)
-# and a resize. Exit 77 (skipped) when no X server or no
-# windowing support is at hand.
+# scripted run saves the settings through the chooser's own window, exports
+# a cube map and closes it with OK, after picking from a popup's menu (a
+# window of its own) and a resize; only the dialog's own window is
+# announced. Exit 77 (skipped) when no X server or no windowing support is
+# at hand.
 set -u
 gyrelle=$1
 root=$2
@@ -26,6 +27,14 @@ window chooser
 fill 4 WORK/typed.q2q
 click 8
 window xparams
+chooser WORK/face.png
+click 65
+window cubemap
+fill 3 64
+click 1
+settle
+expect command-ok
+window xparams
 click 2
 SCRIPT
 sed -i "s|WORK|$work|" "$work/ok.txt"
@@ -43,9 +52,14 @@ fi
 [ $status -eq 0 ] || { echo "gyrelle failed ($status)"; exit 1; }
 grep -q 'gyrelle: opened "Gyrelle 2" on the display' "$work/err.txt" || { echo "no real window was opened"; exit 1; }
 [ -s "$work/out.png" ] && [ -s "$work/shown.png" ] || { echo "no result or screenshot"; exit 1; }
-# The output popup's menu is a window of its own on the display.
-grep -q 'gyrelle: opened a menu on the display' "$work/err.txt" || { echo "the menu had no real window"; exit 1; }
-# The chooser is a window of its own on the display, where a name was typed.
-grep -q 'gyrelle: opened "Save" on the display' "$work/err.txt" || { echo "the chooser had no real window"; exit 1; }
+# The windows opened over the dialog's (the popup's menu, the chooser, the
+# cube-map sheet, the export's progress window) come and go without a line.
+opened=$(grep -c 'opened ' "$work/err.txt")
+[ "$opened" -eq 1 ] || { echo "$opened lines say a window opened; only the dialog's should"; exit 1; }
 [ -s "$work/typed.q2q" ] || { echo "the chooser did not save under the typed name"; exit 1; }
+# The export's line ends done, its six faces named right below it.
+grep -A6 '^gyrelle: exporting: ' "$work/err.txt" | head -7 >"$work/export.txt"
+grep -q ' - done\.$' <(head -1 "$work/export.txt") || { echo "the export's line did not end done"; exit 1; }
+[ "$(grep -c "^gyrelle: wrote $work/face_.\.png$" "$work/export.txt")" -eq 6 ] ||
+  { echo "the export's faces were not named below its line"; exit 1; }
 echo "the dialog opened on $DISPLAY and closed with OK"
