@@ -129,7 +129,12 @@ void TrackControl(UiControl* c, UiPoint p, uint32_t modifiers) {
   if (c->kind == kUiKindEditText) {
     // The press places the insertion point (Shift: extends the selection);
     // dragging selects.
+    // A click places the insertion point where it falls, over the whole
+    // selection a field gets when it takes the focus.
+    const int16_t caret = c->caret, anchor = c->anchor;
     UiSetKeyboardFocus(c->window, c);
+    c->caret = caret;
+    c->anchor = anchor;
     UiEditSetCaret(c, UiEditOffsetAt(c, p.x), (modifiers & kUiShiftKeyBit) != 0);
     bool released = !UiStillDown();
     UiPoint at = p;
@@ -168,7 +173,7 @@ void FocusNextField(UiWindow* w) {
     UiControl* c = &w->controls[(start + k - 1) % (w->controlCount - 1) + 1];
     if (c->kind == kUiKindEditText && c->active && UiIsControlVisible(c)) {
       UiSetKeyboardFocus(w, c);
-      UiEditSelectAll(c);  // a field reached by Tab has its text selected, to type over
+      UiEditSelectAll(c);  // also when Tab comes back to the one field there is
       return;
     }
   }
