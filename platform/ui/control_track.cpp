@@ -127,10 +127,9 @@ void TrackControl(UiControl* c, UiPoint p, uint32_t modifiers) {
   UiInitEvent(&click, kUiClassControl, kUiControlClick);
   UiSendEventToTarget(&click, &c->target);
   if (c->kind == kUiKindEditText) {
-    // The press places the insertion point (Shift: extends the selection);
-    // dragging selects.
-    // A click places the insertion point where it falls, over the whole
-    // selection a field gets when it takes the focus.
+    // The press places the insertion point (Shift: extends the selection
+    // from where it was), not the whole selection a field gets when it
+    // takes the focus; dragging selects.
     const int16_t caret = c->caret, anchor = c->anchor;
     UiSetKeyboardFocus(c->window, c);
     c->caret = caret;
