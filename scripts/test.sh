@@ -35,8 +35,14 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer" >&2
 bash "$root/scripts/build.sh" "$root/build-asan" -DGYRELLE_SANITIZE=address,undefined -DGYRELLE_BENCH=OFF "$werror"
 # The sweep of every mode at one and eight threads checks thread-count
 # determinism, which the plain build and ThreadSanitizer cover; under the
-# sanitizers it alone would take most of CI's time.
+# sanitizers it alone would take most of CI's time. Leaks are checked in
+# every run, those with a real window too: tests/lsan.supp names the memory
+# that the system's libraries loaded by the window library keep until exit
+# (the tree's tests read it by themselves as well), and the windows are
+# shown without the system's GL driver, which would be unloaded before the
+# check and leave what it kept nameless (cmake/sanitized_tests).
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 SDL_FRAMEBUFFER_ACCELERATION=0 \
   GTEST_FILTER=-*Determinism.EveryModeWithEveryOverlayOnOneAndEightThreads* \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 

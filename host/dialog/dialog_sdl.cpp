@@ -541,6 +541,10 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
   g_sdl.StartTextInput();
+  // The press that brings a window forward acts as well, as in every other
+  // program on the desktop: the window library would drop a press that
+  // comes just after the window took the focus.
+  g_sdl.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   std::atexit(Stop);
   g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
                           ScreenBounds};

@@ -127,9 +127,13 @@ void TrackControl(UiControl* c, UiPoint p, uint32_t modifiers) {
   UiInitEvent(&click, kUiClassControl, kUiControlClick);
   UiSendEventToTarget(&click, &c->target);
   if (c->kind == kUiKindEditText) {
-    // The press places the insertion point (Shift: extends the selection);
-    // dragging selects.
+    // The press places the insertion point (Shift: extends the selection
+    // from where it was), not the whole selection a field gets when it
+    // takes the focus; dragging selects.
+    const int16_t caret = c->caret, anchor = c->anchor;
     UiSetKeyboardFocus(c->window, c);
+    c->caret = caret;
+    c->anchor = anchor;
     UiEditSetCaret(c, UiEditOffsetAt(c, p.x), (modifiers & kUiShiftKeyBit) != 0);
     bool released = !UiStillDown();
     UiPoint at = p;
@@ -168,7 +172,7 @@ void FocusNextField(UiWindow* w) {
     UiControl* c = &w->controls[(start + k - 1) % (w->controlCount - 1) + 1];
     if (c->kind == kUiKindEditText && c->active && UiIsControlVisible(c)) {
       UiSetKeyboardFocus(w, c);
-      UiEditSelectAll(c);  // a field reached by Tab has its text selected, to type over
+      UiEditSelectAll(c);  // also when Tab comes back to the one field there is
       return;
     }
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,6 +15,7 @@
 
 #include "platform/ui/event_loop.h"
 #include "platform/ui/services.h"
+#include "platform/ui/text_edit.h"
 #include "platform/ui/view_class.h"
 #include "platform/ui/window.h"
 
@@ -95,7 +97,19 @@ void List(Chooser* ch) {
   }
 }
 
-void Enter(Chooser* ch, const std::string& folder) {
+// A name the chooser proposes is selected without its extension, so that
+// typing replaces the name and keeps the kind of file.
+void ProposeName(UiControl* field, const char* name) {
+  if (!field) return;
+  if (name) UiSetControlTitle(field, name);
+  const char* dot = std::strrchr(field->title, '.');
+  UiEditSetCaret(field, 0, false);
+  UiEditSetCaret(field, dot && dot != field->title ? int32_t(dot - field->title) : int32_t(std::strlen(field->title)),
+                 true);
+}
+
+void Enter(Chooser* ch, std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();  // as typed, "sub/"
   ch->folder = folder;
   g_lastFolder = folder;
   List(ch);
@@ -143,6 +157,31 @@ bool ConfirmReplace(const std::string& path) {
   return answer.second;
 }
 
+// The extension of the name proposed to save, with its dot; empty for none.
+std::string Extension(const char* name) {
+  const char* dot = name ? std::strrchr(name, '.') : nullptr;
+  return dot && dot != name && !std::strchr(dot, '/') ? dot : "";
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// Typing over the proposed name keeps its extension. A name typed with that
+// extension of its own ("mine.q2q" over "settings" of "settings.q2q")
+// would end in it twice, and a folder typed with its slash ("sub/") would
+// be followed by the extension alone: the kept one goes.
+std::string WithoutKeptExtension(const std::string& typed, const std::string& extension) {
+  const size_t n = extension.size();
+  if (n == 0 || typed.size() <= n || !SameLetters(typed.substr(typed.size() - n), extension)) return typed;
+  const std::string rest = typed.substr(0, typed.size() - n);
+  if (rest.back() == '/') return rest;
+  if (rest.size() <= n || !SameLetters(rest.substr(rest.size() - n), extension)) return typed;
+  return rest[rest.size() - n - 1] == '/' ? typed : rest;
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
@@ -154,9 +193,13 @@ void Accept(Chooser* ch) {
   std::string path;
   switch (ch->request.mode) {
     case kUiPutFile:
-      path = Resolve(ch, typed);
+      path = Resolve(ch, WithoutKeptExtension(typed, Extension(ch->request.defaultName)));
       if (path.empty() || IsFolder(path)) {
-        if (!path.empty()) Enter(ch, path);
+        // A folder typed is opened, and the name is proposed again in it.
+        if (!path.empty()) {
+          Enter(ch, path);
+          ProposeName(nameField, ch->request.defaultName ? ch->request.defaultName : "");
+        }
         UiBeep();
         return;
       }
@@ -210,7 +253,7 @@ void PressRow(Chooser* ch, int32_t row) {
     return;
   }
   ch->selected = index;
-  if (ch->request.mode == kUiPutFile && !e.isFolder) UiSetControlTitle(Item(ch->window, kUiChooserItemName), e.name.c_str());
+  if (ch->request.mode == kUiPutFile && !e.isFolder) ProposeName(Item(ch->window, kUiChooserItemName), e.name.c_str());
   UiInvalidateWindow(ch->window);
 }
 
@@ -336,6 +379,7 @@ bool RunWindow(const UiChooserRequest& request, std::string* out) {
     UiInstallEventHandler(&ch.window->target, ChooserCommand, 1, cmd, &ch, nullptr);
     // A path typed at once, then Return, is the answer in every mode.
     UiSetKeyboardFocus(ch.window, Item(ch.window, kUiChooserItemName));
+    if (request.mode == kUiPutFile) ProposeName(Item(ch.window, kUiChooserItemName), nullptr);
     UiShowWindow(ch.window);
     UiSelectWindow(ch.window);
     UiRunAppModalLoopForWindow(ch.window);

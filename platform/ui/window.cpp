@@ -349,6 +349,13 @@ void UiSetKeyboardFocus(UiWindow* w, UiControl* c) {
   if (w->focus != c) {
     w->focus = c;
     w->needsDraw = true;
+    // A field that takes the focus (its window opening, Tab, a chooser
+    // proposing a name) has its whole text selected, so the first key typed
+    // replaces it; a click inside then places the insertion point itself.
+    if (c && c->kind == kUiKindEditText) {
+      c->anchor = 0;
+      c->caret = int16_t(std::strlen(c->title));
+    }
   }
 }
 

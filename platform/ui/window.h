@@ -147,6 +147,8 @@ void UiHiliteControl(UiControl* c, int16_t part);
 void UiSetControlBounds(UiControl* c, const Rect& bounds);
 bool UiIsControlVisible(const UiControl* c);  // its own flag and every parent's
 void UiInvalidateControl(UiControl* c);
+// An edit field that takes the focus from another control (or none) has
+// its whole text selected.
 void UiSetKeyboardFocus(UiWindow* w, UiControl* c);
 
 UiStatus UiSetControlProperty(UiControl* c, FourCC creator, FourCC tag, uint32_t size, const void* data);

@@ -99,12 +99,12 @@ class Desktop : public testing::Test {
   }
 
   void StartGyrelle(const std::string& display) {
-    // The display's own libraries keep memory until exit that a leak
-    // checker would count.
+    // Leaks are checked here too, under a sanitizer: what the display's own
+    // libraries keep until exit is suppressed (tests/lsan.supp), and a
+    // leak report would turn the run's status into another.
     ASSERT_TRUE(gyrelle_.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) +
                                     "/resources/default_panorama.png", out_},
-                               {"DISPLAY=" + display, "HOME=" + dir_, "ASAN_OPTIONS=detect_leaks=0"},
-                               dir_ + "/err.txt"));
+                               {"DISPLAY=" + display, "HOME=" + dir_}, dir_ + "/err.txt"));
   }
 
   // The dialog's window on the screen; false (the test skipped) when this
@@ -245,15 +245,62 @@ TEST_F(Desktop, TheOutputMenuFitsTheScreenAndOpensAtItsPopupAfterAMove) {
   EXPECT_EQ(status, 1) << "cancelled\n" << gyrelle_.Err();
 }
 
-// Ctrl-C or SIGTERM while the dialog is up: the dialog goes as Cancel does
-// and the run ends at once, as the shell reports a signal's end, the output
-// that was there untouched.
+// Another program's window has had the focus: one click on the dialog's
+// Cancel brings the dialog forward and cancels it, as one click on any
+// other program's button does under the same window manager.
+TEST_F(Desktop, TheClickThatBringsTheDialogForwardActs) {
+  if (!ProgramInstalled("xmessage")) GTEST_SKIP() << "xmessage is not installed";
+  if (!StartDesk(true)) GTEST_SKIP() << skipped_;
+  DeskWindow main;
+  if (!OpenDialog(&main)) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  Settle(&main);
+  // The other program, in the screen's bottom right corner, away from the
+  // dialog; a click on its text (not on its button) gives it the focus.
+  Child other;
+  ASSERT_TRUE(other.Spawn({"xmessage", "-geometry", "-0-0", "another program"}, {"DISPLAY=" + desk_.display()}, ""));
+  DeskWindow away;
+  ASSERT_TRUE(desk_.FindWindow("xmessage", &away)) << "no xmessage window";
+  Settle(&away);
+  ASSERT_TRUE(away.x >= main.x + main.width || away.y >= main.y + main.height) << "xmessage lies over the dialog";
+  desk_.Run("xdotool mousemove --sync " + std::to_string(away.x + 6) + " " + std::to_string(away.y + 6) + " click 1");
+  std::string active;
+  for (const double end = NowMs() + 5000; NowMs() < end;) {
+    active = desk_.Run("xdotool getactivewindow");
+    if (std::atoll(active.c_str()) == away.id) break;
+    desk_.Run("xdotool windowactivate --sync " + std::to_string(away.id), 3);
+  }
+  ASSERT_EQ(std::atoll(active.c_str()), away.id) << "the other window never had the focus";
+  ASSERT_EQ(gyrelle_.pid() > 0, true);
+
+  const Rect cancel = ItemBounds(3);
+  const int x = main.x + (cancel.left + cancel.right) / 2, y = main.y + (cancel.top + cancel.bottom) / 2;
+  desk_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  // One click and no other: the dialog ends, cancelled.
+  int status = -1;
+  const bool ended = gyrelle_.Wait(15, &status);
+  if (!ended) {
+    std::vector<uint8_t> rgb;
+    desk_.Screenshot(&rgb, dir_ + "/after-click.png");
+  }
+  ASSERT_TRUE(ended) << "one click on Cancel did not end the dialog (see " << dir_ << "/after-click.png)\n"
+                     << gyrelle_.Err();
+  EXPECT_EQ(status, 1) << "cancelled\n" << gyrelle_.Err();
+  EXPECT_NE(gyrelle_.Err().find("was not written"), std::string::npos) << gyrelle_.Err();
+}
+
+// Ctrl-C, SIGTERM or SIGHUP (the terminal closed) while the dialog is up:
+// the dialog goes as Cancel does and the run ends at once, as the shell
+// reports a signal's end (under a sanitizer too), the output that was there
+// untouched.
 TEST_F(Desktop, ASignalWhileTheDialogIsUpEndsTheRunAtOnce) {
   struct Case {
     int sig;
     double afterMs;  // after the window opened
     int status;
-  } cases[] = {{SIGTERM, 6000, 143}, {SIGINT, 300, 130}};
+  } cases[] = {{SIGTERM, 6000, 143}, {SIGINT, 300, 130}, {SIGHUP, 1500, 129}};
   if (!StartDesk(false)) GTEST_SKIP() << skipped_;
   for (const Case& c : cases) {
     std::ofstream(out_) << "an older result";
@@ -272,6 +319,7 @@ TEST_F(Desktop, ASignalWhileTheDialogIsUpEndsTheRunAtOnce) {
     EXPECT_EQ(ReadAll(out_), "an older result") << "signal " << c.sig;
     EXPECT_NE(gyrelle_.Err().find("was not written"), std::string::npos) << gyrelle_.Err();
     EXPECT_EQ(gyrelle_.Err().find("input ended"), std::string::npos) << gyrelle_.Err();
+    EXPECT_EQ(gyrelle_.Err().find("LeakSanitizer"), std::string::npos) << gyrelle_.Err();
   }
 }
 
@@ -342,7 +390,7 @@ TEST_F(Desktop, TheDialogGoesAsCancelWhenItsWindowOrDisplayIsTakenAway) {
     Child gyrelle;
     ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
                                out_},
-                              {"DISPLAY=" + desk.display(), "HOME=" + dir_, "ASAN_OPTIONS=detect_leaks=0"},
+                              {"DISPLAY=" + desk.display(), "HOME=" + dir_},
                               dir_ + "/err.txt"));
     if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
       if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "built without SDL2";

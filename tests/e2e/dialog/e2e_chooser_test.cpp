@@ -110,6 +110,29 @@ TEST_F(Chooser, OpeningTakesAPathTypedAtOnceAndReturn) {
   EXPECT_EQ(rec["0034"], "-33") << err_;
 }
 
+// The Save chooser as a person types into it, with no erasing first: the
+// proposed name is selected without its extension, so what is typed
+// replaces it, a folder typed (with its slash) and Return open it and
+// propose the name again, and a whole path or one from the folder shown
+// saves there.
+TEST_F(Chooser, SavingTypesOverTheProposedNameAndTakesTypedPaths) {
+  struct Case {
+    std::string steps;
+    const char* saved;  // under the scratch folder
+  } cases[] = {
+      {"type " + dir_ + "/files/\nkey return\nexpect text 4 Gyrelle 2 settings.q2q\ntype mine.q2q\n", "files/mine.q2q"},
+      {"type " + dir_ + "/files/\nkey return\ntype short\n", "files/short.q2q"},
+      {"type " + dir_ + "/files/whole.q2q\n", "files/whole.q2q"},
+      {"type " + dir_ + "/\nkey return\ntype files/sub/relative\n", "files/sub/relative.q2q"},
+  };
+  for (const Case& c : cases) {
+    Run("chooser window\nclick 26\nwindow chooser\n" + c.steps + "key return\nwindow xparams\nexpect command-ok\n");
+    ASSERT_EQ(status_, 0) << c.saved << "\n" << err_;
+    EXPECT_TRUE(Exists(dir_ + "/" + c.saved)) << c.saved << "\n" << err_;
+  }
+  EXPECT_FALSE(Exists(dir_ + "/files/Gyrelle 2 settings.q2qmine.q2q")) << "typed onto the proposed name";
+}
+
 std::string Bytes(const std::string& path) {
   std::stringstream s;
   s << std::ifstream(path, std::ios::binary).rdbuf();

@@ -87,4 +87,28 @@ TEST_F(ScriptInput, TextFieldsEditWithTheKeysOfAnyField) {
   EXPECT_EQ(r.recorded.count("0035") ? r.recorded.at("0035") : "", "75");
 }
 
+// An export sheet opens with the focus in its size field, the size
+// selected: what a person types replaces it, as does what is typed after a
+// Tab; Cancel leaves the settings as they were.
+TEST_F(ScriptInput, TypingIntoASheetReplacesTheSizeItOpensWith) {
+  struct Case {
+    const char* opens;  // the item that opens the sheet, and the sheet
+    const char* typing;
+    const char* shows;
+  } cases[] = {
+      {"click 65\nwindow cubemap", "type 1024", "1024"},
+      {"click 65\nwindow cubemap", "key backspace\ntype 64", "64"},
+      {"click 65\nwindow cubemap", "type 1\nkey tab\ntype 2048", "2048"},
+      {"click 65\nwindow cubemap", "key end\ntype 0", "2560"},
+      {"click 64\nwindow brick sphere", "type 30", "30"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunDialogScript(dir_,
+                                        std::string("window xparams\n") + c.opens + "\n" + c.typing +
+                                            "\nexpect text 3 " + c.shows + "\nclick 2\nwindow xparams\nclick 2\n",
+                                        "", "result.png");
+    EXPECT_EQ(r.status, 0) << c.opens << " / " << c.typing << "\n" << r.err;
+  }
+}
+
 }  // namespace

@@ -38,9 +38,9 @@ window xparams
 click 2
 SCRIPT
 sed -i "s|WORK|$work|" "$work/ok.txt"
-# The display's own libraries (D-Bus, the X drivers) keep memory until exit
-# that a leak checker counts; the plug-in's leaks are checked headless.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# Leaks are checked with the real window too (under a sanitizer): what the
+# display's own libraries keep until exit is suppressed, the rest counts.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 HOME="$work" "$gyrelle" --dialog-script "$work/ok.txt" "$root/resources/default_panorama.png" "$work/out.png" \
   2>"$work/err.txt"
 status=$?
