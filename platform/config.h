@@ -17,7 +17,9 @@ extern "C" {
 // saves were asked for on a command line, with no one at a window: what
 // they write is not handed to a desktop program, only named),
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
-// the disk or the folder would not take; 0: none).
+// the disk or the folder would not take; 0: none), "no_result" (nonzero: the
+// host keeps no result, as a run for its saves alone: the invocation makes
+// the dialog's saves and ends without rendering).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
@@ -28,6 +30,7 @@ int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
+bool PlatformResultUnwanted();
 // Tells the host that an export file could not be written: its folder,
 // permissions or disk refused it (not a cancel, not a refused layout).
 void PlatformNoteWriteFailure();
