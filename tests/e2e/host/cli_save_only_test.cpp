@@ -36,7 +36,12 @@ SavedRun RunIn(const ScratchDir& dir, const std::vector<std::string>& args, bool
     at = end == std::string::npos ? listing.out.size() : end + 1;
     // The picture, the result and the commands' own captures are not saves.
     if (name == "./plasma.png" || name == "./out.png" || name.rfind("./.", 0) == 0 || name.empty()) continue;
-    run.files[name] = ReadFile(dir / name.substr(2));
+    // A model file names the moment it was written on a line of its own.
+    std::string bytes = ReadFile(dir / name.substr(2));
+    for (std::string::size_type line = bytes.find("\n# on "); line != std::string::npos;
+         line = bytes.find("\n# on ", line + 1))
+      bytes.erase(line + 1, bytes.find('\n', line + 1) - line);
+    run.files[name] = bytes;
   }
   return run;
 }
