@@ -259,8 +259,13 @@ void MacGrabParmsDoPreview(Globals* g, void* window, int16_t* item, uint8_t* ref
   *refresh = 0;
   if (!uses_previews(g->filterRecord)) return;
   if (*item != 18) return;
-  PreviewKeepingGoodSettings(g, window);
   FilterRecord* fr = g->filterRecord;
+  // A run the host is stopping shows no one a preview: the solid an export
+  // left behind would only be built again, for a second, for nothing. (Only
+  // after an export, as the start of the render asks: a plain dialog leaves
+  // the host's polls as they were.)
+  if (g->progressLayerCount > 0 && fr->abortProc && fr->abortProc() != 0) return;
+  PreviewKeepingGoodSettings(g, window);
   if (HostAdvanceStateAvailable(fr->advanceState)) HostAdvanceState(fr->advanceState);
   if (UiControl* preview = GetVarezItem(window, 18)) UiInvalidateControl(preview);
 }

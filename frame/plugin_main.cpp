@@ -15,6 +15,7 @@
 #include "frame/settings/scripting.h"
 #include "frame/settings/scripting_host.h"
 #include "frame/settings/settings_defaults.h"
+#include "platform/config.h"
 #include "platform/memory.h"
 
 
@@ -132,6 +133,14 @@ void DoStart_zor(Globals* globals) {
     // recorded: rendering anyway would report success for other settings.
     if (!dialogFailed && globals->result == kOK) {
       p->runMode = RunMode_Final;
+      // A host that keeps no result (a run for its saves alone, made above)
+      // gets none: the render and the picture's levels it would read first
+      // are the most of such a run's work, all of it thrown away.
+      if (PlatformResultUnwanted()) {
+        DoShutDown(globals);
+        KillRects(globals);
+        return;
+      }
       CommenceLineByLine(globals);
       if (globals->result == kOK) return;
       // A pass that cannot begin ends the invocation here: the host will not

@@ -576,6 +576,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
     if (HaveDialogSaves() && !DialogUserAsked()) configure("command_line_saves", 1);
+    // A run for its saves alone ends once they are made: the plug-in is told
+    // that no result is kept, and renders none.
+    configure("no_result", writeResult ? 0 : 1);
     if (o.haveAllocBudget) configure("system_alloc_budget", o.systemAllocBudget);
   } else if (o.threads > 0 || o.haveAllocBudget) {
     Say("warning: the plug-in has no configuration hook; its thread count cannot be set");

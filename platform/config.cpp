@@ -15,6 +15,7 @@ std::atomic<bool> g_canvasHonoured{false};
 std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
 std::atomic<PlatformNoteHook> g_note{nullptr};
 std::atomic<bool> g_commandLineSaves{false};
+std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
 
 int32_t CanvasSide(int64_t value) { return value > 0 && value <= 32767 ? int32_t(value) : 0; }
@@ -44,6 +45,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "command_line_saves") == 0) {
     g_commandLineSaves.store(value != 0);
+    return 0;
+  }
+  if (std::strcmp(key, "no_result") == 0) {
+    g_resultUnwanted.store(value != 0);
     return 0;
   }
   if (std::strcmp(key, "keep_cached_settings") == 0) {
@@ -79,6 +84,7 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 }
 
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+bool PlatformResultUnwanted() { return g_resultUnwanted.load(); }
 
 void PlatformNote(const char* utf8Line) {
   if (const PlatformNoteHook hook = g_note.load(); hook && utf8Line) hook(utf8Line);

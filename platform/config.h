@@ -19,7 +19,9 @@ extern "C" {
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
 // the disk or the folder would not take; 0: none), "note_hook" (a
 // PlatformNoteHook the host shows an export's note with, a line of words
-// about a file that was written all the same; 0: none).
+// about a file that was written all the same; 0: none), "no_result"
+// (nonzero: the host keeps no result, as a run for its saves alone: the
+// invocation makes the dialog's saves and ends without rendering).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
@@ -33,6 +35,7 @@ void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
 // Hands the host a note on an export that succeeded (no hook: unsaid).
 void PlatformNote(const char* utf8Line);
+bool PlatformResultUnwanted();
 // Tells the host that an export file could not be written: its folder,
 // permissions or disk refused it (not a cancel, not a refused layout).
 void PlatformNoteWriteFailure();

@@ -190,7 +190,7 @@ void UnfoldGeneratedSolid(polyhedron* poly) {
   if (!poly) return;
   kGeneratedShapeBuilders.adjustScissorInfo(poly);
   Build2DNet(poly);
-  if (poly->fragmentCount <= 1 || !poly->fragmentationRevisable) return;
+  if (poly->fragmentCount <= 1 || !poly->fragmentationRevisable || PolyBuildStopped(poly)) return;
   // Small fragments get one cut edge each released, by the first rule that
   // finds one, and the solid is unfolded again.
   Calc3DAngles(poly);

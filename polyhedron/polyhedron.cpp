@@ -56,6 +56,7 @@ void NullifyPolyStorage(polyhedron* poly) {
   poly->faces2DRows = nullptr;
   poly->faces3DRows = nullptr;
   poly->facegroupTable = nullptr;
+  poly->stopCheck = PolyStopCheck{};
   std::fill(std::begin(poly->bufferIds), std::end(poly->bufferIds), BufferID{0});
   poly->n3DFaces = 0;
   poly->n3DVerts = 0;
@@ -90,6 +91,15 @@ void InitPoly(polyhedron* poly, float aspect, float tabDepth) {
   poly->setupCache.outputMode = kPolySetupCacheEmpty;
   poly->setupCache.aspect = -1.0f;
   poly->setupCache.tabDepth = -1.0f;
+}
+
+bool PolyBuildStopped(polyhedron* poly) {
+  if (!poly) return false;
+  if (poly->errorCode == kPolyErrorStopped) return true;
+  const PolyStopCheck& check = poly->stopCheck;
+  if (!check.requested || !check.requested(check.context)) return false;
+  poly->errorCode = kPolyErrorStopped;
+  return true;
 }
 
 void getPolyStorageEtc(polyhedron* poly, BufferProcs* procs, uint32_t vertexCount, int32_t faceCount) {

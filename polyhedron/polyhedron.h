@@ -29,6 +29,9 @@ void DumpPolyStorage(polyhedron* poly, BufferProcs* procs);
 // (coords2D, coords3D, faces2DRows, faces3DRows); 0 for any other place.
 constexpr int32_t kPolyOwnedArrayCount = 4;
 uint64_t PolyOwnedArrayBytes(int32_t index);
+// Whether the build in progress is to stop: once its stop check has said so
+// (errorCode becomes kPolyErrorStopped), without asking again.
+bool PolyBuildStopped(polyhedron* poly);
 // Empties the shape for a new build: counts, links and flags; owned arrays and
 // their contents stay.
 void WipeFaceInfo(polyhedron* poly);

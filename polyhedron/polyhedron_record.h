@@ -86,6 +86,9 @@ constexpr int32_t kPolyErrorBadFace = 11;
 // generator or its static tables are not part of the system. The shape is
 // left empty.
 constexpr int32_t kPolyErrorShapeNotAvailable = 12;
+// The build's stop check asked it to stop: the net is unfinished and the
+// record holds no solid to draw.
+constexpr int32_t kPolyErrorStopped = 13;
 
 // ---- 3D edge flag bits of PolyFace.edgeFlags3D -----------------------------
 
@@ -189,6 +192,13 @@ struct DPoint {
   uint8_t used;
 };
 
+// Asked between the long steps of a build (the unfolding, face by face):
+// true stops it. Unset (null), a build runs to its end.
+struct PolyStopCheck {
+  bool (*requested)(void* context);
+  void* context;
+};
+
 // ---- the record --------------------------------------------------------------
 
 struct polyhedron {
@@ -275,6 +285,8 @@ struct polyhedron {
   int32_t modTables[kPolyModRows][kPolyModColumns];
   Globals* owner;
   PolySetupCache setupCache;
+  // Set by the set-up for the length of one build only.
+  PolyStopCheck stopCheck;
   // Kept by the set-up after the fit, and the Voronoi options word.
   float tabDepthBuilt;
   int32_t unfoldingBuilt;

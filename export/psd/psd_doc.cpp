@@ -26,8 +26,13 @@ void PolyhedronFacesMetrics(Globals* globals, PSDdoc* doc, int32_t size) {
   // The groups are those of the current mode's solid, which no render may
   // have built yet (an export straight after the dialog opened).
   const uint8_t fullDetail = p->runMode != RunMode_Preview ? 1 : 0;
-  DarOzoPolySetup(p->outputMode, poly, 1.0f, p->tabSize * kTabDepthPerUnit, kCramUnitScales, 0.0f, kExportNetMethod,
-                  HostBuffers(globals), fullDetail);
+  if (!DarOzoPolySetup(p->outputMode, poly, 1.0f, p->tabSize * kTabDepthPerUnit, kCramUnitScales, 0.0f,
+                       kExportNetMethod, HostBuffers(globals), fullDetail, ExportBuildStopCheck(globals))) {
+    // A stopped build leaves no groups to count, but the export is under
+    // way all the same (one layer): the stop it heard ends it, and the run.
+    doc->layerCount = 1;
+    return;
+  }
   if (poly->n3DFaces <= 0) return;
   doc->layerCount = NewCountFacegroupsInPoly(poly);
   const double r = PlanCrammingForExportation(globals, p->outputMode, doc->layerCount, HostBuffers(globals), poly);

@@ -1,6 +1,7 @@
 #include "polybuild/setup/face_groups.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "frame/globals.h"  // the cramming plan takes the whole invocation: its settings, storage and progress
 #include "frame/base/host_suites.h"
@@ -34,7 +35,24 @@ bool PlanStep(void* context, int32_t done, int32_t total) {
   return !CCStopRequested(globals);
 }
 
+// The builds ask between faces, thousands of times a second; the host (and
+// a window's events) are asked every few milliseconds.
+constexpr auto kStopAskInterval = std::chrono::milliseconds(5);
+
+// Only a "go on" is trusted for that long: once a stop is heard it is
+// heard again at every ask while it holds.
+bool BuildStep(void* context) {
+  static std::chrono::steady_clock::time_point lastGoOn{};
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastGoOn < kStopAskInterval) return false;
+  if (CCStopRequested(static_cast<Globals*>(context))) return true;
+  lastGoOn = now;
+  return false;
+}
+
 }  // namespace
+
+PolyStopCheck ExportBuildStopCheck(Globals* globals) { return PolyStopCheck{BuildStep, globals}; }
 
 int32_t FacegroupOf3DFace_weirdo(int32_t face, const polyhedron* poly) { return VivoFacegroupOf3DFace(face, poly); }
 
@@ -189,21 +207,23 @@ bool ReportPlanProgress(const CrammingPlan* plan, int32_t done, int32_t total) {
 }  // namespace
 
 double PlanCrammingForExportation_core(int32_t outputMode, int32_t groupCount, BufferProcs* procs, polyhedron* poly,
-                                       float tabDepth, uint8_t fullDetail, CrammingPlan* plan) {
+                                       float tabDepth, uint8_t fullDetail, CrammingPlan* plan, PolyStopCheck stop) {
   if (!poly || !plan) return 0.0;
   if (groupCount <= 0) {
     plan->scale = 0.0f;
     return 0.0;
   }
+  bool stopped = false;
   auto setUp = [&](float angle) {
-    DarOzoPolySetup(outputMode, poly, 1.0f, tabDepth, kCramUnitScales, angle, kExportNetMethod, procs, fullDetail);
+    if (stopped) return;
+    stopped = !DarOzoPolySetup(outputMode, poly, 1.0f, tabDepth, kCramUnitScales, angle, kExportNetMethod, procs,
+                               fullDetail, stop);
   };
   // The solid and its net are built once; the groups' trials turn it.
   poly->unfoldingIndex = 0;
   setUp(0.0f);
   const TurnTrials trials = PrepareTurnTrials(outputMode, poly);
   float maxWidth = 0.0f, maxHeight = 0.0f, lastTurn = 0.0f;
-  bool stopped = false;
   for (int32_t k = 0; k < groupCount && !stopped; ++k) {
     if (!ReportPlanProgress(plan, k, groupCount)) {
       stopped = true;
@@ -238,7 +258,7 @@ double PlanCrammingForExportation_core(int32_t outputMode, int32_t groupCount, B
   // again for the last turn tried, as the renderer expects to find it.
   poly->unfoldingIndex = groupCount - 1;
   if (trials.kind == TrialKind::TurnTheBuiltNet) poly->setupCache.outputMode = kPolySetupCacheEmpty;
-  if (trials.kind != TrialKind::SetUpWhole) setUp(lastTurn);
+  if (trials.kind != TrialKind::SetUpWhole && !stopped) setUp(lastTurn);
   if (stopped) maxWidth = 0.0f;
   // A plan with no width has no scale either; a render of it draws nothing
   // rather than dividing by zero.
@@ -257,7 +277,8 @@ double PlanCrammingForExportation(Globals* globals, int32_t outputMode, int32_t 
   const uint8_t fullDetail = p->runMode != RunMode_Preview ? 1 : 0;
   double ratio = 0.0;
   if (poly->exportPlanShape == -1) {
-    ratio = PlanCrammingForExportation_core(outputMode, groupCount, procs, poly, tabDepth, fullDetail, &plan);
+    ratio = PlanCrammingForExportation_core(outputMode, groupCount, procs, poly, tabDepth, fullDetail, &plan,
+                                            ExportBuildStopCheck(globals));
   } else {
     BufferID id = 0;
     void* block = RobustNewPtr(sizeof(polyhedron), &id, procs);
@@ -267,7 +288,7 @@ double PlanCrammingForExportation(Globals* globals, int32_t outputMode, int32_t 
     InitPoly(scratch, 1.0f, tabDepth);
     scratch->owner = globals;
     ratio = PlanCrammingForExportation_core(poly->exportPlanShape, groupCount, procs, scratch, tabDepth, fullDetail,
-                                            &plan);
+                                            &plan, ExportBuildStopCheck(globals));
     DumpPolyStorage(scratch, procs);
     RobustDisposePtr(&block, &id, procs);
   }

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "platform/plugin_api.h"
+#include "polyhedron/polyhedron_record.h"
 
 struct Globals;
-struct polyhedron;
 
 // The group of a 3D face of a curved-element solid from the element tag its
 // builder stored; 0 for every other solid.
@@ -41,11 +41,19 @@ struct CrammingPlan {
 
 // Plans groups 0 .. groupCount - 1 on `poly` built as `outputMode` (net
 // method 3, cram 1) and answers the height/width ratio of the layout, 0 when
-// nothing had a width or the progress call stopped it. The solid is built
-// once and each trial turn measured on it. Leaves the solid built for the
-// last candidate of the last group, with unfoldingIndex = groupCount - 1.
+// nothing had a width or the progress call or the builds' `stop` stopped it.
+// The solid is built once and each trial turn measured on it. Leaves the
+// solid built for the last candidate of the last group, with unfoldingIndex
+// = groupCount - 1.
 double PlanCrammingForExportation_core(int32_t outputMode, int32_t groupCount, BufferProcs* procs, polyhedron* poly,
-                                       float tabDepth, uint8_t fullDetail, CrammingPlan* plan);
+                                       float tabDepth, uint8_t fullDetail, CrammingPlan* plan,
+                                       PolyStopCheck stop = {});
+
+// The stop check of the solid's builds that a layered export makes before
+// and while it plans (the build of a solid of thousands of faces takes a
+// good part of a second): the host's stop, or the export's Cancel, as the
+// plan's own progress asks them.
+PolyStopCheck ExportBuildStopCheck(Globals* globals);
 
 // The planning of a layered export of the current output: fills the crammed
 // centres, angles and scale of the invocation storage and answers the

@@ -167,37 +167,56 @@ PolySetupChoice ChoosePolySetupInputs(const PolyhedronParams& row, int32_t netMe
   }
 }
 
-void DarOzoPolySetup(int32_t outputMode, polyhedron* poly, float aspect, float tabDepth, int32_t cramMode,
-                     float netAngle, int32_t netMethod, BufferProcs* procs, uint8_t fullDetail) {
-  DarOzoPolySetupReusing(nullptr, outputMode, poly, aspect, tabDepth, cramMode, netAngle, netMethod, procs,
-                         fullDetail);
+bool DarOzoPolySetup(int32_t outputMode, polyhedron* poly, float aspect, float tabDepth, int32_t cramMode,
+                     float netAngle, int32_t netMethod, BufferProcs* procs, uint8_t fullDetail, PolyStopCheck stop) {
+  return DarOzoPolySetupReusing(nullptr, outputMode, poly, aspect, tabDepth, cramMode, netAngle, netMethod, procs,
+                                fullDetail, stop);
 }
 
-void DarOzoPolySetupReusing(PolyUnfoldingSnapshot* snapshot, int32_t outputMode, polyhedron* poly, float aspect,
+bool DarOzoPolySetupReusing(PolyUnfoldingSnapshot* snapshot, int32_t outputMode, polyhedron* poly, float aspect,
                             float tabDepth, int32_t cramMode, float netAngle, int32_t netMethod, BufferProcs* procs,
-                            uint8_t fullDetail) {
-  if (!poly) return;
+                            uint8_t fullDetail, PolyStopCheck stop) {
+  if (!poly) return true;
   const PolySetupCache& cache = poly->setupCache;
   if (cache.outputMode == outputMode && cache.aspect == aspect && cache.tabDepth == tabDepth &&
       cache.cramMode == uint32_t(cramMode) && cache.angle == netAngle && cache.netMethod == uint32_t(netMethod) &&
       cache.flagA == fullDetail)
-    return;
+    return true;
+  // A stop before any work keeps the solid built last, which its cache still
+  // names truly (the dialog's preview finds it again without a build).
+  if (stop.requested && stop.requested(stop.context)) return false;
   PolyhedronParams row{};
   get_polyhedron_params_from_output_mode(outputMode, &row);
   const PolySetupChoice choice = ChoosePolySetupInputs(row, netMethod, cramMode, netAngle);
   const PolyUnfoldingKey key =
       PolyUnfoldingKeyOf(poly, outputMode, row.shapeCode, choice.netMethod, aspect, tabDepth, fullDetail);
-  if (row.shapeCode == kNoShape || !RestorePolyUnfoldingSnapshot(snapshot, poly, key, procs)) {
+  // The stop check is this build's alone: a snapshot's copy of the record
+  // brings none, and none stays behind for builds that were given none.
+  const bool restored = row.shapeCode != kNoShape && RestorePolyUnfoldingSnapshot(snapshot, poly, key, procs);
+  if (!restored) {
     poly->upVector[0] = poly->upVector[1] = poly->upVector[2] = 0.0;
     InitPoly(poly, aspect, tabDepth);
-    if (row.shapeCode != kNoShape) {
-      LoadShape(poly, row.shapeCode, procs, fullDetail);
+  }
+  poly->stopCheck = stop;
+  if (!restored && row.shapeCode != kNoShape && !PolyBuildStopped(poly)) {
+    LoadShape(poly, row.shapeCode, procs, fullDetail);
+    if (!PolyBuildStopped(poly)) {
       LinkNetAndMarkTabs(poly, choice.netMethod);
       TakePolyUnfoldingSnapshot(snapshot, poly, key, procs);
     }
   }
-  if (row.shapeCode != kNoShape)
+  if (row.shapeCode != kNoShape && !PolyBuildStopped(poly))
     TurnCutAndFitNet(poly, choice.netMethod, choice.cramMode, double(choice.angle), procs, fullDetail, false);
+  poly->stopCheck = PolyStopCheck{};
+  if (poly->errorCode == kPolyErrorStopped) {
+    // Half a net is no solid: nothing of it may be drawn, exported or
+    // taken for the build that was asked for.
+    WipeFaceInfo(poly);
+    poly->n2DFaces = 0;
+    poly->n2DVerts = 0;
+    poly->setupCache.outputMode = kPolySetupCacheEmpty;
+    return false;
+  }
   PolySetupCache& stored = poly->setupCache;
   stored.outputMode = outputMode;
   stored.aspect = aspect;
@@ -207,4 +226,5 @@ void DarOzoPolySetupReusing(PolyUnfoldingSnapshot* snapshot, int32_t outputMode,
   stored.netMethod = uint32_t(netMethod);
   stored.flagA = fullDetail;
   stored.flagB = 0;
+  return true;
 }

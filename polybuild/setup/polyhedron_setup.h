@@ -6,7 +6,7 @@
 // by output mode and skips the build when nothing it was asked for changed;
 // SetUpReallyGeneralPolyhedron builds by shape code (base solids of other
 // builders, the input solid). Errors are left in polyhedron.errorCode; a
-// build always runs to its end.
+// build runs to its end unless its caller gave it a stop check.
 #pragma once
 
 #include <cstdint>
@@ -47,15 +47,19 @@ PolySetupChoice ChoosePolySetupInputs(const PolyhedronParams& row, int32_t netMe
 // tab depth, cram mode, angle, net method and full-detail flag all equal
 // those of the last build (exact comparison; the buffer suite is not
 // compared). A build starts from InitPoly(aspect, tabDepth) and records its
-// seven inputs in polyhedron.setupCache.
-void DarOzoPolySetup(int32_t outputMode, polyhedron* poly, float aspect, float tabDepth, int32_t cramMode,
-                     float netAngle, int32_t netMethod, BufferProcs* procs, uint8_t fullDetail);
+// seven inputs in polyhedron.setupCache. Answers false when `stop` stopped
+// the build: asked before any work, it leaves the record as it was; later,
+// it leaves no solid (no faces, no triangles), errorCode kPolyErrorStopped
+// and an empty cache, so that the next request builds afresh.
+bool DarOzoPolySetup(int32_t outputMode, polyhedron* poly, float aspect, float tabDepth, int32_t cramMode,
+                     float netAngle, int32_t netMethod, BufferProcs* procs, uint8_t fullDetail,
+                     PolyStopCheck stop = {});
 // The same, for a run of builds of one shape that differ only in the turn
 // and the fit (the layers of a face-group export): a build whose other
 // inputs equal the snapshot's starts from its copy of the linked net, and
 // any other build unfolds and leaves its own copy in the snapshot (when
 // memory allows). A null snapshot is DarOzoPolySetup. The caller frees the
 // snapshot.
-void DarOzoPolySetupReusing(PolyUnfoldingSnapshot* snapshot, int32_t outputMode, polyhedron* poly, float aspect,
+bool DarOzoPolySetupReusing(PolyUnfoldingSnapshot* snapshot, int32_t outputMode, polyhedron* poly, float aspect,
                             float tabDepth, int32_t cramMode, float netAngle, int32_t netMethod, BufferProcs* procs,
-                            uint8_t fullDetail);
+                            uint8_t fullDetail, PolyStopCheck stop = {});

@@ -9,6 +9,7 @@
 #include "polyhedron/polyhedron_predicates.h"
 #include "polyhedron/temp_face.h"
 #include "polyhedron/nets/unfold_facegroups.h"
+#include "polyhedron/polyhedron.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ void Build2DNet(polyhedron* poly) {
 
   for (int32_t fragment = 1; BuildOneFragmentOfThe2DNet(poly, fragment); ++fragment) {
   }
+  // A stopped unfolding is thrown away whole: nothing is laid out.
+  if (poly->errorCode == kPolyErrorStopped) return;
   if (FragmentationIsRevisable(poly)) Build2DConnectivityCompletelyFromScratch(poly, poly->n2DFaces);
   LayOutFragments(poly);
   LinkExtraVertices(poly);
@@ -170,6 +173,9 @@ bool BuildOneFragmentOfThe2DNet(polyhedron* poly, int32_t fragment) {
       // Faces of earlier fragments keep their generations; growing from
       // them would put faces of this fragment into theirs.
       if (poly->faces[j].fragment != fragment || poly->faces[j].generation != generation) continue;
+      // Each face placed is checked against every face of its fragment: on
+      // a solid of thousands of faces that is a second's work in all.
+      if (PolyBuildStopped(poly)) return false;
       placed += PropagateNet(poly, j, generation, fragment);
     }
     total += placed;

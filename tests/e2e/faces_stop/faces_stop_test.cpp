@@ -3,13 +3,20 @@
 // a few seconds into the run, whether the export came from --save or from
 // a dialog script's own clicks, ends it within a second with the signal's
 // exit status, and leaves neither the document nor a temporary behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "save_run.h"
@@ -83,6 +90,94 @@ TEST(FacesStop, ASignalInAFaceGroupExportEndsTheRunWithinASecond) {
     EXPECT_EQ(r.status, 128 + c.signal) << r.err;
     EXPECT_LT(r.seconds, kStopSeconds * kSlowdown * LoadFactor()) << r.err;
     EXPECT_NE(r.err.find("cancelled; " + dir + "/out.png was not written"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(psd));
+    EXPECT_EQ(Listing(dir), "") << "a file or temporary was left";
+    RemoveDir(dir);
+  }
+}
+
+// The processor time a process has used so far, all its threads, from
+// /proc; negative when it cannot be read (the process is gone).
+double ProcessorSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return -1.0;
+  // The command's name may hold spaces: the fields start after its ')'.
+  const std::string::size_type close = stat.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct StoppedCost {
+  bool running = false;  // the run was still at work when the signal went
+  int status = -1;
+  double after = -1;  // processor seconds from the signal to the end
+  std::string err;
+};
+
+// Runs gyrelle in `dir`, sends SIGTERM `seconds` after it started and
+// measures the processor time the rest of the run takes: what it had used
+// at the signal, from /proc, against all it used, from its rusage.
+StoppedCost StopAfter(const std::string& dir, const std::vector<std::string>& args, double seconds) {
+  StoppedCost c;
+  const std::string errPath = dir + "/err.txt";
+  ::mkdir((dir + "/home").c_str(), 0755);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    setenv("HOME", (dir + "/home").c_str(), 1);
+    unsetenv("DISPLAY");
+    unsetenv("XDG_CONFIG_HOME");
+    std::vector<const char*> argv{GYRELLE_EXE};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    execv(GYRELLE_EXE, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  int raw = 0;
+  rusage usage{};
+  // Not yet reaped: /proc still answers for a process that has ended, so
+  // whether it is at work is asked of waitid without reaping it.
+  siginfo_t info{};
+  c.running = waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  const double atSignal = ProcessorSeconds(pid);
+  kill(pid, SIGTERM);
+  wait4(pid, &raw, 0, &usage);
+  const double total = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  c.running = c.running && atSignal >= 0;
+  c.after = total - atSignal;
+  c.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  c.err = Slurp(errPath);
+  return c;
+}
+
+// Whatever the export is doing when the stop comes (the dialog's preview,
+// the solid's set-up before the plan, the plan, the first layers), the
+// rest of the run costs little processor time: every long build asks. The
+// solid of 1,500 groups takes about a second of one core to set up whole.
+TEST(FacesStop, AStopAtAnyMomentCostsLittleProcessorTime) {
+  const std::string input = std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png";
+  constexpr double kMostSecondsAfter = 0.5;
+  for (const double moment : {0.2, 0.5, 1.0, 2.0}) {
+    SCOPED_TRACE(testing::Message() << "SIGTERM " << moment << " s into the run");
+    const std::string dir = NewDir();
+    const std::string psd = dir + "/faces.psd";
+    const StoppedCost c = StopAfter(
+        dir, {"--set", "Foky=Fq17", "--save", "faces=" + psd + ",size=256", input, dir + "/out.png"}, moment);
+    ASSERT_TRUE(c.running) << "the run ended before the signal: " << c.err;
+    EXPECT_EQ(c.status, 128 + SIGTERM) << c.err;
+    EXPECT_LT(c.after, kMostSecondsAfter * kSlowdown * LoadFactor()) << c.err;
     EXPECT_FALSE(Exists(psd));
     EXPECT_EQ(Listing(dir), "") << "a file or temporary was left";
     RemoveDir(dir);
