@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "platform/temp_registry.h"
 #include "platform/ui/front_end_config.h"
 
 namespace {
@@ -31,6 +32,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "file_written_hook") == 0) {
     g_fileWritten.store(reinterpret_cast<PlatformFileWrittenHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "temporary_registry") == 0) {
+    TempRegistryShare(reinterpret_cast<TempRegistry*>(static_cast<intptr_t>(value)));
     return 0;
   }
   if (std::strcmp(key, "write_failures") == 0) {

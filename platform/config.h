@@ -17,7 +17,9 @@ extern "C" {
 // saves were asked for on a command line, with no one at a window: what
 // they write is not handed to a desktop program, only named),
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
-// the disk or the folder would not take; 0: none).
+// the disk or the folder would not take; 0: none), "temporary_registry"
+// (the host's TempRegistry*, which the plug-in's temporaries are entered in
+// so that the host's signal handler can remove them; 0: the plug-in's own).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,68 @@ TEST_F(Stops, AHangupDuringAnExportLeavesNoTemporary) {
       EXPECT_EQ(r.out.substr(0, 3), "129") << r.out << err;
       EXPECT_EQ(r.out.substr(4, 1), "1") << "the signal did not land during the export";
       EXPECT_TRUE(Contains(err, "cancelled; out.png was not written")) << err;
+      EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
+    }
+  }
+}
+
+// However many signals come and however fast, a run stopped while an
+// export or the result is being written leaves no temporary and says
+// "cancelled" once, with the status of the first signal: the second ends it
+// at once, but only after its temporaries are gone.
+TEST_F(Stops, RepeatedSignalsLeaveNothingAndSayCancelledOnce) {
+  Convert(Quote(std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png") +
+              " -resize 4096x2048! -depth 8 " + Quote(dir_ / "big.png"),
+          dir_);
+  const struct {
+    const char* what;
+    const char* args;
+  } kinds[] = {
+      {"psd", "--set Foky=Fo07 --save psd=doc.psd,size=custom,width=8000,height=4000 big.png out.png"},
+      {"faces", "--set Foky=Fq17 --save faces=f.psd,size=256 big.png out.png"},
+      {"cube map", "--set Foky=Fo07 --save cubemap=c.psd,face=2048 big.png out.png"},
+      {"polymap", "--set Foky=Fo07 --save polymap=m.tif,size=3000 big.png out.png"},
+      {"obj", "--set Foky=Fo07 --save obj=m.obj,size=4000 big.png out.png"},
+      {"the result", "--set Foky=Fo07 --tiff-compression deflate big.png out.tif"},
+  };
+  const struct {
+    const char* signals;  // sent in this order, `gap` seconds apart
+    const char* gap;
+    bool grown;           // once the temporary holds a few megabytes, else as soon as it shows
+    int status;
+  } stops[] = {
+      {"INT INT", "0.02", false, 130},
+      {"TERM TERM TERM", "0.05", true, 143},
+      {"INT TERM INT", "0.1", false, 130},
+      {"HUP INT", "0.03", true, 129},
+  };
+  for (const auto& k : kinds) {
+    for (const auto& s : stops) {
+      SCOPED_TRACE(std::string(k.what) + ": " + s.signals + (s.grown ? ", the temporary grown" : ", at once"));
+      std::string kills;
+      for (const char* c = s.signals; *c;) {
+        const char* end = std::strchr(c, ' ');
+        const std::string sig = end ? std::string(c, size_t(end - c)) : std::string(c);
+        kills += "kill -" + sig + " $pid 2>/dev/null; sleep " + s.gap + "; ";
+        c = end ? end + 1 : c + sig.size();
+      }
+      const std::string temporary = "\\( -name '*partial-*' -o -name '*.gyrelle-*' \\)";
+      const std::string grow = s.grown ? "for i in $(seq 1000); do [ -n \"$(find . -maxdepth 1 " + temporary +
+                                             " -size +3M)\" ] && break; sleep 0.01; done; "
+                                       : "";
+      const RunResult r = RunCommand(
+          "cd " + Quote(dir_.path()) + " && (XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
+              Quote(GYRELLE_PLUGIN) + " " + k.args +
+              " 2>err.txt & pid=$!; seen=0; for i in $(seq 6000); do "
+              "if [ -n \"$(find . -maxdepth 1 " + temporary + ")\" ]; then seen=1; break; fi; sleep 0.01; done; " +
+              grow + kills + "wait $pid; echo $? $seen)",
+          dir_);
+      const std::string err = ReadFile(dir_ / "err.txt");
+      EXPECT_EQ(std::atoi(r.out.c_str()), s.status) << r.out << err;
+      EXPECT_EQ(r.out.substr(r.out.find(' ') + 1, 1), "1") << "the signals did not land during the write";
+      size_t lines = 0;
+      for (size_t at = err.find("cancelled"); at != std::string::npos; at = err.find("cancelled", at + 1)) ++lines;
+      EXPECT_EQ(lines, 1u) << err;
       EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
     }
   }
