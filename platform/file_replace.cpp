@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -146,6 +147,19 @@ void SwapTargetForTest(const std::string& target) {
   }
 }
 
+// For tests of stops at that moment: GYRELLE_TEST_HOLD_BEFORE_PLACE set to
+// a number of seconds keeps every whole temporary that long before it is
+// put in place, so that a signal surely finds it there.
+void HoldForTest() {
+  const char* hold = std::getenv("GYRELLE_TEST_HOLD_BEFORE_PLACE");
+  if (!hold) return;
+  const double seconds = std::atof(hold);
+  if (seconds <= 0 || seconds > 60) return;
+  struct timespec left {time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 std::string ResolveWriteTarget(const std::string& path) {
@@ -254,6 +268,7 @@ int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_
     DropTemporary(temp, slot);
     return e;
   }
+  HoldForTest();
   if (const int e = CheckPlaceable(path)) {
     DropTemporary(temp, slot);
     return e;
