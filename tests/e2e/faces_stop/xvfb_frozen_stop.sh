@@ -3,7 +3,9 @@
 # server stopped with SIGSTOP), then SIGINT or SIGTERM: every try ends with
 # the status of the signal and with the one "cancelled" line, the progress
 # line ended first, and leaves no file. Exit 77 (skipped) when no X server
-# or no windowing support is at hand.
+# or no windowing support is at hand. By hand: FROZEN_FOR=SECONDS holds the
+# server stopped that long before the signal (0.2), WITH_WM=1 runs openbox
+# and clicks into the window before the server is stopped.
 set -u
 gyrelle=$1
 root=$2
