@@ -26,8 +26,9 @@ bool UiWritePNG(const char* path, const uint8_t* pixels, int32_t width, int32_t 
   if (std::string refused; !WriteTargetAllowed(path, &refused)) return Fail(why, refused);
   const int e = ReplaceFileWith(path, ".gyrelle-", file.data(), file.size());
   if (e == 0) return true;
-  // Told to the host as a file that could not be written, as an export's.
-  if (e != kPlaceStopped) PlatformNoteWriteFailure();
+  // A target that broke the rule by the end is told to the host as a file
+  // that could not be written, as an export's or OUTPUT's is.
+  if (e == kPlaceRefused) PlatformNoteWriteFailure();
   if (e == kPlaceRefused) return Fail(why, LastPlaceRefusal());
   if (e == kPlaceStopped) return Fail(why, "cancelled");
   const std::string target = ResolveWriteTarget(path);
