@@ -1,8 +1,6 @@
 #include "export/safe_output.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +12,10 @@
 #include <string>
 
 #include "frame/base/file_layer.h"
+#include "frame/base/result_codes.h"
 #include "platform/config.h"
 #include "platform/file_replace.h"
+#include "platform/temp_registry.h"
 
 namespace {
 
@@ -35,6 +35,7 @@ int32_t Told(int32_t e) {
     case kPermission:
     case kWritePermission:
     case kFolderNotFound:
+    case kTargetRefused:
       PlatformNoteWriteFailure();
       break;
     default:
@@ -53,57 +54,9 @@ int32_t CodeOfErrno(int e) {
     case ENOENT:
     case ENOTDIR: return kFolderNotFound;
     case ENAMETOOLONG: return kBadName;
+    case EMFILE: return kTooManyOpenFiles;
     default: return kIOError;
   }
-}
-
-// The mode the file in place will have: that of the file it replaces, so
-// that a document kept private stays private, else what a new file gets.
-mode_t ModeForTarget(const char* path) {
-  struct stat st {};
-  if (::stat(path, &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// A temporary of `prefix` whose writer is gone: its name carries the process
-// id after the prefix. A name without one (an older form, or no temporary
-// of ours) is never taken for stale: it may be another program's.
-bool StaleTemporary(const char* name, size_t prefixLength) {
-  const char* rest = name + prefixLength;
-  char* end = nullptr;
-  const long pid = std::strtol(rest, &end, 10);
-  if (end == rest || *end != '-' || pid <= 0) return false;
-  return pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-// The part of the target's name the temporary carries: all of it, unless the
-// marker, the process id and the unique tail would then pass the 255 bytes a
-// name may hold; a cut never splits a UTF-8 character.
-std::string TempStem(const char* name) {
-  constexpr size_t kMostStem = 200;
-  std::string stem(name);
-  if (stem.size() <= kMostStem) return stem;
-  size_t cut = kMostStem;
-  while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-  return stem.substr(0, cut);
-}
-
-// Temporaries of earlier runs that were killed while writing beside this
-// target; the writers died, so the files are no use to anyone.
-void RemoveStaleTemporaries(const FSRef* parent, const char* name) {
-  char prefix[kFSRefPathBytes];
-  const int n = std::snprintf(prefix, sizeof prefix, ".%s%s", TempStem(name).c_str(), kTempMarker);
-  if (n < 0 || size_t(n) >= sizeof prefix) return;
-  DIR* dir = ::opendir(parent->path);
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix, size_t(n)) != 0 || !StaleTemporary(entry->d_name, size_t(n))) continue;
-    FSRef stale;
-    if (FSMakeRefForName(parent, entry->d_name, &stale) == 0) ::unlink(stale.path);
-  }
-  ::closedir(dir);
 }
 
 // The temporary sits beside the target so that the rename never crosses a
@@ -111,31 +64,23 @@ void RemoveStaleTemporaries(const FSRef* parent, const char* name) {
 // the writer's process id so that the next run can tell a killed writer's
 // leftover, and is made unique on creation so that two writers beside one
 // target never share it.
-int32_t MakeTempSibling(const FSRef* target, FSRef* temp) {
-  char name[kFSRefPathBytes], templ[kFSRefPathBytes];
-  FSRef parent;
-  if (const int16_t e = FSGetName(target, name, sizeof name)) return e;
-  if (const int16_t e = FSGetParentRef(target, &parent)) return e;
-  const int n =
-      std::snprintf(templ, sizeof templ, ".%s%s%ld-XXXXXX", TempStem(name).c_str(), kTempMarker, long(::getpid()));
-  if (n < 0 || n >= 250) return kBadName;
-  RemoveStaleTemporaries(&parent, name);
-  if (const int16_t e = FSMakeRefForName(&parent, templ, temp)) return e;
-  const int fd = ::mkstemp(temp->path);
-  if (fd < 0) return CodeOfErrno(errno);
-  ::fchmod(fd, ModeForTarget(target->path));
-  ::close(fd);
+int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot) {
+  std::string path;
+  if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot)) return CodeOfErrno(e);
+  if (path.size() >= sizeof temp->path) {
+    DropTemporary(path, *slot);
+    *slot = -1;
+    return kBadName;
+  }
+  std::snprintf(temp->path, sizeof temp->path, "%s", path.c_str());
   return 0;
 }
 
-// The rename is only safe once the bytes are on the disk: a crash after it
-// must not leave an empty or short file where the old one stood.
-int32_t FlushToDisk(const FSRef* file) {
-  const int fd = ::open(file->path, O_RDONLY);
-  if (fd < 0) return CodeOfErrno(errno);
-  const int32_t e = ::fsync(fd) != 0 ? CodeOfErrno(errno) : 0;
-  ::close(fd);
-  return e;
+// What putting a temporary in place answered, as the file layer says it.
+int32_t CodeOfPlacing(int e) {
+  if (e == kPlaceRefused) return kTargetRefused;
+  if (e == kPlaceStopped) return kUserCancelled;
+  return e == 0 ? 0 : CodeOfErrno(e);
 }
 
 int32_t WriteAll(int16_t fork, const uint8_t* p, size_t n) {
@@ -161,7 +106,8 @@ int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind) {
   const FSRef chosen = *target;  // may be out's own target
   std::memset(out, 0, sizeof *out);
   out->target = chosen;
-  if (const int32_t e = MakeTempSibling(&out->target, &out->temp)) return Told(e);
+  out->slot = -1;
+  if (const int32_t e = MakeTempSibling(&out->target, &out->temp, &out->slot)) return Told(e);
   out->made = 1;
   int16_t fork = 0;
   const int32_t e = OpenAFileRef(&out->temp, &fork, 1, kind);
@@ -179,18 +125,30 @@ int32_t SafeOutputClose(SafeOutput* out) {
   const int32_t c = ZorCloseFile(out->fork);
   out->fork = 0;
   if (t != 0) return t;
-  if (c != 0) return c;
-  return FlushToDisk(&out->temp);
+  return c;
 }
 
 int32_t SafeOutputCommit(SafeOutput* out) {
   if (!out || !out->made || out->fork != 0) return kBadParameter;
-  // The target's mode may have changed since the temporary was made.
-  ::chmod(out->temp.path, ModeForTarget(out->target.path));
-  const int32_t e = Told(FSReplaceObject(&out->temp, &out->target));
-  if (e == 0) {
-    out->made = 0;
-    PlatformNoteFileWritten(out->target.path);
+  // Flushed, the target checked again by the rule, and renamed; on
+  // failure the temporary is gone already.
+  const int32_t e = Told(CodeOfPlacing(PutTemporaryInPlace(out->temp.path, out->target.path, out->slot)));
+  out->made = 0;
+  out->slot = -1;
+  if (e == 0) PlatformNoteFileWritten(out->target.path);
+  return e;
+}
+
+int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e) {
+  // Every target is checked before the first goes in place, so that a set
+  // broken by one of its targets leaves none of its files.
+  for (int32_t k = 0; k < count && e == 0; ++k) {
+    if (!outs[k].made) continue;
+    e = Told(CodeOfPlacing(CheckPlaceable(outs[k].target.path)));
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    if (e == 0 && outs[k].made) e = SafeOutputCommit(&outs[k]);
+    SafeOutputAbandon(&outs[k]);  // nothing left once committed
   }
   return e;
 }
@@ -199,8 +157,9 @@ void SafeOutputAbandon(SafeOutput* out) {
   if (!out) return;
   if (out->fork != 0) ZorCloseFile(out->fork);
   out->fork = 0;
-  if (out->made) FSDeleteObject(&out->temp);
+  if (out->made) DropTemporary(out->temp.path, out->slot);
   out->made = 0;
+  out->slot = -1;
 }
 
 void FailNextExportCommits(int32_t count) { gFailingCommits = count; }

@@ -20,6 +20,7 @@ struct SafeOutput {
   FSRef temp;
   int16_t fork;   // 0 while not open
   uint8_t made;   // the temporary file exists
+  int32_t slot;   // its place in the table a signal handler empties
 };
 
 // Makes a temporary sibling of `target` under a name no other writer has
@@ -29,8 +30,16 @@ int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind);
 // Cuts the fork at its mark, closes it and flushes the file to the disk;
 // the first failure.
 int32_t SafeOutputClose(SafeOutput* out);
-// Puts the closed temporary file in place of the target.
+// Puts the closed temporary file in place of the target: flushed, the
+// target checked again by the rule every written file keeps (a pipe, a
+// device or a write-protected file that appeared meanwhile answers
+// kTargetRefused), then renamed; on failure the temporary is gone.
 int32_t SafeOutputCommit(SafeOutput* out);
+// Puts a set of closed temporaries in place together, unless `e` (a failure
+// already met) is set: every target is checked first, so that one refused
+// leaves none of the set in place. Every temporary is gone afterwards. The
+// first failure, or `e`.
+int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e);
 // Closes (when open) and deletes the temporary file; the target is untouched.
 void SafeOutputAbandon(SafeOutput* out);
 // The end of a file streamed into an opened (or staged) output, whose

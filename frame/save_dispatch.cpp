@@ -13,6 +13,7 @@
 #include "frame/settings/settings_defaults.h"
 #include "frame/settings/settings_file.h"
 #include "frame/settings/settings_file_reader.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -107,6 +108,12 @@ const char* SaveFailureWords(int32_t result) {
     case kPermission: return "permission denied";
     case kWritePermission: return "the folder or the disk is read-only";
     case kNotAFile: return "a folder has that name";
+    case kTargetRefused: {
+      // In the words the host uses for its own output.
+      thread_local std::string why;
+      why = LastPlaceRefusal();
+      return why.empty() ? "what is there now is not a plain file that may be replaced" : why.c_str();
+    }
     case kOutOfMemory: return "out of memory";
     // The export's canvas is the one large block it asks for.
     case kCanvasRefused: return "out of memory for the picture of that size (choose a smaller size)";

@@ -1,12 +1,17 @@
 #include "host/callbacks.h"
 #include "host/dialog/dialog_host.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "host/progress.h"
+#include "platform/temp_registry.h"
 
 namespace gyhost {
 
@@ -29,7 +34,46 @@ bool g_exporting = false;
 int32_t g_exportsSeen = 0;  // exports whose progress has been shown
 char g_phase[48] = "";      // the label of the plug-in's phase
 
-void OnInterrupt(int sig) { g_interrupted = sig; }
+// The run's one "cancelled" line: not said yet, being said by the run, said.
+enum : int { kLineUnsaid = 0, kLineSaying = 1, kLineSaid = 2 };
+std::atomic<int> g_cancelLine{kLineUnsaid};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads it");
+// While a finished file is written (the coders do not poll), a stop ends
+// the run at once.
+std::atomic<int> g_endAtOnce{0};
+char g_cancelNotice[PATH_MAX + 128] = "gyrelle: cancelled\n";
+size_t g_cancelNoticeBytes = std::strlen("gyrelle: cancelled\n");
+
+// Only async-signal-safe calls from here: every temporary the process holds
+// goes, the line is written with write(2), and the process ends with the
+// status a shell reports for the first signal.
+void EndStopped(bool fromHandler) {
+  TempRegistryUnlinkAll();
+  int expected = kLineUnsaid;
+  if (g_cancelLine.compare_exchange_strong(expected, kLineSaying)) {
+    if (ProgressLineOpen()) (void)!write(2, "\n", 1);
+    (void)!write(2, g_cancelNotice, g_cancelNoticeBytes);
+    g_cancelLine.store(kLineSaid);
+  } else if (expected == kLineSaying && fromHandler) {
+    return;  // the run is saying it and ends right after
+  }
+  _exit(128 + (g_interrupted != 0 ? int(g_interrupted) : SIGINT));
+}
+
+void OnInterrupt(int sig) {
+  if (g_interrupted == 0) {
+    g_interrupted = sig;
+    // No file is put in place after a stop, whoever writes it.
+    TempRegistryNoteStop();
+    if (g_endAtOnce.load() != 0) EndStopped(true);
+    return;
+  }
+  // The kernel and the shell may each send a SIGHUP for one closed
+  // terminal: a second is no more than the first.
+  if (sig == SIGHUP) return;
+  // A user who insists: the run ends now, leaving nothing behind.
+  EndStopped(true);
+}
 
 }  // namespace
 
@@ -37,20 +81,54 @@ void InstallInterruptHandler() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // the second Ctrl-C is not caught
-  sigaction(SIGINT, &action, nullptr);
-  // A SIGTERM (a logout, a job control system, timeout) is a stop request
-  // too: the export under way is abandoned as cleanly as on Ctrl-C.
-  sigaction(SIGTERM, &action, nullptr);
-  // So is a SIGHUP: the terminal the run was started from was closed. The
-  // kernel and the shell may each send one, so a second is no more than the
-  // first: it is caught too, not taken as a user who insists.
+  // Each signal blocks the others while its handler runs, so that two
+  // arriving together on one thread are taken one after the other.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  sigaddset(&action.sa_mask, SIGHUP);
+  // No SA_RESTART: a read waiting on a pipe is broken off by the stop.
   action.sa_flags = 0;
-  sigaction(SIGHUP, &action, nullptr);
+  // A SIGTERM (a logout, a job control system, timeout) is a stop request
+  // too, and so is a SIGHUP (the terminal the run was started from was
+  // closed): the export under way is abandoned as cleanly as on Ctrl-C.
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }
-void ClearInterrupt() { g_interrupted = 0; }
+void ClearInterrupt() {
+  g_interrupted = 0;
+  g_cancelLine.store(kLineUnsaid);
+  TempRegistryClearStop();
+}
+
+void SetCancelNotice(const std::string& text) {
+  sigset_t set, previous;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  pthread_sigmask(SIG_BLOCK, &set, &previous);
+  g_cancelNoticeBytes = std::min(text.size(), sizeof g_cancelNotice);
+  std::memcpy(g_cancelNotice, text.data(), g_cancelNoticeBytes);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void EndStopsAtOnce(bool atOnce) {
+  g_endAtOnce.store(atOnce ? 1 : 0);
+  // A stop that came just before is not left waiting.
+  if (atOnce && InterruptRequested()) EndStopped(false);
+}
+
+bool BeginCancelLine() {
+  int expected = kLineUnsaid;
+  return g_cancelLine.compare_exchange_strong(expected, kLineSaying);
+}
+
+void EndCancelLine() { g_cancelLine.store(kLineSaid); }
+
+void EndRunStopped() {
+  EndStopped(false);
+  _exit(128 + (g_interrupted != 0 ? int(g_interrupted) : SIGINT));
+}
+
 int InterruptExitStatus() { return 128 + (g_interrupted != 0 ? int(g_interrupted) : SIGINT); }
 
 void ResetCallbacks(const CallbackConfig& config) {

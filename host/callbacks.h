@@ -3,17 +3,30 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/plugin_api.h"
 
 namespace gyhost {
 
 // SIGINT, SIGTERM and SIGHUP only raise a flag; the plug-in learns of it
-// through abortProc. A second SIGINT or SIGTERM ends the process the usual
-// way; every SIGHUP is caught.
+// through abortProc. A second SIGINT or SIGTERM ends the process at once,
+// but only after every temporary it holds is removed and the one
+// "cancelled" line is said; a second SIGHUP is no more than the first.
 void InstallInterruptHandler();
 bool InterruptRequested();
 void ClearInterrupt();
+// The line a run ended by a signal says (with its "gyrelle: " and newline).
+void SetCancelNotice(const std::string& text);
+// While on, the first stop ends the run at once too, as a second does: for
+// work that does not poll for a stop (a finished file being coded).
+void EndStopsAtOnce(bool atOnce);
+// The run's own saying of its "cancelled" line: true when it is to say it
+// now (then EndCancelLine once said), false when it was said already.
+bool BeginCancelLine();
+void EndCancelLine();
+// Ends a stopped run now, as a second signal does.
+[[noreturn]] void EndRunStopped();
 // What a shell reports for the signal that stopped the run: 130 for SIGINT,
 // 143 for SIGTERM, 129 for SIGHUP.
 int InterruptExitStatus();

@@ -17,6 +17,9 @@
 #include <ctime>
 #include <vector>
 
+#include "host/callbacks.h"
+#include "platform/file_replace.h"
+
 namespace gyhost {
 
 namespace {
@@ -27,44 +30,6 @@ constexpr char kTempMarker[] = ".gyrelle-";
 constexpr time_t kUnnamedStaleSeconds = 600;
 // Below this much free space a failed write is put down to a full disk.
 constexpr unsigned long long kNearlyFullBytes = 1 << 20;
-
-constexpr int kAbandonSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// The temporary being written, for the signal handler (only async-signal-safe
-// calls there: unlink and _exit).
-char g_tempPath[PATH_MAX + 64];
-volatile sig_atomic_t g_writing = 0;
-
-char g_cancelNotice[PATH_MAX + 128];
-size_t g_cancelNoticeBytes = 0;
-
-void OnSignalDuringWrite(int sig) {
-  if (g_writing) {
-    unlink(g_tempPath);
-    if (g_cancelNoticeBytes > 0) (void)!write(2, g_cancelNotice, g_cancelNoticeBytes);
-    _exit(128 + sig);  // as the shell reports a run a signal stopped: 130, 143, 129
-  }
-}
-
-struct SignalGuard {
-  struct sigaction previous[3];
-  SignalGuard() {
-    struct sigaction action {};
-    action.sa_handler = OnSignalDuringWrite;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 3; ++i) sigaction(kAbandonSignals[i], &action, &previous[i]);
-  }
-  ~SignalGuard() {
-    for (int i = 0; i < 3; ++i) sigaction(kAbandonSignals[i], &previous[i], nullptr);
-  }
-};
-
-void BlockAbandonSignals(bool block) {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int s : kAbandonSignals) sigaddset(&set, s);
-  sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
-}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -87,105 +52,14 @@ std::string TempStem(const std::string& name) {
   return name.substr(0, cut);
 }
 
-// The mode a newly created file would get, or the existing file's mode.
-mode_t TargetMode(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool FlushToDisk(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0;
-  close(fd);
-  return ok;
-}
-
-void FlushFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
-void SetWriteCancelNotice(const std::string& text) {
-  BlockAbandonSignals(true);
-  g_cancelNoticeBytes = std::min(text.size(), sizeof g_cancelNotice);
-  std::memcpy(g_cancelNotice, text.data(), g_cancelNoticeBytes);
-  BlockAbandonSignals(false);
-}
+void SetWriteCancelNotice(const std::string& text) { SetCancelNotice(text); }
 
-std::string ResolveOutputPath(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::vector<char> target(PATH_MAX + 1);
-    const ssize_t n = readlink(current.c_str(), target.data(), PATH_MAX);
-    if (n <= 0) return current;
-    const std::string link(target.data(), size_t(n));
-    current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
-  }
-  return current;
-}
-
-namespace {
-
-const char* KindOfNonFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISFIFO(mode)) return "a pipe (FIFO)";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a plain file";
-}
-
-// Root may write any file, so access(2) would let it replace a file its
-// owner protected: the mode bits decide for root, and a file without any
-// write bit is left alone.
-bool MayWrite(const std::string& path, const struct stat& st) {
-  if (geteuid() == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-  return access(path.c_str(), W_OK) == 0;
-}
-
-}  // namespace
+std::string ResolveOutputPath(const std::string& path) { return ResolveWriteTarget(path); }
 
 OutputCheck CheckOutputTarget(const std::string& path, std::string* error) {
-  const std::string target = ResolveOutputPath(path);
-  struct stat st {};
-  // A link is named with its target, unless that is no name at all
-  // (/dev/stdout on a pipe leads to "pipe:[...]").
-  const std::string named =
-      target == path || lstat(target.c_str(), &st) != 0 ? path : path + " (a link to " + target + ")";
-  // The system follows the links itself, so even such a one shows what it
-  // leads to.
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return OutputCheck::Writable;  // nothing there yet
-    *error = named + " cannot be examined (" + std::strerror(errno) + ")";
-    return OutputCheck::TargetRefused;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    *error = named + " is a folder";
-    return OutputCheck::TargetRefused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *error = named + " is " + KindOfNonFile(st.st_mode) +
-             ", not a plain file; gyrelle writes only plain files and never replaces anything else";
-    return OutputCheck::TargetRefused;
-  }
-  if (!MayWrite(path, st)) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
-    *error = named + " is write-protected (mode " + mode +
-             "), so it is not replaced; make it writable (chmod u+w) or choose another name";
-    return OutputCheck::TargetRefused;
-  }
-  return OutputCheck::Writable;
+  return WriteTargetAllowed(path, error) ? OutputCheck::Writable : OutputCheck::TargetRefused;
 }
 
 OutputCheck CheckOutputPlace(const std::string& path, std::string* error) {
@@ -322,62 +196,44 @@ std::string DescribeWriteFailure(const std::string& folder, int errorNumber, con
 }
 
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error) {
+  // A stop during the write abandons it, whoever calls.
+  InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
   const std::string dir = FolderOf(target);
-  // Checked again at the last moment: a pipe or a device made while the
-  // filter worked is not replaced either.
+  // Checked before the work as well as at the end: a file that cannot be
+  // put in place is not coded.
   if (CheckOutputTarget(path, error) != OutputCheck::Writable) return false;
   RemoveStaleTemporaries(target);
-  std::string pattern = dir + "/." + TempStem(BaseOf(target)) + kTempMarker + std::to_string(getpid()) + "-XXXXXX";
-  if (pattern.size() >= sizeof g_tempPath) {
-    *error = "the file name is too long";
+  // The coders do not ask whether to stop: a stop while they work ends the
+  // run at once, the temporary removed.
+  EndStopsAtOnce(true);
+  std::string temp;
+  int32_t slot = -1;
+  int e = MakeTemporaryBeside(target, kTempMarker, &temp, &slot);
+  if (e != 0) {
+    EndStopsAtOnce(false);
+    *error = e == ENAMETOOLONG ? "the file name is too long"
+                               : DescribeWriteFailure(dir, e, "cannot create a file in " + dir + ": " + std::strerror(e));
     return false;
   }
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  SignalGuard guard;
-  BlockAbandonSignals(true);
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    const int e = errno;
-    BlockAbandonSignals(false);
-    *error = DescribeWriteFailure(dir, e, "cannot create a file in " + dir + ": " + std::strerror(e));
-    return false;
-  }
-  close(fd);
-  std::memcpy(g_tempPath, name.data(), name.size());
-  g_writing = 1;
-  BlockAbandonSignals(false);
-
-  const std::string temp(name.data());
   errno = 0;
   bool ok = writer(temp, error);
-  int e = errno;
-  if (ok && !FlushToDisk(temp)) {
-    e = errno;
-    *error = std::strerror(e);
-    ok = false;
-  }
-  if (ok) {
-    chmod(temp.c_str(), TargetMode(target));
-    // From here the file is complete: a signal no longer abandons it.
-    BlockAbandonSignals(true);
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-      e = errno;
-      *error = std::strerror(e);
-      ok = false;
-    }
-  } else {
-    BlockAbandonSignals(true);
-  }
+  e = errno;
   if (!ok) {
-    unlink(temp.c_str());
+    DropTemporary(temp, slot);
+    EndStopsAtOnce(false);
     *error = DescribeWriteFailure(dir, e, *error);
+    return false;
   }
-  g_writing = 0;
-  BlockAbandonSignals(false);
-  if (ok) FlushFolder(dir);
-  return ok;
+  e = PutTemporaryInPlace(temp, path, slot);
+  EndStopsAtOnce(false);
+  if (e == kPlaceRefused)
+    *error = LastPlaceRefusal();
+  else if (e == kPlaceStopped)
+    *error = "cancelled";
+  else if (e != 0)
+    *error = DescribeWriteFailure(dir, e, std::strerror(e));
+  return e == 0;
 }
 
 }  // namespace gyhost

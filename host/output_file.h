@@ -1,10 +1,12 @@
 // Replacing an output file only when its new contents are complete: the
-// writer fills a temporary file beside it (flushed to disk), which is then
-// renamed over it. A symbolic link as output is followed: its target is
-// replaced. SIGINT, SIGTERM and SIGHUP during the write abandon it: the
-// temporary is removed, an existing file stays, and the process exits with
-// 128 + the signal, as a shell reports it. Temporaries left by a killed run are removed by the next
-// write to the same folder.
+// writer fills a temporary file beside it (flushed to disk), the target is
+// checked again, and the temporary is renamed over it (the platform's one
+// routine for every file a run writes). A symbolic link as output is
+// followed: its target is replaced. SIGINT, SIGTERM and SIGHUP during the
+// write abandon it: the temporary is removed, an existing file stays, and
+// the process exits with 128 + the signal, as a shell reports it.
+// Temporaries left by a killed run are removed by the next write to the
+// same folder.
 #pragma once
 
 #include <functional>
@@ -15,11 +17,12 @@ namespace gyhost {
 
 using FileWriter = std::function<bool(const std::string& tempPath, std::string* error)>;
 
-// What a signal that abandons the next write says on stderr before the
-// process ends (empty: nothing).
+// What a signal that abandons the run says on stderr before the process
+// ends.
 void SetWriteCancelNotice(const std::string& text);
 
-// On failure the temporary file is removed and `path` is left as it was.
+// On failure the temporary file is removed and `path` is left as it was; a
+// target that broke the rule by the end is named in the rule's words.
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error);
 
 // What stands in the way of writing a path, found before any work.

@@ -39,6 +39,7 @@
 #include "host/suites.h"
 #include "host/io/xmp_panorama.h"
 #include "platform/stream_text.h"
+#include "platform/temp_registry.h"
 
 namespace gyhost {
 
@@ -117,9 +118,13 @@ std::string CancelledText(const std::string& output) {
 // The end of a refusal's line: OUTPUT, when the run has one, was not written.
 std::string NotWritten(const std::string& output) { return output.empty() ? "" : "; " + output + " was not written"; }
 
+// The run's one "cancelled" line, unless a second signal said it already.
 int SayCancelled(const std::string& output) {
-  EndProgressPhase(false);
-  Say(CancelledText(output));
+  if (BeginCancelLine()) {
+    EndProgressPhase(false);
+    Say(CancelledText(output));
+    EndCancelLine();
+  }
   return InterruptExitStatus();
 }
 
@@ -479,6 +484,8 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   }
   const bool haveReplay = !o.descriptorFile.empty() || !o.settings.empty();
   const bool recordToStdout = RecordGoesToStdout(o.recordFile);
+  // What a run ended at once by a signal says.
+  SetWriteCancelNotice("gyrelle: " + CancelledText(o.output) + "\n");
   // An output that cannot be written is found now, not after the render:
   // a missing or closed folder cannot be written (exit 4); a target that is
   // no plain file we may write is refused as a bad command line (exit 2).
@@ -573,6 +580,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
     configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
+    configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
     if (HaveDialogSaves() && !DialogUserAsked()) configure("command_line_saves", 1);
@@ -661,11 +669,12 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
         " (see above)" + NotWritten(o.output));
-    // A save the disk would not take fails as OUTPUT would.
-    return g_writeFailures > 0 && HaveDialogSaves() && !DialogScriptStepFailed() ? kExitCannotWrite
-                                                                                 : kExitFilterFailed;
+    // A save or a screenshot the disk or its target would not take fails as
+    // OUTPUT would.
+    return g_writeFailures > 0 ? kExitCannotWrite : kExitFilterFailed;
   }
   if (outcome.result != 0) {
+    if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
     Say(FilterFailureText(outcome) + NotWritten(o.output));
     return InterruptRequested() ? InterruptExitStatus() : kExitFilterFailed;
@@ -696,16 +705,14 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         " result is written as 8-bit (.png or .tif keep " +
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
-  if (writeResult) {
-    BeginProgressPhase("writing");
-    SetWriteCancelNotice(std::string(ProgressLineOpen() ? "\n" : "") + "gyrelle: " + CancelledText(o.output) + "\n");
-  }
+  if (writeResult) BeginProgressPhase("writing");
   const bool written = !writeResult || WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
         return haveStreamed ? WriteBytesFile(temp, streamed, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
       &error);
   if (writeResult) EndProgressPhase(written);
+  if (!written && InterruptRequested()) return SayCancelled(o.output);
   if (!written) {
     Say("cannot write " + o.output + ": " + error);
     return kExitCannotWrite;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "platform/temp_registry.h"
 #include "platform/ui/front_end_config.h"
 
 namespace {
@@ -37,6 +38,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "note_hook") == 0) {
     g_note.store(reinterpret_cast<PlatformNoteHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "temporary_registry") == 0) {
+    TempRegistryShare(reinterpret_cast<TempRegistry*>(static_cast<intptr_t>(value)));
     return 0;
   }
   if (std::strcmp(key, "write_failures") == 0) {

@@ -21,7 +21,10 @@ extern "C" {
 // PlatformNoteHook the host shows an export's note with, a line of words
 // about a file that was written all the same; 0: none), "no_result"
 // (nonzero: the host keeps no result, as a run for its saves alone: the
-// invocation makes the dialog's saves and ends without rendering).
+// invocation makes the dialog's saves and ends without rendering),
+// "temporary_registry" (the host's TempRegistry*, which the plug-in's
+// temporaries are entered in so that the host's signal handler can remove
+// them; 0: the plug-in's own).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";

@@ -1,6 +1,12 @@
 // Putting a finished file in place of another in one step, so that a reader
-// sees either the old file or the whole new one, never a part.
+// sees either the old file or the whole new one, never a part. Every file a
+// run writes goes this way: it is staged in a temporary beside its target,
+// flushed to the disk, the target is checked again by the one rule below,
+// and only then is the temporary renamed over it.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "platform/files.h"
 
@@ -10,3 +16,51 @@ int16_t FSReplaceObject(const FSRef* from, const FSRef* to);
 // A reference to `name` in the folder, whether or not it exists yet; kBadName
 // for a name that is no single component or does not fit.
 int16_t FSMakeRefForName(const FSRef* folder, const char* utf8Name, FSRef* out);
+
+// The file a write to `path` replaces: `path` itself, or the target of the
+// symbolic link(s) it names.
+std::string ResolveWriteTarget(const std::string& path);
+
+// The one rule for every file a run writes: what `path` names (links
+// followed) is either nothing yet or a plain file the user may write. A
+// device, a pipe, a socket or a folder is never replaced by a file, and a
+// write-protected file (no write permission for the user; for root, no
+// write bit at all) is never replaced either. False, and why in words,
+// when the rule is broken.
+bool WriteTargetAllowed(const std::string& path, std::string* why);
+
+// What putting a staged file in place answered, besides 0 (in place) and an
+// errno value (the disk or the folder failed).
+constexpr int kPlaceRefused = -1;  // the target broke the rule; see LastPlaceRefusal
+constexpr int kPlaceStopped = -2;  // a stop was asked for: nothing is put in place
+
+// A temporary beside `path`'s target (links followed), named after it with
+// `marker` and this process's id, made with the mode the target has (or a
+// new file would get) and registered for removal by a signal handler; empty
+// and closed. 0 or the errno; on failure nothing is left. `slot` is what the
+// other two calls take back.
+// A private file (`privateFile`) is made and kept with mode 0600 whatever
+// the target's.
+int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
+                        bool privateFile = false);
+// Flushes the temporary to the disk, checks the target again by the rule
+// and renames the temporary over it; on any failure the temporary is
+// removed and the target is left as it was.
+int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_t slot, bool privateFile = false);
+// Removes the temporary; the target is untouched.
+void DropTemporary(const std::string& temp, int32_t slot);
+// The whole file at once, by the steps above. 0, kPlaceRefused,
+// kPlaceStopped or the errno.
+int ReplaceFileWith(const std::string& path, const char* marker, const void* bytes, size_t length,
+                    bool privateFile = false);
+
+// The last look before a rename, as PutTemporaryInPlace takes it: 0 when a
+// file may be put at `path` now, else kPlaceStopped or kPlaceRefused (the
+// words kept for LastPlaceRefusal).
+int CheckPlaceable(const std::string& path);
+// Why the last refused target of this process was refused, in the words of
+// WriteTargetAllowed.
+std::string LastPlaceRefusal();
+// Removes temporaries carrying `marker` beside `path`'s target whose writer
+// (by the process id in the name) is gone; answers how many.
+int RemoveDeadWritersTemporaries(const std::string& path, const char* marker);

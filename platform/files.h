@@ -18,6 +18,9 @@ enum FileResult : int16_t {
   kBadName = -37,
   kEndOfFile = -39,
   kTooManyOpenFiles = -42,
+  // What stands at a target is no plain file the user may write (a pipe, a
+  // device, a folder, a write-protected file): it is not replaced.
+  kTargetRefused = -45,
   kFileNotFound = -43,
   kDuplicateName = -48,
   kBadParameter = -50,

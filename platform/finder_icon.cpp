@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/file_replace.h"
 #include "platform/md5.h"
 #include "platform/png_bytes.h"
 
@@ -130,29 +131,15 @@ int16_t MakeFolders(const char* folder) {
   return S_ISDIR(st.st_mode) ? int16_t(kFileOK) : int16_t(kNotAFile);
 }
 
-// The PNG under a private temporary name beside its place, then renamed,
-// so that a reader never sees half a thumbnail.
+// The PNG staged beside its place and put there in one step, by the rule
+// every written file keeps, so that a reader never sees half a thumbnail
+// and a pipe or a protected file found there is left alone; private, as
+// the store's files are.
 int16_t WriteThumbnail(const char* thumbnail, const std::vector<uint8_t>& png) {
-  char temp[kFSRefPathBytes];
-  const int n = std::snprintf(temp, sizeof temp, "%s.XXXXXX", thumbnail);
-  if (n < 0 || size_t(n) >= sizeof temp) return kBadName;
-  const int fd = ::mkstemp(temp);  // mode 0600
-  if (fd < 0) return FromErrno(errno);
-  size_t done = 0;
-  int16_t e = kFileOK;
-  while (done < png.size()) {
-    const ssize_t w = ::write(fd, png.data() + done, png.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      e = w < 0 ? FromErrno(errno) : int16_t(kIOError);
-      break;
-    }
-    done += size_t(w);
-  }
-  if (::close(fd) != 0 && e == kFileOK) e = FromErrno(errno);
-  if (e == kFileOK && ::rename(temp, thumbnail) != 0) e = FromErrno(errno);
-  if (e != kFileOK) ::unlink(temp);
-  return e;
+  const int e = ReplaceFileWith(thumbnail, ".partial-", png.data(), png.size(), true);
+  if (e == kPlaceRefused) return kTargetRefused;
+  if (e == kPlaceStopped) return kIOError;
+  return e == 0 ? int16_t(kFileOK) : FromErrno(e);
 }
 
 }  // namespace

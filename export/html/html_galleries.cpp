@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "export/desktop_open.h"
 #include "export/export_progress.h"
@@ -50,6 +51,14 @@ std::vector<std::string> PresetNames(const FSRef* folder) {
   ::closedir(d);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The picture of a gallery's item as the page names it.
+std::string GalleryImageName(bool outputs, int32_t item) {
+  char name[kCNameBytes];
+  std::snprintf(name, sizeof name, outputs ? "code %d.jpg" : "dot %d.jpg", outputs ? item : item + 1);
+  MakeCFilenameNonWeirdForHTMLDisplay(name);
+  return name;
 }
 
 std::string JpegNameOf(const char* romanName) {
@@ -114,6 +123,17 @@ int32_t IterateAndWriteAny_presets_web_page(Globals* globals, const FSRef* page,
   char folderName[kCNameBytes] = {};
   RefToCname(folder, folderName);
   OpenAndStartWebPage(&status, folderName, pageKind, kPresetColumns);
+  // The pictures the page will write are checked before any is made.
+  std::vector<std::string> pictures;
+  for (const std::string& utf8 : PresetNames(folder)) {
+    FSRef preset{};
+    const int n = std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder->path, utf8.c_str());
+    if (n < 0 || size_t(n) >= sizeof preset.path) continue;
+    char roman[kCNameBytes];
+    RefToCname(&preset, roman);
+    pictures.push_back(JpegNameOf(roman));
+  }
+  if (const int32_t e = CheckWebImageTargets(page, pictures)) return e;
   for (const std::string& utf8 : PresetNames(folder)) {
     FSRef preset{};
     const int n = std::snprintf(preset.path, sizeof preset.path, "%s/%s", folder->path, utf8.c_str());
@@ -176,6 +196,10 @@ int32_t IterateAndWrite_output_or_memdot_gallery_web_page(Globals* globals, cons
     return kBadParameter;
   const bool outputs = kind == SaveKind_OutputModesGallery;
   const int32_t items = outputs ? kGalleryOutputItems : kGalleryMemoryDots;
+  // The pictures the page will write are checked before any is made.
+  std::vector<std::string> pictures;
+  for (int32_t i = 0; i < items; ++i) pictures.push_back(GalleryImageName(outputs, i));
+  if (const int32_t e = CheckWebImageTargets(page, pictures)) return e;
   HTMLStatus status;
   OpenAndStartWebPage(&status, nullptr, outputs ? HTMLPage_OutputModes : HTMLPage_MemoryDots, kGalleryColumns);
   // One step per image and one for putting the page and its images in place.
@@ -191,8 +215,7 @@ int32_t IterateAndWrite_output_or_memdot_gallery_web_page(Globals* globals, cons
       break;
     }
     char name[kCNameBytes];
-    std::snprintf(name, sizeof name, outputs ? "code %d.jpg" : "dot %d.jpg", outputs ? i : i + 1);
-    MakeCFilenameNonWeirdForHTMLDisplay(name);
+    std::snprintf(name, sizeof name, "%s", GalleryImageName(outputs, i).c_str());
     // Every cell of the modes page draws one mode; its item asks that mode's
     // Truchet solid for the pattern the cell is named by, so that the page
     // shows the 64 patterns, not one picture 64 times.

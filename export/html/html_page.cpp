@@ -10,6 +10,8 @@
 #include "frame/base/file_layer.h"
 #include "frame/base/file_refs.h"
 #include "frame/base/text_utils.h"
+#include "platform/config.h"
+#include "platform/file_replace.h"
 #include "platform/mac_roman.h"
 
 namespace {
@@ -64,11 +66,7 @@ int32_t EmitOneGIF(const FSRef* imageFolder, const char* name, const uint8_t* by
 // Puts every staged file in place, the page last; on the first failure the
 // rest are dropped.
 int32_t CommitStaged(std::vector<SafeOutput>* staged, int32_t e) {
-  for (SafeOutput& out : *staged) {
-    if (e == 0) e = SafeOutputCommit(&out);
-    SafeOutputAbandon(&out);  // nothing left once committed
-  }
-  return e;
+  return SafeOutputCommitAll(staged->data(), int32_t(staged->size()), e);
 }
 
 }  // namespace
@@ -193,6 +191,24 @@ void emit_empty_web_page_item(HTMLStatus* s) {
   t += "<p></p>\r<div align=\"center\">\r<p><font face=\"Hoefler Text,Times New Roman,Georgia,Times\"><b>";
   t += "</b></font></p>\r</div>\r</td>\r\r";
   AdvanceColumn(s);
+}
+
+int32_t CheckWebImageTargets(const FSRef* page, const std::vector<std::string>& romanNames) {
+  FSRef parent{}, folder{};
+  if (int32_t e = GetParentDirectory(page, &parent)) return e;
+  const int n = std::snprintf(folder.path, sizeof folder.path, "%s/%s", parent.path, kImageFolder);
+  if (n < 0 || size_t(n) >= sizeof folder.path) return kBadName;
+  std::vector<std::string> names = {"top.gif", "left.gif", "right.gif", "bottom.gif"};
+  names.insert(names.end(), romanNames.begin(), romanNames.end());
+  for (const std::string& name : names) {
+    FSRef ref{};
+    if (int32_t e = ChildRef(&folder, name.c_str(), &ref)) return e;
+    if (const int e = CheckPlaceable(ref.path); e == kPlaceRefused) {
+      PlatformNoteWriteFailure();
+      return kTargetRefused;
+    }
+  }
+  return 0;
 }
 
 int32_t FinishAndCloseWebPage(HTMLStatus* s, const FSRef* page) {

@@ -181,10 +181,7 @@ int32_t WriteOBJFileAndItsHandmaidens(Globals* globals, const FSRef* objFile) {
       if (e != 0) break;
     }
     if (e == 0 && ExportStopRequested(globals)) e = kUserCancelled;
-    for (int32_t k = 0; k < staged; ++k) {
-      if (e == 0) e = SafeOutputCommit(&outs[k]);
-      if (e != 0) SafeOutputAbandon(&outs[k]);
-    }
+    e = SafeOutputCommitAll(outs, staged, e);
   }
   p->tabSize = saved.tabSize;
   p->outputMode = saved.outputMode;

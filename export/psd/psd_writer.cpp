@@ -206,15 +206,9 @@ int16_t WriteLayerFiles(Globals* globals, const FSRef* file, uint8_t* cancelled,
                                                     format, &outs[layer - 1]);
     if (e == 0) written = layer;
   }
-  // Every face or none: the files appear together once all are whole.
-  for (int32_t k = 0; k < written; ++k) {
-    if (e == 0) {
-      e = int16_t(SafeOutputCommit(&outs[k]));
-      if (e != 0) SafeOutputAbandon(&outs[k]);
-    } else {
-      SafeOutputAbandon(&outs[k]);
-    }
-  }
+  // Every face or none: the files appear together once all are whole and
+  // every target still takes one.
+  e = int16_t(SafeOutputCommitAll(outs, written, e));
   // The chosen name only gives the faces theirs: a file already under it
   // is the user's and stays.
   return e;

@@ -28,6 +28,8 @@ constexpr int kPatientMs = 5000;
 // does not answer then is not waited on for long.
 constexpr int kHurriedMs = 400;
 constexpr int kWatchStepMs = 50;
+// A stop is ended by the dialog well within this, however it waits.
+constexpr int kStopGraceMs = 2000;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -54,9 +56,19 @@ void NoteLoss() {
 }
 
 void Watch() {
+  int64_t stopSeen = 0;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kWatchStepMs));
     if (g_lost) return;
+    // A stop that the dialog has not ended after a while is held up by a
+    // call outside the guarded ones, waiting on a display that does not
+    // answer: its connection is cut too, and the run ends as stopped.
+    if (InterruptRequested() && stopSeen == 0) stopSeen = NowMs();
+    if (stopSeen != 0 && NowMs() - stopSeen >= kStopGraceMs) {
+      g_cut = true;
+      ::shutdown(g_fd, SHUT_RDWR);
+      return;
+    }
     const int64_t since = g_callSince.load();
     if (since == 0) continue;
     // A stop asked for (Ctrl-C, SIGTERM) hurries a call already waiting.
@@ -94,9 +106,11 @@ int LeaveOnLostConnection(Display*) {
   NoteLoss();
   if (g_depth > 0) siglongjmp(g_escape, 1);
   // A loss outside every guarded call cannot be undone by the dialog:
-  // the run ends as cancelled, with the reason.
-  if (!InterruptRequested()) WriteMessageLine(("gyrelle: " + g_why + ": the dialog is cancelled").c_str());
-  std::_Exit(InterruptRequested() ? InterruptExitStatus() : 1);
+  // the run ends as cancelled, with the reason; a stop's own connection cut
+  // ends it as a stop, with its line and nothing left behind.
+  if (InterruptRequested()) EndRunStopped();
+  WriteMessageLine(("gyrelle: " + g_why + ": the dialog is cancelled").c_str());
+  std::_Exit(1);
 }
 #endif
 

@@ -6,12 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "export/safe_output.h"
+#include "frame/base/result_codes.h"
+#include "platform/file_replace.h"
+#include "platform/temp_registry.h"
 #include "frame/base/file_layer.h"
 #include "scratch.h"
 
@@ -74,6 +78,78 @@ TEST(SafeOutput, AbandonedOrFailedWritesLeaveTheOldFile) {
   const FSRef lost = ScratchFolder::Ref(dir.Path("gone/page.html"));
   EXPECT_NE(CommitExportFile(&lost, std::string("x"), FileKind_HTML), 0);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"page.html"});
+}
+
+// What another program may put at a target while the export works is
+// looked at just before the rename: a pipe or a write-protected file is
+// left as it is, the write answers kTargetRefused with the words of the
+// rule, and nothing of it stays; of a set, no file goes in place alone.
+TEST(SafeOutput, ATargetThatBreaksTheRuleAtTheEndIsLeftAsItIs) {
+  const struct {
+    const char* swap;
+    const char* says;
+  } swaps[] = {{"fifo", "is a pipe (FIFO), not a plain file"}, {"readonly", "is write-protected (mode 0444)"}};
+  enum Way { kWhole, kStreamed, kSet };
+  for (const auto& s : swaps) {
+    for (const Way way : {kWhole, kStreamed, kSet}) {
+      SCOPED_TRACE(std::string(s.swap) + ", way " + std::to_string(int(way)));
+      ScratchFolder dir;
+      const FSRef a = ScratchFolder::Ref(dir.Path("a.obj")), b = ScratchFolder::Ref(dir.Path("b.mtl"));
+      ScratchFolder::Write(b.path, "old");
+      ::setenv("GYRELLE_TEST_SWAP_TARGET", (std::string(s.swap) + ":" + b.path).c_str(), 1);
+      int32_t e = 0;
+      if (way == kWhole) {
+        e = CommitExportFile(&b, std::string("new"), FileKind_Model);
+      } else if (way == kStreamed) {
+        SafeOutput out{};
+        ASSERT_EQ(SafeOutputOpen(&out, &b, FileKind_Model), 0);
+        uint32_t wrote = 0;
+        ASSERT_EQ(FSWriteFork(out.fork, 3, "new", &wrote), 0);
+        e = SafeOutputFinish(&out, FileKind_Model, 0);
+      } else {
+        SafeOutput set[2] = {};
+        ASSERT_EQ(StageExportFile(&set[0], &a, "obj", 3, FileKind_Model), 0);
+        ASSERT_EQ(StageExportFile(&set[1], &b, "new", 3, FileKind_Model), 0);
+        e = SafeOutputCommitAll(set, 2, 0);
+      }
+      ::unsetenv("GYRELLE_TEST_SWAP_TARGET");
+      EXPECT_EQ(e, kTargetRefused);
+      EXPECT_NE(LastPlaceRefusal().find(s.says), std::string::npos) << LastPlaceRefusal();
+      struct stat st {};
+      ASSERT_EQ(::lstat(b.path, &st), 0);
+      if (std::string(s.swap) == "fifo") {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      } else {
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(Read(b.path), "old");
+      }
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"b.mtl"}) << "a file of the set or a temporary stayed";
+    }
+  }
+}
+
+// Every temporary is in the table a signal handler empties for as long as
+// it exists; after a stop none is put in place.
+TEST(SafeOutput, EveryTemporaryIsKnownToTheSignalHandler) {
+  ScratchFolder dir;
+  const FSRef a = ScratchFolder::Ref(dir.Path("a.psd")), b = ScratchFolder::Ref(dir.Path("b.psd"));
+  const int32_t before = TempRegistryCount();
+  SafeOutput outs[2] = {};
+  ASSERT_EQ(SafeOutputOpen(&outs[0], &a, FileKind_PSD), 0);
+  ASSERT_EQ(StageExportFile(&outs[1], &b, "staged", 6, FileKind_PSD), 0);
+  EXPECT_EQ(TempRegistryCount(), before + 2);
+  EXPECT_EQ(dir.Names().size(), 2u);
+  TempRegistryUnlinkAll();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "a temporary the handler did not see";
+  SafeOutputAbandon(&outs[0]);
+  SafeOutputAbandon(&outs[1]);
+  EXPECT_EQ(TempRegistryCount(), before);
+
+  TempRegistryNoteStop();
+  EXPECT_EQ(CommitExportFile(&a, std::string("after the stop"), FileKind_PSD), kUserCancelled);
+  TempRegistryClearStop();
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+  EXPECT_EQ(TempRegistryCount(), before);
 }
 
 // A pid that no process has any longer: a child that has been reaped.

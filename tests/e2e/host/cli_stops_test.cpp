@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,80 @@ TEST_F(Stops, AHangupDuringAnExportLeavesNoTemporary) {
       EXPECT_EQ(r.out.substr(4, 1), "1") << "the signal did not land during the export";
       EXPECT_TRUE(Contains(err, "cancelled; out.png was not written")) << err;
       EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
+    }
+  }
+}
+
+// However many signals come and however fast, a run stopped while an
+// export or the result is being written leaves no temporary and says
+// "cancelled" once, with the status of the first signal: the second ends it
+// at once, but only after its temporaries are gone. The signals come while
+// a document streams into its temporary, or while a whole temporary waits
+// to be put in place (held there by the writers' test hook, so that the
+// moment is met on any machine).
+TEST_F(Stops, RepeatedSignalsLeaveNothingAndSayCancelledOnce) {
+  Convert(Quote(std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png") +
+              " -resize 4096x2048! -depth 8 " + Quote(dir_ / "big.png"),
+          dir_);
+  const struct {
+    const char* what;
+    const char* args;
+    bool streams;  // long enough in its temporary to be met while writing
+  } kinds[] = {
+      {"psd", "--set Foky=Fo07 --save psd=doc.psd,size=custom,width=8000,height=4000 big.png out.png", true},
+      {"faces", "--set Foky=Fq17 --save faces=f.psd,size=256 big.png out.png", true},
+      {"cube map", "--set Foky=Fo07 --save cubemap=c.psd,face=2048 big.png out.png", true},
+      {"polymap", "--set Foky=Fo07 --save polymap=m.tif,size=1000 big.png out.png", false},
+      {"obj", "--set Foky=Fo07 --save obj=m.obj,size=1000 big.png out.png", false},
+      {"the result", "--set Foky=Fo07 big.png out.tif", false},
+  };
+  const struct {
+    const char* signals;  // sent in this order, `gap` seconds apart
+    const char* gap;
+    bool held;            // while a whole temporary waits, else while one streams
+    int status;
+  } stops[] = {
+      {"INT INT", "0.02", true, 130},
+      {"TERM TERM TERM", "0.05", true, 143},
+      {"HUP INT", "0.1", true, 129},
+      {"INT INT", "0.05", false, 130},
+      {"TERM TERM TERM", "0.02", false, 143},
+      {"INT TERM INT", "0.1", false, 130},
+  };
+  const std::string temporary = "\\( -name '*partial-*' -o -name '*.gyrelle-*' \\)";
+  for (const auto& k : kinds) {
+    for (const auto& s : stops) {
+      if (!s.held && !k.streams) continue;
+      SCOPED_TRACE(std::string(k.what) + ": " + s.signals + (s.held ? ", a whole temporary held" : ", streaming"));
+      // The first signal must find the run alive: "landed" says it did.
+      std::string kills;
+      bool first = true;
+      for (const char* c = s.signals; *c;) {
+        const char* end = std::strchr(c, ' ');
+        const std::string sig = end ? std::string(c, size_t(end - c)) : std::string(c);
+        kills += first ? "kill -" + sig + " $pid 2>/dev/null && landed=1; sleep " + s.gap + "; "
+                       : "kill -" + sig + " $pid 2>/dev/null; sleep " + s.gap + "; ";
+        first = false;
+        c = end ? end + 1 : c + sig.size();
+      }
+      // While streaming: once the temporary holds a few megabytes.
+      const std::string size = s.held ? "" : " -size +3M";
+      const RunResult r = RunCommand(
+          "cd " + Quote(dir_.path()) + " && (" + (s.held ? "GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " : "") +
+              "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) + " " +
+              k.args + " 2>err.txt & pid=$!; landed=0; for i in $(seq 6000); do "
+              "[ -n \"$(find . -maxdepth 1 " + temporary + size + ")\" ] && break; sleep 0.01; done; " + kills +
+              "wait $pid; echo $? $landed)",
+          dir_);
+      const std::string err = ReadFile(dir_ / "err.txt");
+      EXPECT_EQ(std::atoi(r.out.c_str()), s.status) << r.out << err;
+      EXPECT_EQ(r.out.substr(r.out.find(' ') + 1, 1), "1") << "the run ended before the signals";
+      size_t lines = 0;
+      for (size_t at = err.find("cancelled"); at != std::string::npos; at = err.find("cancelled", at + 1)) ++lines;
+      EXPECT_EQ(lines, 1u) << err;
+      EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
+      for (const std::string& n : Names(dir_))
+        if (n != "plasma.png") std::remove((dir_ / n).c_str());
     }
   }
 }

@@ -1,0 +1,68 @@
+#include "platform/temp_registry.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+// A slot is free, being filled (its path not yet whole: a handler skips
+// it, and its file does not exist yet), or holding a path.
+enum : int32_t { kFree = 0, kFilling = 1, kHeld = 2 };
+
+struct TempRegistry {
+  std::atomic<int32_t> state[kTempRegistrySlots];
+  char path[kTempRegistrySlots][kTempRegistryPathBytes];
+  std::atomic<int32_t> stopping;
+};
+
+namespace {
+
+// Zero-initialised storage: untouched slots cost no memory.
+TempRegistry g_own;
+std::atomic<TempRegistry*> g_shared{nullptr};
+
+}  // namespace
+
+TempRegistry* TempRegistryInUse() {
+  TempRegistry* shared = g_shared.load();
+  return shared ? shared : &g_own;
+}
+
+void TempRegistryShare(TempRegistry* shared) { g_shared.store(shared); }
+
+int32_t TempRegistryAdd(const char* path) {
+  if (!path) return -1;
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= kTempRegistryPathBytes) return -1;
+  TempRegistry* r = TempRegistryInUse();
+  for (int32_t i = 0; i < kTempRegistrySlots; ++i) {
+    int32_t expected = kFree;
+    if (!r->state[i].compare_exchange_strong(expected, kFilling)) continue;
+    std::memcpy(r->path[i], path, length + 1);
+    r->state[i].store(kHeld);
+    return i;
+  }
+  return -1;
+}
+
+void TempRegistryRemove(int32_t slot) {
+  if (slot < 0 || slot >= kTempRegistrySlots) return;
+  TempRegistryInUse()->state[slot].store(kFree);
+}
+
+void TempRegistryNoteStop() { TempRegistryInUse()->stopping.store(1); }
+void TempRegistryClearStop() { TempRegistryInUse()->stopping.store(0); }
+bool TempRegistryStopping() { return TempRegistryInUse()->stopping.load() != 0; }
+
+void TempRegistryUnlinkAll() {
+  TempRegistry* r = TempRegistryInUse();
+  for (int32_t i = 0; i < kTempRegistrySlots; ++i)
+    if (r->state[i].load() == kHeld) ::unlink(r->path[i]);
+}
+
+int32_t TempRegistryCount() {
+  TempRegistry* r = TempRegistryInUse();
+  int32_t n = 0;
+  for (int32_t i = 0; i < kTempRegistrySlots; ++i) n += r->state[i].load() != kFree;
+  return n;
+}

@@ -1,0 +1,39 @@
+// The temporaries a process is writing, kept where a signal handler can
+// reach them: a fixed table of paths, no allocation, so that a run ended at
+// once by a second Ctrl-C removes every temporary it holds with unlink(2)
+// alone. A host and a plug-in loaded into it each carry a copy of this
+// layer; the plug-in is handed the host's table (TempRegistryShare), so
+// that one handler sees every temporary of the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int32_t kTempRegistrySlots = 1024;
+constexpr size_t kTempRegistryPathBytes = 1024;
+
+struct TempRegistry;
+
+// The table this copy of the layer registers into: its own, or the one it
+// was handed.
+TempRegistry* TempRegistryInUse();
+// From now on temporaries go into `shared` (null: this copy's own table).
+void TempRegistryShare(TempRegistry* shared);
+
+// Takes a slot for `path` before the file is made; -1 when the table is full
+// or the path does not fit (the file is then not made either).
+int32_t TempRegistryAdd(const char* path);
+// The slot's file is gone or in place: the slot is free again.
+void TempRegistryRemove(int32_t slot);
+
+// A stop was asked for: no temporary is put in place from now on.
+void TempRegistryNoteStop();
+bool TempRegistryStopping();
+// The stop is over (a test, or the next file of a batch).
+void TempRegistryClearStop();
+
+// From a signal handler: unlinks every registered temporary. Only
+// async-signal-safe calls.
+void TempRegistryUnlinkAll();
+// How many slots are taken (for tests).
+int32_t TempRegistryCount();

@@ -1,0 +1,143 @@
+// Every file a run writes keeps the rule to its end: what is at the target
+// just before the rename (a pipe, or a write-protected file another program
+// put there while the run worked) is left as it is, the run says so in the
+// words it uses for OUTPUT and exits 4, and no temporary stays. The swap is
+// made at that last moment by the writers' test hook, so that each case
+// lands where it must on any machine.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+
+namespace gyhost_e2e {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+bool IsFifo(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The names in `folder` a writer's temporary would have.
+std::vector<std::string> Temporaries(const std::string& folder) {
+  std::vector<std::string> found;
+  const RunResult r = RunCommand("ls -A " + Quote(folder) + " 2>/dev/null | grep -e '.partial-' -e '.gyrelle-'",
+                                 ScratchDir());
+  if (!r.out.empty()) found.push_back(r.out);
+  return found;
+}
+
+class Writers : public PluginOnPlasma {
+ protected:
+  RunResult RunSwapping(const std::string& kind, const std::string& target, const std::string& args) {
+    return RunCommand("cd " + Quote(dir_.path()) + " && GYRELLE_TEST_SWAP_TARGET=" + kind + ":" + Quote(target) +
+                          " XDG_CONFIG_HOME=config XDG_CACHE_HOME=" + Quote(dir_ / "cache") + " " + Quote(GYRELLE_EXE) + " -q --plugin " +
+                          Quote(GYRELLE_PLUGIN) + " " + args,
+                      dir_);
+  }
+};
+
+TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
+  WriteFile(dir_ / "shot.txt", "window xparams\nscreenshot shot.png\nclick 2\n");
+  const struct {
+    const char* what;
+    const char* args;
+    const char* swapped;                    // the target that changes under the run
+    std::vector<const char*> alsoNotThere;  // the rest of its set
+  } cases[] = {
+      {"OUTPUT", "plasma.png out.png", "out.png", {}},
+      {"psd", "--save psd=doc.psd,size=custom,width=64,height=32 plasma.png", "doc.psd", {}},
+      {"polymap psd", "--set Foky=Fo07 --save polymap=m.psd,size=32 plasma.png", "m.psd", {}},
+      {"polymap png", "--set Foky=Fo07 --save polymap=m.png,size=32 plasma.png", "m.png", {}},
+      {"polymap tif", "--set Foky=Fo07 --save polymap=m.tif,size=32 plasma.png", "m.tif", {}},
+      {"polymap jpg", "--set Foky=Fo07 --save polymap=m.jpg,size=32 plasma.png", "m.jpg", {}},
+      {"polymap exr", "--set Foky=Fo07 --save polymap=m.exr,size=32 plasma.png", "m.exr", {}},
+      {"cube face", "--save cubemap=c.png,face=32 plasma.png", "c_r.png",
+       {"c_d.png", "c_u.png", "c_l.png", "c_b.png", "c_f.png"}},
+      {"faces", "--set Foky=Fo07 --save faces=f.psd,size=64 plasma.png", "f.psd", {}},
+      {"obj", "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", "m.obj", {"m.mtl", "m.stl", "m.jpg"}},
+      {"mtl", "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", "m.mtl", {"m.obj", "m.stl", "m.jpg"}},
+      {"stl", "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", "m.stl", {"m.obj", "m.mtl", "m.jpg"}},
+      {"texture", "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", "m.jpg", {"m.obj", "m.mtl", "m.stl"}},
+      {"settings", "--save settings=s.q2q plasma.png", "s.q2q", {}},
+      {"gallery picture", "--save modes-gallery=g.html plasma.png", "web_images/code 3.jpg",
+       {"g.html", "web_images/code 2.jpg", "web_images/top.gif"}},
+      {"screenshot", "--dialog-script shot.txt plasma.png out.png", "shot.png", {"out.png"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string swap : {"fifo", "readonly"}) {
+      SCOPED_TRACE(std::string(c.what) + ", swapped for " + swap);
+      const std::string target = dir_ / c.swapped;
+      const RunResult r = RunSwapping(swap, target, c.args);
+      EXPECT_EQ(r.status, 4) << r.err;
+      const std::string name = std::string(c.swapped).substr(std::string(c.swapped).rfind('/') + 1);
+      EXPECT_TRUE(Contains(r.err, swap == "fifo" ? name + " is a pipe (FIFO), not a plain file; gyrelle writes only "
+                                                          "plain files and never replaces anything else"
+                                                    : name + " is write-protected (mode 0444), so it is not replaced"))
+          << r.err;
+      if (swap == "fifo") {
+        EXPECT_TRUE(IsFifo(target)) << "the pipe was replaced";
+      } else {
+        EXPECT_EQ(ReadFile(target), "old");
+        EXPECT_EQ(ModeOf(target), 0444u);
+      }
+      for (const char* other : c.alsoNotThere) EXPECT_FALSE(Exists(dir_ / other)) << other << " went in place alone";
+      EXPECT_EQ(Temporaries(dir_.path()), std::vector<std::string>{});
+      EXPECT_EQ(Temporaries(dir_ / "web_images"), std::vector<std::string>{});
+      RunCommand("cd " + Quote(dir_.path()) + " && rm -rf " + Quote(c.swapped) + " web_images g.html", dir_);
+    }
+  }
+}
+
+// The desktop's thumbnail of a saved document is a cache beside the work:
+// one that cannot be put in place is left out, the document is still
+// written, and the pipe or the protected file found there stays.
+TEST_F(Writers, AThumbnailSwappedDuringTheWorkIsLeftAsItIs) {
+  const std::string uri = "file://" + (dir_ / "doc.psd");
+  const RunResult md5 = RunCommand("printf '%s' " + Quote(uri) + " | md5sum | cut -c1-32", dir_);
+  ASSERT_EQ(md5.status, 0);
+  const std::string folder = dir_ / "cache/thumbnails/normal";
+  const std::string thumbnail = folder + "/" + md5.out.substr(0, 32) + ".png";
+  for (const std::string swap : {"fifo", "readonly"}) {
+    SCOPED_TRACE(swap);
+    const RunResult r = RunSwapping(swap, thumbnail, "--save psd=doc.psd,size=custom,width=64,height=32 plasma.png");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Exists(dir_ / "doc.psd"));
+    if (swap == "fifo") {
+      EXPECT_TRUE(IsFifo(thumbnail));
+    } else {
+      EXPECT_EQ(ReadFile(thumbnail), "old");
+    }
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+    RunCommand("rm -f " + Quote(thumbnail) + " " + Quote(dir_ / "doc.psd"), dir_);
+  }
+}
+
+// A gallery's pictures are checked before any work, as its page is: a pipe
+// already where one of them goes stops the save before a picture is drawn.
+TEST_F(Writers, AGalleryPictureTargetIsCheckedBeforeAnyWork) {
+  ASSERT_EQ(system(("mkdir -p " + Quote(dir_ / "web_images")).c_str()), 0);
+  ASSERT_EQ(mkfifo((dir_ / "web_images/code 5.jpg").c_str(), 0644), 0);
+  const RunResult r = RunAloud({"--save", "modes-gallery=" + (dir_ / "g.html"), in_});
+  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_TRUE(Contains(r.err, "code 5.jpg is a pipe (FIFO), not a plain file")) << r.err;
+  EXPECT_FALSE(Contains(r.err, "exporting")) << "pictures were drawn first:\n" << r.err;
+  EXPECT_TRUE(IsFifo(dir_ / "web_images/code 5.jpg"));
+  EXPECT_FALSE(Exists(dir_ / "g.html"));
+  EXPECT_FALSE(Exists(dir_ / "web_images/code 0.jpg"));
+}
+
+}  // namespace
+}  // namespace gyhost_e2e
