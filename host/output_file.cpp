@@ -31,27 +31,6 @@ constexpr time_t kUnnamedStaleSeconds = 600;
 // Below this much free space a failed write is put down to a full disk.
 constexpr unsigned long long kNearlyFullBytes = 1 << 20;
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The part of the target's name its temporary carries: all of it, unless the
-// dot, the marker, the process id and the unique tail would then pass the
-// 255 bytes a name may hold; a cut never splits a UTF-8 character.
-std::string TempStem(const std::string& name) {
-  constexpr size_t kMostStem = 200;
-  if (name.size() <= kMostStem) return name;
-  size_t cut = kMostStem;
-  while (cut > 0 && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
-  return name.substr(0, cut);
-}
-
 }  // namespace
 
 void SetWriteCancelNotice(const std::string& text) { SetCancelNotice(text); }
@@ -66,7 +45,7 @@ OutputCheck CheckOutputPlace(const std::string& path, std::string* error) {
   // What is there decides first: a pipe is a pipe wherever it lives.
   if (const OutputCheck there = CheckOutputTarget(path, error); there != OutputCheck::Writable) return there;
   const std::string target = ResolveOutputPath(path);
-  const std::string folder = FolderOf(target);
+  const std::string folder = FolderOfPath(target);
   struct stat st {};
   if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     *error = "the folder " + folder + " does not exist";
@@ -136,10 +115,10 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
   std::vector<FileIdentity> ids;
   for (const PlannedWrite& w : writes) ids.push_back(IdentityOf(w.path));
   for (size_t i = 0; i < writes.size(); ++i) {
-    const size_t nameBytes = BaseOf(writes[i].path).size();
+    const size_t nameBytes = BaseOfPath(writes[i].path).size();
     if (nameBytes > NAME_MAX) {
       *error = writes[i].what + " would write a file whose name is " + std::to_string(nameBytes) +
-               " bytes long: " + BaseOf(writes[i].path).substr(0, 40) + "...; the file system takes at most " +
+               " bytes long: " + BaseOfPath(writes[i].path).substr(0, 40) + "...; the file system takes at most " +
                std::to_string(NAME_MAX) + " bytes";
       return false;
     }
@@ -159,8 +138,8 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
 
 int RemoveStaleTemporaries(const std::string& path) {
   const std::string target = ResolveOutputPath(path);
-  const std::string folder = FolderOf(target);
-  const std::string prefix = "." + TempStem(BaseOf(target)) + kTempMarker;
+  const std::string folder = FolderOfPath(target);
+  const std::string prefix = "." + TemporaryStem(BaseOfPath(target)) + kTempMarker;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return 0;
   int removed = 0;
@@ -199,7 +178,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
-  const std::string dir = FolderOf(target);
+  const std::string dir = FolderOfPath(target);
   // Checked before the work as well as at the end: a file that cannot be
   // put in place is not coded.
   if (CheckOutputTarget(path, error) != OutputCheck::Writable) return false;

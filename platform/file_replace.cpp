@@ -49,17 +49,12 @@ int16_t FSMakeRefForName(const FSRef* folder, const char* utf8Name, FSRef* out) 
   return kFileOK;
 }
 
-namespace {
-
-std::mutex g_refusalLock;
-std::string g_lastRefusal;
-
-std::string FolderOf(const std::string& path) {
+std::string FolderOfPath(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
-std::string BaseOf(const std::string& path) {
+std::string BaseOfPath(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -67,13 +62,18 @@ std::string BaseOf(const std::string& path) {
 // The part of the target's name its temporary carries: all of it, unless the
 // dot, the marker, the process id and the unique tail would then pass the
 // 255 bytes a name may hold; a cut never splits a UTF-8 character.
-std::string TempStem(const std::string& name) {
+std::string TemporaryStem(const std::string& name) {
   constexpr size_t kMostStem = 200;
   if (name.size() <= kMostStem) return name;
   size_t cut = kMostStem;
   while (cut > 0 && (uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
   return name.substr(0, cut);
 }
+
+namespace {
+
+std::mutex g_refusalLock;
+std::string g_lastRefusal;
 
 const char* KindOfNonFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -133,7 +133,7 @@ void SwapTargetForTest(const std::string& target) {
   const char* colon = std::strchr(spec, ':');
   if (!colon) return;
   const std::string kind(spec, size_t(colon - spec)), path(colon + 1);
-  if (BaseOf(path) != BaseOf(target) || !SameFolder(FolderOf(path), FolderOf(target))) return;
+  if (BaseOfPath(path) != BaseOfPath(target) || !SameFolder(FolderOfPath(path), FolderOfPath(target))) return;
   ::unlink(target.c_str());
   if (kind == "fifo") {
     ::mkfifo(target.c_str(), 0644);
@@ -171,7 +171,7 @@ std::string ResolveWriteTarget(const std::string& path) {
     const ssize_t n = ::readlink(current.c_str(), target.data(), PATH_MAX);
     if (n <= 0) return current;
     const std::string link(target.data(), size_t(n));
-    current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+    current = link[0] == '/' ? link : FolderOfPath(current) + "/" + link;
   }
   return current;
 }
@@ -214,7 +214,8 @@ int MakeTemporaryBeside(const std::string& path, const char* marker, std::string
   *slot = -1;
   const std::string target = ResolveWriteTarget(path);
   RemoveDeadWritersTemporaries(target, marker);
-  std::string name = FolderOf(target) + "/." + TempStem(BaseOf(target)) + marker + std::to_string(::getpid()) + "-";
+  std::string name =
+      FolderOfPath(target) + "/." + TemporaryStem(BaseOfPath(target)) + marker + std::to_string(::getpid()) + "-";
   // The name is made here, not by mkstemp, so that it is in the table before
   // the file exists: a handler never misses a file of ours.
   static std::atomic<uint32_t> counter{0};
@@ -223,7 +224,7 @@ int MakeTemporaryBeside(const std::string& path, const char* marker, std::string
     const uint32_t n = counter.fetch_add(1) * 2654435761u ^ uint32_t(uintptr_t(temp)) ^ uint32_t(attempt * 40503);
     std::snprintf(tail, sizeof tail, "%06x", n & 0xFFFFFF);
     const std::string candidate = name + tail;
-    if (candidate.size() >= kTempRegistryPathBytes || BaseOf(candidate).size() > NAME_MAX) return ENAMETOOLONG;
+    if (candidate.size() >= kTempRegistryPathBytes || BaseOfPath(candidate).size() > NAME_MAX) return ENAMETOOLONG;
     const int32_t s = TempRegistryAdd(candidate.c_str());
     if (s < 0) return EMFILE;
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -281,7 +282,7 @@ int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_
     return e;
   }
   TempRegistryRemove(slot);
-  FlushFolder(FolderOf(target));
+  FlushFolder(FolderOfPath(target));
   return 0;
 }
 
@@ -318,8 +319,8 @@ std::string LastPlaceRefusal() {
 
 int RemoveDeadWritersTemporaries(const std::string& path, const char* marker) {
   const std::string target = ResolveWriteTarget(path);
-  const std::string folder = FolderOf(target);
-  const std::string prefix = "." + TempStem(BaseOf(target)) + marker;
+  const std::string folder = FolderOfPath(target);
+  const std::string prefix = "." + TemporaryStem(BaseOfPath(target)) + marker;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return 0;
   int removed = 0;

@@ -21,6 +21,15 @@ int16_t FSMakeRefForName(const FSRef* folder, const char* utf8Name, FSRef* out);
 // symbolic link(s) it names.
 std::string ResolveWriteTarget(const std::string& path);
 
+// The folder a path's file lies in ("." for a bare name, "/" at the root),
+// and the path's last component.
+std::string FolderOfPath(const std::string& path);
+std::string BaseOfPath(const std::string& path);
+// The part of a target's name its temporary carries: all of it, unless the
+// dot, the marker, the process id and the unique tail would then pass the
+// 255 bytes a name may hold; a cut never splits a UTF-8 character.
+std::string TemporaryStem(const std::string& name);
+
 // The one rule for every file a run writes: what `path` names (links
 // followed) is either nothing yet or a plain file the user may write. A
 // device, a pipe, a socket or a folder is never replaced by a file, and a
