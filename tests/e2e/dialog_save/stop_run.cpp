@@ -56,9 +56,7 @@ std::string Panorama(int width) {
   return made.byWidth[width] = status == 0 ? path : "";
 }
 
-Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args, const StopPoint& point, double settle,
-                   int signal) {
-  Stopped r;
+int StartGyrelleIn(const std::string& dir, const std::vector<std::string>& args) {
   const std::string errPath = dir + "/err.txt";
   ::mkdir((dir + "/home").c_str(), 0755);
   const pid_t pid = fork();
@@ -75,6 +73,14 @@ Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args,
     execv(GYRELLE_EXE, const_cast<char* const*>(argv.data()));
     _exit(127);
   }
+  return pid;
+}
+
+Stopped RunAndStop(const std::string& dir, const std::vector<std::string>& args, const StopPoint& point, double settle,
+                   int signal) {
+  Stopped r;
+  const std::string errPath = dir + "/err.txt";
+  const pid_t pid = StartGyrelleIn(dir, args);
   int raw = 0;
   const auto deadline = Clock::now() + std::chrono::seconds(int(120 * kSlowdown));
   while (Clock::now() < deadline) {

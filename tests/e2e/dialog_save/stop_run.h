@@ -33,6 +33,10 @@ struct Stopped {
 // far and its folder.
 using StopPoint = std::function<bool(const std::string& err, const std::string& dir)>;
 
+// Starts gyrelle in `dir` with stderr to dir/err.txt, a home of its own
+// (dir/home) and no display; the child's process id.
+int StartGyrelleIn(const std::string& dir, const std::vector<std::string>& args);
+
 // Runs gyrelle in `dir` with stderr to a file (a log), waits until `point`
 // holds and then `settle` seconds more, sends `signal` and times the rest
 // of the run.

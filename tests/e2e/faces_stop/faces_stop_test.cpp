@@ -128,21 +128,7 @@ struct StoppedCost {
 StoppedCost StopAfter(const std::string& dir, const std::vector<std::string>& args, double seconds) {
   StoppedCost c;
   const std::string errPath = dir + "/err.txt";
-  ::mkdir((dir + "/home").c_str(), 0755);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
-    const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, 2);
-    setenv("HOME", (dir + "/home").c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("XDG_CONFIG_HOME");
-    std::vector<const char*> argv{GYRELLE_EXE};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    execv(GYRELLE_EXE, const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
+  const pid_t pid = StartGyrelleIn(dir, args);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   int raw = 0;
   rusage usage{};
