@@ -41,7 +41,12 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DGYRELLE_SANITIZE=address,unde
 # (the tree's tests read it by themselves as well), and the windows are
 # shown without the system's GL driver, which would be unloaded before the
 # check and leave what it kept nameless (cmake/sanitized_tests).
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: this compiler's sanitizer runtime cannot tell
+# the C library's version, so its record of the plug-in's thread-local
+# blocks goes stale and the leak check at exit can crash reading it (seen in
+# a batch of TIFF inputs); the blocks are found through the threads' own
+# storage all the same.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$root/tests/lsan.supp":print_suppressions=0 SDL_FRAMEBUFFER_ACCELERATION=0 \
   GTEST_FILTER=-*Determinism.EveryModeWithEveryOverlayOnOneAndEightThreads* \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
