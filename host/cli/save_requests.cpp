@@ -39,7 +39,7 @@ const SaveKindRow kKinds[] = {
 // The ranges the export sheets put a typed size into.
 constexpr int64_t kMinCubeFace = 2;
 constexpr int64_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
-constexpr int64_t kMinExportSide = 2, kMaxExportSide = 30000;
+constexpr int64_t kMinExportSide = 2, kMaxExportSide = kExportSheetMaxSide;
 
 // What the layer underneath carries for a path, and what one name may hold.
 constexpr size_t kMaxPathBytes = 1023, kMaxNameBytes = 255;

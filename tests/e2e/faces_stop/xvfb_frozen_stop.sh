@@ -21,7 +21,10 @@ if [ -n "${WITH_WM:-}" ] && command -v openbox >/dev/null; then
   openbox --sm-disable >/dev/null 2>&1 &
   wmpid=$!
 fi
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# A stopped run is checked for leaks as any other; only what the system's
+# libraries keep until exit is let pass.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export SDL_FRAMEBUFFER_ACCELERATION=0
 failed=0
 said=0
 for try in $(seq "$tries"); do
