@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "export/export_limits.h"
+#include "export/save_names.h"
 #include "host/cli/setting_names.h"
 #include "host/io/image_io.h"
 
@@ -139,63 +140,11 @@ bool UsablePath(const std::string& what, const std::string& given, std::string* 
   return true;
 }
 
-// What each kind writes under the name it is given, and the names that say
-// so: a file of one format is refused under a name of another, before any
-// work, rather than written as something it is not. The map and the cube
-// faces take any format they can be written in, as their names end. Kinds
-// not listed (none now) would take any name.
-struct SaveNameRow {
-  const char* kind;
-  const char* what;
-  std::vector<const char*> extensions;  // lower case, with the dot
-  bool asNameEnds;                      // the format follows the name
-};
-
-const SaveNameRow kSaveNames[] = {
-    {"settings", "a settings file", {".q2q"}, false},
-    {"psd", "the layered result", {".psd"}, false},
-    {"jpeg", "the JPEG result", {".jpg", ".jpeg"}, false},
-    {"faces", "the layered faces document", {".psd"}, false},
-    {"obj", "the OBJ model (its .mtl, .jpg and .stl beside it)", {".obj"}, false},
-    {"polymap", "a polyhedron map", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
-    {"cubemap", "a face file", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
-    {"ldraw", "the LDraw model", {".ldr", ".dat"}, false},
-    {"brickstats", "the statistics page", {".html", ".htm"}, false},
-    {"presets", "the presets page", {".html", ".htm"}, false},
-    {"modes-gallery", "the gallery page", {".html", ".htm"}, false},
-    {"dots-gallery", "the memory dots page", {".html", ".htm"}, false},
-    {"plan", "the layer plan, a layered document,", {".psd"}, false},
-};
-
-const SaveNameRow* FindSaveNames(const std::string& kind) {
-  for (const SaveNameRow& row : kSaveNames)
-    if (kind == row.kind) return &row;
-  return nullptr;
-}
-
-// ".a, .b or .c"
-std::string ExtensionList(const SaveNameRow& row) {
-  std::string s;
-  for (size_t i = 0; i < row.extensions.size(); ++i)
-    s += std::string(i == 0 ? "" : i + 1 == row.extensions.size() ? " or " : ", ") + row.extensions[i];
-  return s;
-}
-
-// `given` is what the user typed for the file ("--save psd=PATH").
+// A file of one format is refused under a name of another, before any
+// work, rather than written as something it is not (export/save_names).
 bool CheckSaveName(const std::string& kind, const std::string& given, const std::string& path, std::string* error) {
-  const SaveNameRow* row = FindSaveNames(kind);
-  if (!row) return true;
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string extension = hasDot ? LowerCase(path.substr(dot)) : "";
-  for (const char* e : row->extensions)
-    if (extension == e) return true;
-  *error = given + ": " + row->what + " is written as " + ExtensionList(*row) +
-           (row->asNameEnds ? ", as its name ends, " : ", ") +
-           (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension") +
-           "; nothing was written";
-  return false;
+  *error = SaveNameRefusal(kind, given, path);
+  return error->empty();
 }
 
 bool CheckOptionValue(const SaveRequest& r, const std::string& name, const std::string& v, std::string* error) {
@@ -315,8 +264,8 @@ std::string SaveKindsUsageText() {
     std::string name = std::string("    ") + k.name;
     name.resize(20, ' ');
     s += name + k.what + "\n";
-    if (const SaveNameRow* names = FindSaveNames(k.name))
-      s += std::string(22, ' ') + "PATH ends in " + ExtensionList(*names) + "\n";
+    if (const std::string endings = SaveNameEndings(k.name); !endings.empty())
+      s += std::string(22, ' ') + "PATH ends in " + endings + "\n";
   }
   return s;
 }
