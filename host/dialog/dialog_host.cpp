@@ -154,6 +154,10 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   }
   if (scripted) configure("dialog_script_failures", int64_t(reinterpret_cast<intptr_t>(&g_scriptFailures)));
   if (!dialog) return;
+  // Saves and loads asked for on the command line run headless, display or
+  // not: a command-line run shows no window, whose buttons nothing would
+  // answer. Only --dialog and --dialog-script show the dialog.
+  if (!g_userAskedForDialog) return;
   // With no one to see the dialog, its settings are taken as given: they are
   // not a choice made in it, and the runs after this one keep the defaults
   // they had (a script run without a display must not change them).
