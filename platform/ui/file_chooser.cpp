@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -113,11 +114,20 @@ void Enter(Chooser* ch, std::string folder) {
   ch->folder = folder;
   g_lastFolder = folder;
   List(ch);
+  // What was typed to get here is a path from the folder left behind: kept,
+  // the next name typed would be appended to it. Saving keeps its name.
+  if (ch->window && ch->request.mode != kUiPutFile)
+    if (UiControl* field = Item(ch->window, kUiChooserItemName)) UiSetControlTitle(field, "");
 }
 
-// A typed name may be a whole path, a path from the folder shown, or a name.
+// A typed name may be a whole path, a path from the folder shown, or a name;
+// "~/" at its start is the home folder, as the desktop's choosers take it.
 std::string Resolve(const Chooser* ch, const std::string& typed) {
   if (typed.empty()) return "";
+  if (typed == "~" || typed.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + typed.substr(1);
+  }
   return typed[0] == '/' ? typed : Join(ch->folder, typed);
 }
 
