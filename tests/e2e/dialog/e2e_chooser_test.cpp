@@ -64,13 +64,14 @@ TEST_F(Chooser, SavingTypesANameInTheFolderShownAndCancelWritesNothing) {
   EXPECT_FALSE(Exists(dir_ + "/files/other.q2q")) << "Cancel writes nothing";
   // Saving over a file asks first: Cancel there goes back to the chooser and
   // leaves the file; Replace writes it.
+  std::ofstream(dir_ + "/files/older.q2q") << "old settings\n";
   Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ +
-      "/files/notes.txt\nclick 8\nwindow replace\nclick 2\nwindow chooser\nexpect window chooser\nclick 9\n");
+      "/files/older.q2q\nclick 8\nwindow replace\nclick 2\nwindow chooser\nexpect window chooser\nclick 9\n");
   ASSERT_EQ(status_, 0) << err_;
-  EXPECT_EQ(SizeOfFile(dir_ + "/files/notes.txt"), 13);
-  Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ + "/files/notes.txt\nclick 8\nwindow replace\nclick 1\n");
+  EXPECT_EQ(SizeOfFile(dir_ + "/files/older.q2q"), 13);
+  Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ + "/files/older.q2q\nclick 8\nwindow replace\nclick 1\n");
   ASSERT_EQ(status_, 0) << err_;
-  EXPECT_GT(SizeOfFile(dir_ + "/files/notes.txt"), 13) << "replaced by the settings";
+  EXPECT_GT(SizeOfFile(dir_ + "/files/older.q2q"), 13) << "replaced by the settings";
 }
 
 TEST_F(Chooser, OpeningListsOnlySettingsAndFoldersAndLoadsTheRowPressed) {
