@@ -9,6 +9,7 @@
 
 #include "export/html/html_galleries.h"
 #include "export/psd/psd_writer.h"
+#include "export/save_names.h"
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "frame/base/result_codes.h"
@@ -61,6 +62,65 @@ void ReportSaveFailure(const std::string& path, int32_t e) {
 }
 
 TParameters* P(Globals* g) { return g ? Params(g) : nullptr; }
+
+// The name --save gives what a save prompt writes, so that a chosen name is
+// held to the rules a --save is: the layered writer's kind is the export
+// the sheet asked of it.
+const char* SaveNamesKind(int32_t kind, const TParameters* p) {
+  switch (kind) {
+    case SaveKind_Settings: return "settings";
+    case SaveKind_PSD:
+      switch (p ? p->exportKind : kExportSizedResult) {
+        case kExportBricks: return "plan";
+        case kExportCubeFaces: return "cubemap";
+        case kExportPolyhedronFaces: return "faces";
+        default: return "psd";
+      }
+    case SaveKind_JPEGResult: return "jpeg";
+    case SaveKind_Model: return "obj";
+    case SaveKind_EquiPolyMap: return "polymap";
+    case SaveKind_LDraw: return "ldraw";
+    case SaveKind_BrickStats: return "brickstats";
+    case SaveKind_PresetsPage: return "presets";
+    case SaveKind_OutputModesGallery: return "modes-gallery";
+    case SaveKind_MemoryDotsGallery: return "dots-gallery";
+    default: return "";
+  }
+}
+
+bool Present(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// A chosen name is refused, in the command line's words, when a file of its
+// kind is never written under it, or when one of the files it names is the
+// picture the run works on or the file the host writes once the dialog is
+// accepted (which would put its own result over the save, or leave a file
+// of another kind under its name when the dialog is cancelled).
+std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* replaced) {
+  const std::string kind = static_cast<const char*>(data);
+  replaced->clear();
+  if (std::string why = SaveNameRefusal(kind, path, path); !why.empty()) return why;
+  const std::string what = SaveNameWhat(kind);
+  const std::string& input = UiChooserRunInput();
+  const std::string& output = UiChooserRunOutput();
+  for (const std::string& file : SaveNameFiles(kind, path)) {
+    if (std::string why = OverInputRefusal(what, file, input); !why.empty()) return why + "; nothing was written";
+    if (!output.empty() && NamesOneFile(file, output))
+      return what + " would write over OUTPUT " + output + ", which the dialog's OK writes; choose another name; "
+             "nothing was written";
+    if (replaced->empty() && Present(file)) *replaced = file;
+  }
+  return "";
+}
+
+// The words of the replace prompt: what a kind writes, as the refusals say it.
+std::string PromptWords(const std::string& kind) {
+  std::string what = SaveNameWhat(kind);
+  while (!what.empty() && what.back() == ',') what.pop_back();
+  return what;
+}
 
 }  // namespace
 
@@ -186,7 +246,10 @@ int32_t PromptSaveWithNav(Globals* globals, FourCC fileType, FourCC creator, int
   NavContext context{globals, extra, kind, 0, 0, fileType, creator, {}};
   char path[1024];
   const UiChooserRequest request{kUiPutFile, nullptr, defaultName, nullptr, nullptr, nullptr};
-  const bool chosen = UiRunFileChooser(request, path, sizeof path);
+  const char* names = SaveNamesKind(kind, P(globals));
+  const std::string words = PromptWords(names);
+  const UiSaveCheck check{words.c_str(), SaveChoiceRefusal, const_cast<char*>(names)};
+  const bool chosen = UiRunSaveChooser(request, check, path, sizeof path);
   if (!chosen) return 0;  // cancelled: nothing is written
   const int32_t e = NavDoSaveThings(path, &context);
   context.done = 1;

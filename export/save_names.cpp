@@ -93,6 +93,26 @@ std::string SaveNameEndings(const std::string& kind) {
   return s;
 }
 
+std::string SaveNameWhat(const std::string& kind) {
+  const SaveNameRow* row = FindSaveNames(kind);
+  return row ? row->what : "the file";
+}
+
+std::vector<std::string> SaveNameFiles(const std::string& kind, const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  const std::string stem = hasDot ? path.substr(0, dot) : path;
+  const std::string extension = hasDot ? path.substr(dot) : "";
+  if (kind == "cubemap") {
+    std::vector<std::string> faces;
+    for (const char* tag : {"_d", "_u", "_l", "_b", "_r", "_f"}) faces.push_back(stem + tag + extension);
+    return faces;
+  }
+  if (kind == "obj") return {path, stem + ".jpg", stem + ".mtl", stem + ".stl"};
+  return {path};
+}
+
 std::string SaveNameRefusal(const std::string& kind, const std::string& given, const std::string& path) {
   const SaveNameRow* row = FindSaveNames(kind);
   if (!row) return "";

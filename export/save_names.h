@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The kinds of saved file, by the names --save gives them: "settings",
 // "psd", "jpeg", "faces", "obj", "polymap", "cubemap", "ldraw",
@@ -16,6 +17,15 @@
 // The endings `kind` takes, as text: ".psd", ".jpg or .jpeg", ...; empty
 // for a kind not listed.
 std::string SaveNameEndings(const std::string& kind);
+
+// What a file of `kind` is, in the words of the refusals: "the layered
+// result", "a face file"; "the file" for a kind not listed.
+std::string SaveNameWhat(const std::string& kind);
+
+// Every file a save of `kind` named `path` writes: the cube map's six faces
+// (named from it, "_d" to "_f" before its extension, which they keep), the
+// OBJ model and its .jpg, .mtl and .stl beside it, else `path` alone.
+std::vector<std::string> SaveNameFiles(const std::string& kind, const std::string& path);
 
 // Empty when `path` ends as a file of `kind` must; else the refusal,
 // "GIVEN: the layered result is written as .psd, not as ".png"; nothing

@@ -592,7 +592,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     Say("warning: the plug-in has no configuration hook; its thread count cannot be set");
   }
 
-  ConfigureDialogFrontEnd(configure, o.dialog, o.input, o.quiet);
+  ConfigureDialogFrontEnd(configure, o.dialog, o.input, o.output, o.quiet);
   // A plug-in that can fill a canvas renders it at its size from the input
   // at full size; the input resampled to the canvas is the unfiltered
   // picture that glue modes blend with.

@@ -26,6 +26,7 @@ std::string g_scriptPath;
 std::string g_scriptText;  // the steps of --save and --load, then the script's
 int32_t g_scriptFailures = 0;
 std::string g_homeFolder;
+std::string g_inputFile, g_outputFile;  // absolute, as the plug-in's choosers are told them
 bool g_userAskedForDialog = false;  // --dialog or --dialog-script, not only saves
 std::vector<PlannedWrite> g_screenshots;
 // How long the display's server has to answer before the dialog goes on
@@ -117,7 +118,8 @@ const std::vector<PlannedWrite>& DialogScriptScreenshots() { return g_screenshot
 
 bool DialogUserAsked() { return g_userAskedForDialog; }
 
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet) {
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath,
+                             const std::string& outputPath, bool quiet) {
   if (!configure) return;
   // What the plug-in's dialog layer writes on stderr itself does not start
   // inside a progress line of ours.
@@ -127,6 +129,14 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     std::error_code ec;
     g_homeFolder = std::filesystem::absolute(inputPath, ec).parent_path().string();
     if (!ec) configure("chooser_home_folder", int64_t(reinterpret_cast<intptr_t>(g_homeFolder.c_str())));
+    // No save of the dialog writes over the picture, nor where its OK will
+    // write the result, as no --save does.
+    g_inputFile = std::filesystem::absolute(inputPath, ec).string();
+    if (ec) g_inputFile = inputPath;
+    g_outputFile = outputPath.empty() ? "" : std::filesystem::absolute(outputPath, ec).string();
+    if (ec) g_outputFile = outputPath;
+    configure("chooser_input_file", int64_t(reinterpret_cast<intptr_t>(g_inputFile.c_str())));
+    configure("chooser_output_file", int64_t(reinterpret_cast<intptr_t>(g_outputFile.c_str())));
   }
   if (HaveDialogSaves()) {
     std::string tail = "click 2\n";
@@ -154,6 +164,10 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   }
   if (scripted) configure("dialog_script_failures", int64_t(reinterpret_cast<intptr_t>(&g_scriptFailures)));
   if (!dialog) return;
+  // Saves and loads asked for on the command line run headless, display or
+  // not: a command-line run shows no window, whose buttons nothing would
+  // answer. Only --dialog and --dialog-script show the dialog.
+  if (!g_userAskedForDialog) return;
   // With no one to see the dialog, its settings are taken as given: they are
   // not a choice made in it, and the runs after this one keep the defaults
   // they had (a script run without a display must not change them).

@@ -35,10 +35,13 @@ const std::string& DialogScriptPath();
 const std::vector<PlannedWrite>& DialogScriptScreenshots();
 
 // Tells the plug-in where its dialog's input comes from, where its chooser
-// first opens (the folder of `inputPath`), and, for a run with saves, the
-// choosers' answers and who tells the user of a failure.
-// Under `quiet` it says only what went wrong.
-void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath, bool quiet);
+// first opens (the folder of `inputPath`), which files no save of its
+// choosers may write over (`inputPath`, and `outputPath` unless empty), and,
+// for a run with saves, the choosers' answers and who tells the user of a
+// failure. Saves and loads alone run headless; only a dialog the user asked
+// for shows a window. Under `quiet` it says only what went wrong.
+void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const std::string& inputPath,
+                             const std::string& outputPath, bool quiet);
 // Steps of the dialog script that failed, over every invocation.
 int32_t DialogScriptFailures();
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -30,6 +31,7 @@ constexpr FourCC kCmdUp = MakeFourCC("fcUp"), kCmdPageUp = MakeFourCC("fcPU"), k
 
 std::string g_lastFolder;
 std::string g_homeFolder;
+std::string g_runInput, g_runOutput;
 std::vector<std::string> g_hostAnswers;
 size_t g_hostNext = 0;
 std::vector<std::string> g_hostWaiting;  // given to the next choosers, first first
@@ -41,6 +43,7 @@ struct Entry {
 
 struct Chooser {
   UiChooserRequest request;
+  UiSaveCheck check{};
   UiWindow* window = nullptr;
   std::string folder;
   std::vector<Entry> entries;
@@ -113,11 +116,20 @@ void Enter(Chooser* ch, std::string folder) {
   ch->folder = folder;
   g_lastFolder = folder;
   List(ch);
+  // What was typed to get here is a path from the folder left behind: kept,
+  // the next name typed would be appended to it. Saving keeps its name.
+  if (ch->window && ch->request.mode != kUiPutFile)
+    if (UiControl* field = Item(ch->window, kUiChooserItemName)) UiSetControlTitle(field, "");
 }
 
-// A typed name may be a whole path, a path from the folder shown, or a name.
+// A typed name may be a whole path, a path from the folder shown, or a name;
+// "~/" at its start is the home folder, as the desktop's choosers take it.
 std::string Resolve(const Chooser* ch, const std::string& typed) {
   if (typed.empty()) return "";
+  if (typed == "~" || typed.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    if (home && *home) return std::string(home) + typed.substr(1);
+  }
   return typed[0] == '/' ? typed : Join(ch->folder, typed);
 }
 
@@ -133,20 +145,24 @@ UiStatus ConfirmCommand(UiHandlerCall*, UiEvent* e, void* data) {
 }
 
 // Saving over a file that exists is asked about first ("replace": Replace
-// is item 1, Cancel item 2); Cancel goes back to the chooser.
-bool ConfirmReplace(const std::string& path) {
+// is item 1, Cancel item 2), saying what will take its place; Cancel goes
+// back to the chooser. What is lost cannot be had back, so Return cancels.
+bool ConfirmReplace(const std::string& path, const char* what) {
   const size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::string line = "\"" + name.substr(0, 48) + "\" already exists.";
+  const std::string question = "Replace it with " + std::string(what && *what ? what : "the new file") + "?";
   const UiItemDefinition items[] = {
-      {kSig, 3, kUiKindStaticText, 0, {16, 20, 34, 380}, 0, 0, 0, line.c_str(), nullptr, 0},
-      {kSig, 4, kUiKindStaticText, 0, {36, 20, 54, 380}, 0, 0, 0, "Replace it? Its contents will be lost.", nullptr, 0},
-      {kSig, 2, kUiKindPushButton, kUiCommandCancel, {72, 200, 94, 280}, 0, 0, 1, "Cancel", nullptr, 0},
-      {kSig, 1, kUiKindPushButton, kUiCommandOK, {72, 290, 94, 380}, 0, 0, 1, "Replace", nullptr, 0},
+      {kSig, 3, kUiKindStaticText, 0, {16, 20, 34, 460}, 0, 0, 0, line.c_str(), nullptr, 0},
+      {kSig, 4, kUiKindStaticText, 0, {36, 20, 54, 460}, 0, 0, 0, question.c_str(), nullptr, 0},
+      {kSig, 5, kUiKindStaticText, 0, {56, 20, 74, 460}, 0, 0, 0, "Its contents will be lost.", nullptr, 0},
+      {kSig, 2, kUiKindPushButton, kUiCommandCancel, {92, 280, 114, 360}, 0, 0, 1, "Cancel", nullptr, 0},
+      {kSig, 1, kUiKindPushButton, kUiCommandOK, {92, 370, 114, 460}, 0, 0, 1, "Replace", nullptr, 0},
   };
-  const UiWindowDefinition def{"replace", "", 400, 108, kUiWindowClassAlert, 0, items, int32_t(std::size(items))};
+  const UiWindowDefinition def{"replace", "", 480, 128, kUiWindowClassAlert, 0, items, int32_t(std::size(items))};
   UiWindow* w = UiCreateWindow(&def);
   if (!w) return false;
+  w->defaultButton = Item(w, 2);
   std::pair<UiWindow*, bool> answer{w, false};
   const UiEventTypeSpec cmd[] = {{kUiClassCommand, kUiCommandProcess}};
   UiInstallEventHandler(&w->target, ConfirmCommand, 1, cmd, &answer, nullptr);
@@ -187,6 +203,16 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// The caller's verdict on a name to save; without a check of its own every
+// name is taken and the file itself is what it replaces.
+std::string Refusal(const UiSaveCheck& check, const std::string& path, std::string* replaced) {
+  if (check.refusal) return check.refusal(path, check.data, replaced);
+  *replaced = Exists(path) ? path : "";
+  return "";
+}
+
+constexpr const char* kNotSaved = "The file could not be saved";
+
 void Accept(Chooser* ch) {
   UiControl* nameField = Item(ch->window, kUiChooserItemName);
   const std::string typed = nameField ? nameField->title : "";
@@ -203,7 +229,15 @@ void Accept(Chooser* ch) {
         UiBeep();
         return;
       }
-      if (Exists(path) && !ConfirmReplace(path)) return;
+      {
+        std::string replaced;
+        if (const std::string why = Refusal(ch->check, path, &replaced); !why.empty()) {
+          // Said where the name was typed, which stays for another.
+          UiRunCautionAlert(kNotSaved, why.c_str());
+          return;
+        }
+        if (!replaced.empty() && !ConfirmReplace(replaced, ch->check.what)) return;
+      }
       break;
     case kUiChooseFolder:
       path = !typed.empty() ? Resolve(ch, typed)
@@ -333,9 +367,10 @@ UiStatus ChooserCommand(UiHandlerCall*, UiEvent* e, void* data) {
   return kUiNoErr;
 }
 
-bool RunWindow(const UiChooserRequest& request, std::string* out) {
+bool RunWindow(const UiChooserRequest& request, const UiSaveCheck& check, std::string* out) {
   Chooser ch;
   ch.request = request;
+  ch.check = check;
   std::string start = request.startFolder && *request.startFolder ? request.startFolder : g_lastFolder;
   if (start.empty() || !IsFolder(start)) start = g_homeFolder;
   if (start.empty() || !IsFolder(start)) {
@@ -399,10 +434,19 @@ void Refuse(const std::string& message) { UiNoteCommandFailure(message.c_str());
 
 // Every answer, however it came, is checked the same way before the caller
 // sees it.
-bool Deliver(const UiChooserRequest& request, const std::string& chosen, char* path, int32_t size) {
+bool Deliver(const UiChooserRequest& request, const UiSaveCheck& check, const std::string& chosen, char* path,
+             int32_t size) {
   if (request.mode == kUiPutFile && IsFolder(chosen)) {
     Refuse("cannot save as \"" + chosen + "\": it is a folder, and a folder is never replaced; nothing was written");
     return false;
+  }
+  if (request.mode == kUiPutFile) {
+    std::string replaced;
+    if (const std::string why = Refusal(check, chosen, &replaced); !why.empty()) {
+      Refuse(why);
+      UiRunCautionAlert(kNotSaved, why.c_str());
+      return false;
+    }
   }
   if (!path || size <= 0 || chosen.size() >= size_t(size)) {
     Refuse("cannot use \"" + chosen + "\": the path is longer than " + std::to_string(size > 0 ? size - 1 : 0) +
@@ -431,17 +475,22 @@ bool UiQueueHostChooserAnswer() {
 
 void UiSetChooserHomeFolder(const char* folder) { g_homeFolder = folder ? folder : ""; }
 
-bool UiRunFileChooser(const UiChooserRequest& request, char* path, int32_t size) {
+void UiSetChooserRunInput(const char* path) { g_runInput = path ? path : ""; }
+void UiSetChooserRunOutput(const char* path) { g_runOutput = path ? path : ""; }
+const std::string& UiChooserRunInput() { return g_runInput; }
+const std::string& UiChooserRunOutput() { return g_runOutput; }
+
+bool UiRunSaveChooser(const UiChooserRequest& request, const UiSaveCheck& check, char* path, int32_t size) {
   if (!g_hostWaiting.empty()) {
     const std::string chosen = g_hostWaiting.front();
     g_hostWaiting.erase(g_hostWaiting.begin());
-    return Deliver(request, chosen, path, size);
+    return Deliver(request, check, chosen, path, size);
   }
   const UiChooserAnswerKind waiting = UiPeekChooserAnswer();
   if (waiting == kUiChooserPath || waiting == kUiChooserCancel) {
     char answer[1024];
     if (!UiTakeChooserAnswer(answer, int32_t(sizeof answer))) return false;
-    return Deliver(request, answer, path, size);
+    return Deliver(request, check, answer, path, size);
   }
   const UiFrontEnd* fe = UiGetFrontEnd();
   if (waiting == kUiChooserWindow) {
@@ -450,6 +499,10 @@ bool UiRunFileChooser(const UiChooserRequest& request, char* path, int32_t size)
     return false;  // nobody to ask: as if cancelled
   }
   std::string chosen;
-  if (!RunWindow(request, &chosen)) return false;
-  return Deliver(request, chosen, path, size);
+  if (!RunWindow(request, check, &chosen)) return false;
+  return Deliver(request, check, chosen, path, size);
+}
+
+bool UiRunFileChooser(const UiChooserRequest& request, char* path, int32_t size) {
+  return UiRunSaveChooser(request, UiSaveCheck{nullptr, nullptr, nullptr}, path, size);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum UiChooserMode : int32_t { kUiChooseFile = 0, kUiChooseFolder, kUiPutFile };
 
@@ -25,6 +26,28 @@ struct UiChooserRequest {
 // the file to save is refused (a folder is never replaced). Both count as a
 // failed command.
 bool UiRunFileChooser(const UiChooserRequest& request, char* path, int32_t size);
+
+// A save chooser's check of a name, made before the replace prompt or any
+// write. `refusal` answers empty when `path` may be written, else why not;
+// it sets `replaced` to the first file there already that the save would
+// put something new in place of (empty: none), which the chooser asks
+// about. A refused name is said in an alert and the window stays open for
+// another; an answer given in advance that is refused counts as a failed
+// command and nothing is chosen.
+struct UiSaveCheck {
+  const char* what;  // what the save writes, as the replace prompt names it ("the layered result")
+  std::string (*refusal)(const std::string& path, void* data, std::string* replaced);
+  void* data;
+};
+bool UiRunSaveChooser(const UiChooserRequest& request, const UiSaveCheck& check, char* path, int32_t size);
+
+// The files of the run that no save may write over, as the host names
+// them: the picture the dialog works on and the file the host writes once
+// the dialog is accepted (null or empty: not named, so not checked).
+void UiSetChooserRunInput(const char* path);
+void UiSetChooserRunOutput(const char* path);
+const std::string& UiChooserRunInput();
+const std::string& UiChooserRunOutput();
 
 // Answers a host hands over as data (a list ended by null), so that no byte
 // of a file name is ever read as a step. Each "chooser-answer" step of a

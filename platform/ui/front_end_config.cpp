@@ -76,6 +76,16 @@ bool UiConfigure(const char* key, int64_t value) {
     UiSetChooserHomeFolder(reinterpret_cast<const char*>(static_cast<intptr_t>(value)));
     return true;
   }
+  // The picture the dialog works on and the file the host writes once it is
+  // accepted, which no save of the dialog may write over.
+  if (std::strcmp(key, "chooser_input_file") == 0) {
+    UiSetChooserRunInput(reinterpret_cast<const char*>(static_cast<intptr_t>(value)));
+    return true;
+  }
+  if (std::strcmp(key, "chooser_output_file") == 0) {
+    UiSetChooserRunOutput(reinterpret_cast<const char*>(static_cast<intptr_t>(value)));
+    return true;
+  }
   if (std::strcmp(key, "stderr_line_hook") == 0) {
     UiSetStderrLineHook(reinterpret_cast<UiStderrLineHook>(static_cast<intptr_t>(value)));
     return true;

@@ -9,7 +9,9 @@
 // Keys: "dialog_script" (value: a const char* path, 0 to forget it),
 // "dialog_script_failures" (value: an int32_t* that each run adds its failed
 // steps to), "dialog_front_end" (value: a const UiFrontEnd*, 0 for none),
-// "dialog_presenter" (the same, used only to show a scripted run's windows).
+// "dialog_presenter" (the same, used only to show a scripted run's windows),
+// "chooser_input_file" and "chooser_output_file" (a const char* path, 0 for
+// none: the files no save of the dialog may write over).
 // False for keys it does not know.
 bool UiConfigure(const char* key, int64_t value);
 

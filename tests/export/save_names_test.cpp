@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "export/save_names.h"
 #include "tests/export/scratch.h"
@@ -42,6 +43,19 @@ TEST(SaveNames, EachKindTakesTheEndingsOfItsFormat) {
   }
   EXPECT_EQ(SaveNameEndings("polymap"), ".psd, .png, .tif, .tiff, .jpg, .jpeg or .exr");
   EXPECT_EQ(SaveNameEndings("no such kind"), "");
+}
+
+// A save that writes several files is checked on each of them: a cube face
+// or a model's texture could land on the input as well as the name chosen.
+TEST(SaveNames, AKindNamesEveryFileItWrites) {
+  using Files = std::vector<std::string>;
+  EXPECT_EQ(SaveNameFiles("cubemap", "/d/sky.v2.png"),
+            (Files{"/d/sky.v2_d.png", "/d/sky.v2_u.png", "/d/sky.v2_l.png", "/d/sky.v2_b.png", "/d/sky.v2_r.png",
+                   "/d/sky.v2_f.png"}));
+  EXPECT_EQ(SaveNameFiles("obj", "/d.x/ball.obj"), (Files{"/d.x/ball.obj", "/d.x/ball.jpg", "/d.x/ball.mtl", "/d.x/ball.stl"}));
+  EXPECT_EQ(SaveNameFiles("psd", "/d/r.psd"), (Files{"/d/r.psd"}));
+  EXPECT_EQ(SaveNameWhat("jpeg"), "the JPEG result");
+  EXPECT_EQ(SaveNameWhat("no such kind"), "the file");
 }
 
 TEST(SaveNames, TheInputIsKnownUnderEverySpellingOfItsPath) {

@@ -64,13 +64,14 @@ TEST_F(Chooser, SavingTypesANameInTheFolderShownAndCancelWritesNothing) {
   EXPECT_FALSE(Exists(dir_ + "/files/other.q2q")) << "Cancel writes nothing";
   // Saving over a file asks first: Cancel there goes back to the chooser and
   // leaves the file; Replace writes it.
+  std::ofstream(dir_ + "/files/older.q2q") << "old settings\n";
   Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ +
-      "/files/notes.txt\nclick 8\nwindow replace\nclick 2\nwindow chooser\nexpect window chooser\nclick 9\n");
+      "/files/older.q2q\nclick 8\nwindow replace\nclick 2\nwindow chooser\nexpect window chooser\nclick 9\n");
   ASSERT_EQ(status_, 0) << err_;
-  EXPECT_EQ(SizeOfFile(dir_ + "/files/notes.txt"), 13);
-  Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ + "/files/notes.txt\nclick 8\nwindow replace\nclick 1\n");
+  EXPECT_EQ(SizeOfFile(dir_ + "/files/older.q2q"), 13);
+  Run("chooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ + "/files/older.q2q\nclick 8\nwindow replace\nclick 1\n");
   ASSERT_EQ(status_, 0) << err_;
-  EXPECT_GT(SizeOfFile(dir_ + "/files/notes.txt"), 13) << "replaced by the settings";
+  EXPECT_GT(SizeOfFile(dir_ + "/files/older.q2q"), 13) << "replaced by the settings";
 }
 
 TEST_F(Chooser, OpeningListsOnlySettingsAndFoldersAndLoadsTheRowPressed) {
@@ -131,6 +132,31 @@ TEST_F(Chooser, SavingTypesOverTheProposedNameAndTakesTypedPaths) {
     EXPECT_TRUE(Exists(dir_ + "/" + c.saved)) << c.saved << "\n" << err_;
   }
   EXPECT_FALSE(Exists(dir_ + "/files/Gyrelle 2 settings.q2qmine.q2q")) << "typed onto the proposed name";
+}
+
+// A folder typed into the Open chooser and opened leaves its name field, so
+// that the next name typed is taken from there; "~/" is the home folder (the
+// scratch folder here) in both choosers.
+TEST_F(Chooser, OpeningForgetsATypedFolderOnceItIsOpenAndTildeIsHome) {
+  Run("chooser " + dir_ + "/files/sub/typed.q2q\nclick 26\nexpect command-ok\n", "--set 0034=-33");
+  ASSERT_EQ(status_, 0) << err_;
+  const std::string open = "chooser window\nclick 35\nwindow chooser\n";
+  const std::string loaded = "key return\nwindow xparams\nexpect command-ok\n";
+  const std::string cases[] = {
+      // The first chooser only opens "files", where the second one starts.
+      open + "fill 4 " + dir_ + "/files\nclick 8\nclick 9\nwindow xparams\n" + open +
+          "type sub/\nkey return\ntype typed.q2q\n" + loaded,
+      open + "type ~/files/sub/typed.q2q\n" + loaded,
+      open + "type ~/\nkey return\ntype files/sub/typed.q2q\n" + loaded,
+  };
+  for (const std::string& steps : cases) {
+    auto rec = Run(steps, "--set 0034=10");
+    EXPECT_EQ(status_, 0) << steps << "\n" << err_;
+    EXPECT_EQ(rec["0034"], "-33") << steps << "\n" << err_;
+  }
+  Run("chooser window\nclick 26\nwindow chooser\ntype ~/files/home\nkey return\nwindow xparams\nexpect command-ok\n");
+  EXPECT_EQ(status_, 0) << err_;
+  EXPECT_TRUE(Exists(dir_ + "/files/home.q2q")) << err_;
 }
 
 std::string Bytes(const std::string& path) {

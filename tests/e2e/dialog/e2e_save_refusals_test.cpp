@@ -1,0 +1,151 @@
+// Every save chooser of the dialog holds a name to the rules --save keeps:
+// never the picture the run works on (nor OUTPUT, which the dialog's OK
+// writes), never a name of another format. Each is refused in an alert in
+// the command line's words, and nothing is written. The replace prompt says
+// what will take the file's place, and Return there keeps the file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::stringstream s;
+  s << std::ifstream(path, std::ios::binary).rdbuf();
+  return s.str();
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+class SaveRefusals : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/gyrelle-refusals-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    dir_ = dir;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  // The built-in panorama in the scratch folder, converted as `name` ends;
+  // its bytes.
+  std::string Picture(const std::string& name) {
+    const std::string picture = dir_ + "/" + name;
+    std::system(("convert '" GYRELLE_SOURCE_DIR "/resources/default_panorama.png' '" + picture + "'").c_str());
+    return Bytes(picture);
+  }
+
+  // The dialog on `input`, run by `steps`; OUTPUT is out.png. The exit
+  // status; what it said, each file it wrote named, in err_.
+  int Run(const std::string& input, const std::string& steps, const std::string& sets = "") {
+    std::ofstream(dir_ + "/steps.txt") << steps;
+    const std::string cmd = "cd '" + dir_ + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir_ + "' '" +
+                            GYRELLE_EXE + "' " + sets + " --dialog-script steps.txt '" + input +
+                            "' out.png 2>err.txt";
+    const int raw = std::system(cmd.c_str());
+    err_ = Bytes(dir_ + "/err.txt");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  std::string dir_;
+  std::string err_;
+};
+
+TEST_F(SaveRefusals, EveryChooserRefusesTheInputOutputAndNamesOfAnotherFormat) {
+  const std::string brick = "click 64\nwindow brick sphere\nfill 3 5\n";
+  const std::string polyhedron = "click 83\nwindow Export polyhedron\nfill 3 32\n";
+  struct Case {
+    const char* what;
+    const char* input;
+    std::string steps;  // the chooser's answer queued, then the command
+    const char* chosen;
+    std::string says;  // after the scratch folder
+    const char* sets;
+  } cases[] = {
+      {"settings", "in.png", "chooser DIR/settings_as.png\nclick 26\n", "settings_as.png",
+       "/settings_as.png: a settings file is written as .q2q, not as \".png\"; nothing was written", ""},
+      {"sized result over the input", "victim.jpg",
+       "click 40\nwindow Export PSD with size\nchooser DIR/victim.jpg\nclick 1\n", "victim.jpg",
+       "/victim.jpg: the layered result is written as .psd, not as \".jpg\"; nothing was written", ""},
+      {"sized result", "in.png", "click 40\nwindow Export PSD with size\nchooser DIR/wrongext.png\nclick 1\n",
+       "wrongext.png", "/wrongext.png: the layered result is written as .psd, not as \".png\"", ""},
+      {"JPEG result over the input", "victim.jpg", "chooser DIR/victim.jpg\nclick 40 option\n", "victim.jpg",
+       "the JPEG result would write over the input DIR/victim.jpg; choose another name; nothing was written", ""},
+      {"faces", "in.png", polyhedron + "popup 7 1\nchooser DIR/faces.png\nclick 1\n", "faces.png",
+       "/faces.png: the layered faces document is written as .psd", "--set Foky=Fo07"},
+      {"model whose texture is the input", "victim.jpg", polyhedron + "popup 7 2\nchooser DIR/victim.obj\nclick 1\n",
+       "victim.obj", "would write over the input DIR/victim.jpg; choose another name", "--set Foky=Fo07"},
+      {"polyhedron map over OUTPUT", "in.png", polyhedron + "popup 7 3\nchooser DIR/out.png\nclick 1\n", "out.png",
+       "a polyhedron map would write over OUTPUT DIR/out.png, which the dialog's OK writes; choose another name",
+       "--set Foky=Fo07"},
+      {"polyhedron map", "in.png", polyhedron + "popup 7 3\nchooser DIR/map.gif\nclick 1\n", "map.gif",
+       "/map.gif: a polyhedron map is written as .psd, .png, .tif, .tiff, .jpg, .jpeg or .exr, as its name ends, "
+       "not as \".gif\"",
+       "--set Foky=Fo07"},
+      {"cube face over the input", "c_f.png", "click 65\nwindow cubemap\nfill 3 32\nchooser DIR/c.png\nclick 1\n",
+       "c_d.png", "a face file would write over the input DIR/c_f.png", ""},
+      {"LDraw model", "in.png", brick + "check 8 0\ncheck 9 0\ncheck 10 1\nchooser DIR/bricks.txt\nclick 1\n",
+       "bricks.txt", "/bricks.txt: the LDraw model is written as .ldr or .dat", ""},
+      {"brick statistics", "in.png", brick + "check 8 0\ncheck 9 1\ncheck 10 0\nchooser DIR/stats.txt\nclick 1\n",
+       "stats.txt", "/stats.txt: the statistics page is written as .html or .htm", ""},
+      {"layer plan", "in.png", brick + "check 8 1\ncheck 9 0\ncheck 10 0\nchooser DIR/plan.png\nclick 1\n",
+       "plan.png", "/plan.png: the layer plan, a layered document, is written as .psd", ""},
+      {"presets page", "in.png", "chooser DIR\nchooser DIR/presets.txt\nclick 15\n", "presets.txt",
+       "/presets.txt: the presets page is written as .html or .htm", ""},
+      {"modes gallery", "in.png", "chooser DIR/modes.txt\nclick 63\n", "modes.txt",
+       "/modes.txt: the gallery page is written as .html or .htm", ""},
+      {"memory dots page", "in.png", "click 47\nchooser DIR/dots.txt\nclick 98 option\n", "dots.txt",
+       "/dots.txt: the memory dots page is written as .html or .htm", ""},
+  };
+  auto expand = [&](std::string text) {
+    for (size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at + dir_.size()))
+      text.replace(at, 3, dir_);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // OUTPUT from an earlier run, which the Cancel at the end keeps.
+    std::ofstream(dir_ + "/out.png") << "earlier result";
+    const std::string input = Picture(c.input);
+    ASSERT_FALSE(input.empty());
+    const int status = Run(c.input,
+                           "window xparams\n" + expand(c.steps) +
+                               "window caution alert\nexpect text 2 The file could not be saved\nclick 1\n"
+                               "window xparams\nclick 3\n",
+                           c.sets);
+    EXPECT_EQ(status, 1) << "cancelled\n" << err_;
+    EXPECT_NE(err_.find(expand(c.says)), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("steps.txt:"), std::string::npos) << "the alert came\n" << err_;
+    EXPECT_EQ(err_.find("wrote"), std::string::npos) << err_;
+    EXPECT_TRUE(Bytes(dir_ + "/" + c.input) == input) << "the input is as it was";
+    if (std::string(c.chosen) != c.input && std::string(c.chosen) != "out.png") {
+      EXPECT_FALSE(Exists(dir_ + "/" + c.chosen)) << c.chosen;
+    }
+    EXPECT_EQ(Bytes(dir_ + "/out.png"), "earlier result");
+    std::system(("rm -rf '" + dir_ + "'/*").c_str());
+  }
+}
+
+// Return on the replace prompt keeps the file, as on any prompt that would
+// lose something; the prompt says what would take its place.
+TEST_F(SaveRefusals, TheReplacePromptSaysWhatIsWrittenAndReturnKeepsTheFile) {
+  std::ofstream(dir_ + "/old.q2q") << "kept";
+  ASSERT_FALSE(Picture("in.png").empty());
+  const int status = Run("in.png", "window xparams\nchooser window\nclick 26\nwindow chooser\nfill 4 " + dir_ +
+                                       "/old.q2q\nkey return\nwindow replace\nexpect text 4 Replace it with a "
+                                       "settings file?\nkey return\nwindow chooser\nexpect window chooser\nclick 9\n"
+                                       "window xparams\nclick 2\n");
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_EQ(Bytes(dir_ + "/old.q2q"), "kept");
+}
+
+}  // namespace
