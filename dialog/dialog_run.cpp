@@ -298,11 +298,12 @@ void PerformMacGUIVarezSetup(void* window, Globals* g, void*, ZorZReply* reply, 
   MaybeFixZoomers(w, g);
   StandbyCursorForVarezGUI_core(w, false, nullptr);
   fix_memdot_placement(w, g);
-  const UiEventTypeSpec text{kUiClassText, kUiTextInputUnicodeForKey};
+  const UiEventTypeSpec textAndFocus[] = {{kUiClassText, kUiTextInputUnicodeForKey},
+                                           {kUiClassControl, kUiControlSetFocusPart}};
   for (int16_t item = 0; item < kDialogItemCount; ++item)
     if (GetStrictItemType(item) == ItemKind_SliderTextBox)
       if (UiControl* c = GetVarezItem(w, item))
-        UiInstallEventHandler(&c->target, KeyboardControlEventHandler, 1, &text, reply, nullptr);
+        UiInstallEventHandler(&c->target, KeyboardControlEventHandler, 2, textAndFocus, reply, nullptr);
   UiTimer* typing = nullptr;
   UiInstallTimer(kUiForever, kUiForever, myTypingTimerAction_Varez, w, &typing);
   if (s) s->typingTimer = typing;
