@@ -3,6 +3,7 @@
 #include "dialog/save_commands.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -59,6 +60,61 @@ void SetText(UiControl* c, const char* text) {
   std::string cut = text ? text : "";
   if (cut.size() > size_t(kTextLimit)) cut.resize(size_t(kTextLimit));
   UiSetControlTitle(c, cut.c_str());
+}
+
+// The sliders whose angle goes round: a turn or a spin beyond half a turn
+// is the same turn, where a tilt stops at the pole.
+bool GoesRound(int16_t slider) { return slider == 57 || slider == 39; }
+
+// What a slider's text box reads as: its digits, sign and point, anything
+// else passed over ("abc" reads as 0).
+double TypedNumber(const char* text) {
+  char number[kTextLimit + 1];
+  std::snprintf(number, sizeof number, "%s", text);
+  deSpaceCString_keeping_decimal(number);
+  return MacCStringToFloat(number);
+}
+
+// The value the settings take from a text box that reads as `typed`: within
+// the slider's range as typed, a turn or spin beyond it wrapped as the
+// command line's --set wraps it (270 is -90), anything else put to the end
+// of the range.
+double UsedValue(const AssociationRecord& a, double typed) {
+  if (typed >= a.min && typed <= a.max) return typed;
+  if (GoesRound(a.control)) return std::remainder(typed, 360.0);
+  return std::clamp(typed, double(a.min), double(a.max));
+}
+
+// The text is that very number and nothing else: no letters or stray signs
+// that reading passes over.
+bool Shows(const char* text, double value) {
+  const char* begin = text;
+  const char* end = text + std::strlen(text);
+  while (begin < end && *begin == ' ') ++begin;
+  while (end > begin && end[-1] == ' ') --end;
+  if (begin < end && *begin == '+') ++begin;
+  double read = 0;
+  const auto [at, ec] = std::from_chars(begin, end, read, std::chars_format::fixed);
+  return ec == std::errc() && at == end && read == value;
+}
+
+bool HasFocus(void* window, int32_t id) {
+  const UiWindow* w = UiWindowFromRef(window);
+  return w && w->focus && w->focus == Item(window, id);
+}
+
+// Puts the text box of slider record `a` right when it does not show the
+// value it stands for: at once for a number beyond the range, else once no
+// one types into it (a half-typed "-" or "1." is left as it is). Answers the
+// value.
+double SettleTextBox(void* window, const AssociationRecord& a) {
+  char text[kTextLimit + 1];
+  GetItemText(window, a.textBox, text, sizeof text);
+  const double typed = TypedNumber(text);
+  const double used = UsedValue(a, typed);
+  if (!Shows(text, used) && (used != typed || !HasFocus(window, a.textBox)))
+    set_floatbox_varez(window, a.textBox, float(used));
+  return used;
 }
 
 }  // namespace
@@ -135,8 +191,12 @@ void set_intbox_varez(void* window, int32_t id, int32_t value) {
 void set_floatbox_varez(void* window, int32_t id, float value) {
   UiControl* c = Item(window, id);
   if (!c) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", double(value));
+  // The shortest decimals that read back as this very value, never with an
+  // exponent: the field is read as digits, a sign and a point, and what it
+  // shows is what it gives back.
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed);
+  *written.ptr = 0;
   SetText(c, text);
   c->value += 1;
 }
@@ -176,23 +236,7 @@ double UnStashValue_core(void* window, int16_t item) {
   }
   if (kind == ItemKind_Slider && a.textBox != -1 && a.textBox != 1) {
     if (!UiWindowFromRef(window)) return 0;
-    char text[kTextLimit + 1];
-    GetItemText(window, a.textBox, text, sizeof text);
-    deSpaceCString_keeping_decimal(text);
-    const double v = MacCStringToFloat(text);
-    if (v < a.min) {
-      set_floatbox_varez(window, a.textBox, float(a.min));
-      return a.min;
-    }
-    if (v > a.max) {
-      set_floatbox_varez(window, a.textBox, float(a.max));
-      return a.max;
-    }
-    if (std::isnan(v)) {
-      set_floatbox_varez(window, a.textBox, float(v));
-      return v;
-    }
-    return v;
+    return SettleTextBox(window, a);
   }
   if (!UiWindowFromRef(window)) return -10.0;
   UiControl* c = Item(window, item);
@@ -319,6 +363,16 @@ void SetVarezSliderReadoutUPPs(void (*action)(UiControl*, int16_t), void* window
 UiStatus KeyboardControlEventHandler(UiHandlerCall* call, UiEvent* event, void* data) {
   auto* reply = static_cast<ZorZReply*>(data);
   UiWindow* w = reply ? UiWindowFromRef(reply->window) : nullptr;
+  if (w && event->eventClass == kUiClassControl && event->kind == kUiControlSetFocusPart) {
+    // A slider's text box that is left shows the value it gives: "abc" is
+    // 0, a turn of 270 is -90.
+    UiControl* left = nullptr;
+    UiGetEventParameter(event, kUiParamControlRef, kUiTypeControlRef, sizeof left, &left);
+    AssociationRecord a;
+    if (left && NiceGetAssociations(int16_t(left->id.id), &a) == ItemKind_Slider && a.subkind == 2)
+      SettleTextBox(w, a);
+    return kUiEventNotHandled;
+  }
   if (!w || !w->focus) return kUiEventNotHandled;
   const FourCC command = w->focus->command;
   UiCallNextEventHandler(call, event);
@@ -344,10 +398,9 @@ void MaybeCopeWithSlidersEditField(ZorZReply* reply, FourCC command) {
   if (UiWindowFromRef(reply->window)) {
     char text[kTextLimit + 1];
     GetItemText(reply->window, a.textBox, text, sizeof text);
-    deSpaceCString_keeping_decimal(text);
-    v = MacCStringToFloat(text);
+    v = TypedNumber(text);
   }
-  v = std::clamp(v, double(a.min), double(a.max));
-  SetControlValue_varez_skippingActionProc(reply->window, a.control, float(v));
+  // The slider shows what the text will give: 270 typed as a turn puts it at -90.
+  SetControlValue_varez_skippingActionProc(reply->window, a.control, float(UsedValue(a, v)));
   if (reply->typingTimer) UiSetTimerNextFireTime(static_cast<UiTimer*>(reply->typingTimer), 1.0);
 }

@@ -43,6 +43,9 @@ void DoTheFerret(TParameters* copy, Globals* globals, int32_t direction);
 
 void VarezSliderAction(UiControl* control, int16_t part);
 void SetVarezSliderReadoutUPPs(void (*action)(UiControl*, int16_t), void* window);
+// Typing into a slider's text box moves its slider (kUiTextInputUnicodeForKey);
+// a text box that loses the focus (kUiControlSetFocusPart) shows the value
+// it gives the settings.
 UiStatus KeyboardControlEventHandler(UiHandlerCall* call, UiEvent* event, void* reply);
 void MaybeCopeWithSlidersEditField(ZorZReply* reply, FourCC command);
 // The item number of a command of four digits or spaces; 0 when it has

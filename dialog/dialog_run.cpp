@@ -26,6 +26,7 @@
 #include "frame/base/host_suites.h"
 #include "dialog/frame_services.h"
 #include "frame/base/random.h"
+#include "frame/progress.h"
 #include "platform/ui/drag.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/front_end_config.h"
@@ -298,11 +299,12 @@ void PerformMacGUIVarezSetup(void* window, Globals* g, void*, ZorZReply* reply, 
   MaybeFixZoomers(w, g);
   StandbyCursorForVarezGUI_core(w, false, nullptr);
   fix_memdot_placement(w, g);
-  const UiEventTypeSpec text{kUiClassText, kUiTextInputUnicodeForKey};
+  const UiEventTypeSpec textAndFocus[] = {{kUiClassText, kUiTextInputUnicodeForKey},
+                                           {kUiClassControl, kUiControlSetFocusPart}};
   for (int16_t item = 0; item < kDialogItemCount; ++item)
     if (GetStrictItemType(item) == ItemKind_SliderTextBox)
       if (UiControl* c = GetVarezItem(w, item))
-        UiInstallEventHandler(&c->target, KeyboardControlEventHandler, 1, &text, reply, nullptr);
+        UiInstallEventHandler(&c->target, KeyboardControlEventHandler, 2, textAndFocus, reply, nullptr);
   UiTimer* typing = nullptr;
   UiInstallTimer(kUiForever, kUiForever, myTypingTimerAction_Varez, w, &typing);
   if (s) s->typingTimer = typing;
@@ -345,6 +347,9 @@ void PromptUserForInput(Globals* g) {
     int16_t item = 18;
     uint8_t refresh = 0;
     MacGrabParmsDoPreview(g, w, &item, &refresh);
+    // The first preview read the picture and built its levels: their line
+    // ends now, so that what the dialog writes is named as it is written.
+    ReportLevelsStand(g);
     UiSetControlVisibility(GetVarezItem(w, 120), true);
     StashFirstMemdot(w, g);
     ZorSetArrowCursor();

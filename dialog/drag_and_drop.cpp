@@ -16,7 +16,9 @@
 #include "frame/base/file_copy.h"
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
+#include "frame/progress.h"
 #include "dialog/frame_services.h"
+#include "platform/config.h"
 #include "platform/ui/drag.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/services.h"
@@ -160,11 +162,18 @@ UiStatus MyDragSendData_send_a_file_somewhither_Proc(FourCC, void* replyRef, uin
       break;
   }
   // A promise that could not be kept leaves no empty or partial file behind.
+  // The export's line ends with the drop: done, with the file named below
+  // it, or where it stood.
   if (written != 0) {
     std::remove(file.path);
+    ReportExportStopped(g);
     if (written != -128) NoteDragFailure(name, folder.path);
     return kUiNoErr;
   }
+  ReportExportFinished(g);
+  // The layered result was named by its writer as it was put in place; a
+  // settings file or a dot is written where it lands, and named now.
+  if (reply->dragKind != kDragKindResult) PlatformNoteFileWritten(file.path);
   UiSetDragItemFlavorData(drag, itemRef, kUiFlavorFileSpecPromise, file.path, uint32_t(std::strlen(file.path) + 1));
   return kUiNoErr;
 }

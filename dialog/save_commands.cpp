@@ -18,9 +18,11 @@
 #include "export/photo_handoff.h"
 #include "export/psd/psd_doc.h"
 #include "export/preset_preview.h"
+#include "export/size_notes.h"
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "polyhedron/mode_polyhedron_table.h"
+#include "platform/config.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -30,6 +32,74 @@ namespace {
 constexpr int32_t kBrickSphereMode = 45;
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+// A sheet's size fields, each put into the range of its export as the
+// command line's --save puts it (the export and the option named as --save
+// names them), with what was typed into one that was put into range when
+// it lost the focus: the note before the export starts names what was
+// typed, not the end of the range the field shows since.
+struct SizeField {
+  int16_t item;
+  const char* option;
+  int64_t typed;
+  bool putIntoRange;
+};
+struct SheetSizes {
+  const char* kind;
+  SizeField fields[2];
+  int32_t count;
+};
+
+SizeField* FieldOf(SheetSizes* sizes, int32_t item) {
+  for (int32_t i = 0; i < sizes->count; ++i)
+    if (sizes->fields[i].item == item) return &sizes->fields[i];
+  return nullptr;
+}
+
+// The size a field gives, shown in it; remembers what was typed when that
+// is put into range, and forgets it once the field holds another size.
+int32_t SettleSizeField(UiWindow* w, const SheetSizes& sizes, SizeField* f) {
+  const int64_t typed = get_intbox_varez(w, f->item);
+  const int64_t used = ExportSizeUsed(sizes.kind, f->option, typed);
+  if (used != typed) {
+    f->typed = typed;
+    f->putIntoRange = true;
+  } else if (f->putIntoRange && used != ExportSizeUsed(sizes.kind, f->option, f->typed)) {
+    f->putIntoRange = false;
+  }
+  char text[256];
+  GetItemText(w, f->item, text, sizeof text);
+  if (std::to_string(used) != text) set_intbox_varez(w, f->item, int32_t(used));
+  return int32_t(used);
+}
+
+UiStatus SizeFieldLeft(UiHandlerCall*, UiEvent* e, void* data) {
+  auto* sizes = static_cast<SheetSizes*>(data);
+  UiControl* left = nullptr;
+  UiGetEventParameter(e, kUiParamControlRef, kUiTypeControlRef, sizeof left, &left);
+  if (SizeField* f = left ? FieldOf(sizes, left->id.id) : nullptr) SettleSizeField(UiControlOwner(left), *sizes, f);
+  return kUiEventNotHandled;
+}
+
+// A size field left for another shows the size it gives, as every field of
+// the dialog does.
+void SettleSizeFieldsOnLeaving(UiWindow* w, SheetSizes* sizes) {
+  const UiEventTypeSpec focus{kUiClassControl, kUiControlSetFocusPart};
+  for (int32_t i = 0; i < sizes->count; ++i)
+    if (UiControl* c = GetVarezItem(w, sizes->fields[i].item))
+      UiInstallEventHandler(&c->target, SizeFieldLeft, 1, &focus, sizes, nullptr);
+}
+
+// Before the export starts: each size put into range, in the command line's
+// words. A run for --save alone has named them already, before any work.
+void NoteSizesPutIntoRange(const SheetSizes& sizes, const char* what) {
+  if (PlatformSavesFromCommandLine()) return;
+  for (int32_t i = 0; i < sizes.count; ++i) {
+    const SizeField& f = sizes.fields[i];
+    const std::string note = f.putIntoRange ? ExportSizeNote(sizes.kind, f.option, f.typed) : "";
+    if (!note.empty()) PlatformNote((std::string(what) + ": " + note).c_str());
+  }
+}
 
 void FillPopupItems(UiWindow* w, int16_t item, const char* const* names, int32_t count) {
   UiControl* c = GetVarezItem(w, item);
@@ -181,9 +251,11 @@ int32_t OfferPSDLegoFileParams(Globals* g) {
   SetControlValue_varez(w, 6, p->brickDither != 0);
   SetControlValue_varez(w, 35, p->brickPlates != 0);
   for (int32_t bit = 0; bit < 12; ++bit) SetControlValue_varez(w, 11 + bit, (p->brickPalette >> bit) & 1);
+  SheetSizes sizes{"ldraw", {{3, "layers", 0, false}}, 1};
+  SettleSizeFieldsOnLeaving(w, &sizes);
   const int32_t ok = RunSheet(w, &reply, 3);
   if (ok) {
-    p->brickLayers = Clamp(get_intbox_varez(w, 3), 3, 150);
+    p->brickLayers = SettleSizeField(w, sizes, &sizes.fields[0]);
     p->brickWritePlan = GetControlValue_varez(w, 8) != 0;
     p->brickWriteStats = GetControlValue_varez(w, 9) != 0;
     p->brickWriteLDraw = GetControlValue_varez(w, 10) != 0;
@@ -195,6 +267,7 @@ int32_t OfferPSDLegoFileParams(Globals* g) {
     p->brickPalette = palette;
   }
   CloseSheet(w, bundle);
+  if (ok) NoteSizesPutIntoRange(sizes, "the brick sphere");
   if (ok) ReactToLegoRenderingRequest(g, nullptr);
   return ok;
 }
@@ -206,10 +279,15 @@ int32_t OfferCubeFileParams(Globals* g) {
   UiWindow* w = p ? OpenSheet("cubemap", kWindowKindCubeSheet, g, &reply, &bundle) : nullptr;
   if (!w) return 0;
   set_intbox_varez(w, 3, p->cubeFaceSize);
+  SheetSizes sizes{"cubemap", {{3, "face", 0, false}}, 1};
+  SettleSizeFieldsOnLeaving(w, &sizes);
   const int32_t ok = RunSheet(w, &reply, 3);
-  if (ok) p->cubeFaceSize = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
+  if (ok) p->cubeFaceSize = SettleSizeField(w, sizes, &sizes.fields[0]);
   CloseSheet(w, bundle);
-  if (ok && ExportSizeAccepted(g, ExportKind_CubeFaces, "the cube map")) ReactToCubeRenderingRequest(g, nullptr);
+  if (ok && ExportSizeAccepted(g, ExportKind_CubeFaces, "the cube map")) {
+    NoteSizesPutIntoRange(sizes, "the cube map");
+    ReactToCubeRenderingRequest(g, nullptr);
+  }
   return ok;
 }
 
@@ -223,20 +301,31 @@ int32_t OfferExportFacesFileParams(Globals* g) {
   FillPopupItems(w, 7, kChoices, 3);
   set_intbox_varez(w, 3, p->facesExportSize);
   SetControlValue_varez(w, 7, p->facesExportOption + 1);
+  // The three exports put the size into one range; each names it its way.
+  SheetSizes sizes{"faces", {{3, "size", 0, false}}, 1};
+  SettleSizeFieldsOnLeaving(w, &sizes);
   const int32_t ok = RunSheet(w, &reply, 3);
   int32_t choice = 0;
   if (ok) {
     choice = GetControlValue_varez(w, 7);
     p->facesExportOption = choice - 1;
-    p->facesExportSize = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
+    p->facesExportSize = SettleSizeField(w, sizes, &sizes.fields[0]);
   }
   CloseSheet(w, bundle);
-  if (choice == 1 && ExportSizeAccepted(g, ExportKind_PolyhedronFaces, "the faces"))
+  if (choice == 1 && ExportSizeAccepted(g, ExportKind_PolyhedronFaces, "the faces")) {
+    NoteSizesPutIntoRange(sizes, "the faces");
     ReactToExportFacesRenderingRequest(g, nullptr);
-  if (choice == 2 && ExportSizeAccepted(g, ExportKind_ObjTexture, "the 3D model"))
+  }
+  if (choice == 2 && ExportSizeAccepted(g, ExportKind_ObjTexture, "the 3D model")) {
+    sizes.kind = "obj";
+    NoteSizesPutIntoRange(sizes, "the 3D model");
     ReactToExport3DModelRequest(g, nullptr);
-  if (choice == 3 && ExportSizeAccepted(g, ExportKind_EquiPolyMap, "the polyhedron map"))
+  }
+  if (choice == 3 && ExportSizeAccepted(g, ExportKind_EquiPolyMap, "the polyhedron map")) {
+    sizes.kind = "polymap";
+    NoteSizesPutIntoRange(sizes, "the polyhedron map");
     ReactToExportEquiPolyMapRequest(g, nullptr);
+  }
   return ok;
 }
 
@@ -258,14 +347,19 @@ int32_t OfferExportPSDWithSizeParams(Globals* g) {
   SetControlValue_varez(w, 7, choice);
   set_intbox_varez(w, 3, choice == 1 ? reply.sizeWidth : p->sizedExportWidth);
   set_intbox_varez(w, 4, choice == 1 ? reply.sizeHeight : p->sizedExportHeight);
+  SheetSizes sizes{"psd", {{3, "width", 0, false}, {4, "height", 0, false}}, 2};
+  SettleSizeFieldsOnLeaving(w, &sizes);
   const int32_t ok = RunSheet(w, &reply, 7);
   if (ok) {
     p->sizedExportChoice = GetControlValue_varez(w, 7);
-    p->sizedExportWidth = Clamp(get_intbox_varez(w, 3), 2, kExportSheetMaxSide);
-    p->sizedExportHeight = Clamp(get_intbox_varez(w, 4), 2, kExportSheetMaxSide);
+    p->sizedExportWidth = SettleSizeField(w, sizes, &sizes.fields[0]);
+    p->sizedExportHeight = SettleSizeField(w, sizes, &sizes.fields[1]);
   }
   CloseSheet(w, bundle);
-  if (ok && ExportSizeAccepted(g, ExportKind_SizedResult, "the sized result")) ReactToExportPSDWithSizeRequest(g, nullptr);
+  if (ok && ExportSizeAccepted(g, ExportKind_SizedResult, "the sized result")) {
+    NoteSizesPutIntoRange(sizes, "the sized result");
+    ReactToExportPSDWithSizeRequest(g, nullptr);
+  }
   return ok;
 }
 

@@ -16,7 +16,6 @@
 #include "platform/file_replace.h"
 #include "platform/finder_icon.h"
 #include "platform/opener.h"
-#include "platform/ui/services.h"
 
 namespace {
 
@@ -87,19 +86,19 @@ int32_t ExportToiPhoto(Globals* globals, char* writtenPath, size_t writtenBytes)
   p->exportKind = ExportKind_Result;
   uint8_t cancelled = 0;
   const int16_t w = ReallyWritePNGFile(globals, &file, &cancelled);
-  if (cancelled) return 0;
-  if (w != 0) return w;
+  // The export's line ends with the write, before the viewer is asked: done,
+  // with the file named below it once (that is where it is), or where it
+  // stood.
+  if (cancelled || w != 0) {
+    ReportExportStopped(globals);
+    return cancelled ? 0 : w;
+  }
+  ReportExportFinished(globals);
   if (writtenPath && writtenBytes) std::snprintf(writtenPath, writtenBytes, "%s", file.path);
   // Where the photo application's script would import the file, the
   // desktop's image viewer is handed it; without a viewer the user is told
   // where the file is.
-  const int32_t e = OpenOrSayWhere(file.path, "No image viewer could be opened.");
-  if (e == 0) {
-    char note[kFSRefPathBytes + 64];
-    std::snprintf(note, sizeof note, "the result for the image viewer is written at %s", file.path);
-    UiSay(note);
-  }
-  return e;
+  return OpenOrSayWhere(file.path, "No image viewer could be opened.");
 }
 
 int32_t ExportToiPhoto_with_warning(Globals* globals) {

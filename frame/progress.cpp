@@ -13,8 +13,9 @@ constexpr int32_t kJumpThatReports = 4;
 // An export's figures go to the host out of this total, which no pass's rows
 // reach (a side is at most 32767): a host tells the two apart by it.
 constexpr int32_t kExportProgressTotal = 1 << 20;
-// What an export's end is told as, out of that total.
-constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2;
+// What an export's end is told as, out of that total, and the levels of
+// the picture standing.
+constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2, kLevelsStood = -3;
 constexpr int32_t kPermille = 1000;
 
 int32_t RunModeOf(const Globals* globals) {
@@ -87,4 +88,9 @@ void ReportExportFinished(Globals* globals) {
 void ReportExportStopped(Globals* globals) {
   FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   if (fr && fr->progressProc) fr->progressProc(kExportEndedStopped, kExportProgressTotal);
+}
+
+void ReportLevelsStand(Globals* globals) {
+  FilterRecord* fr = globals ? globals->filterRecord : nullptr;
+  if (fr && fr->progressProc) fr->progressProc(kLevelsStood, kExportProgressTotal);
 }

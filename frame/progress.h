@@ -17,10 +17,9 @@ struct Globals;
 // then rows 32, 64, ... whatever was reported before it.
 void RestartProgressThrottle(Globals* globals);
 
-// Tell the host that an export is over: finished, its files in place (a
-// host ends the export's line done and names the files below it), or
-// stopped before its end, cancelled or its file refused (the line ends where
-// it stands). Either is a negative share of the export's whole, which no
-// report of its rows gives; a host that showed no line for it shows none.
-void ReportExportFinished(Globals* globals);
-void ReportExportStopped(Globals* globals);
+// Tell the host that the picture's levels stand, where no render follows at
+// once to say so: the dialog opens on them. A host that shows the reading of
+// the picture ends that line now, not at the dialog's first export or its
+// OK, which may be minutes away. A negative share of an export's whole, as
+// an export's end is (progress_services.h).
+void ReportLevelsStand(Globals* globals);

@@ -196,6 +196,10 @@ void HostProgressProc(int32_t done, int32_t total) {
     return;
   }
   const char* label = ProgressPhaseLabel();
+  if (total == kExportProgressTotal && done == kLevelsStood) {
+    if (label && std::strcmp(label, "levels") == 0) EndProgressPhase(true);
+    return;
+  }
   // The plug-in reports again once the levels of the picture it read stand;
   // an export that had to read it first goes on under its own number.
   const bool afterLevels = label && std::strcmp(label, "levels") == 0;

@@ -19,7 +19,8 @@ extern "C" {
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
 // the disk or the folder would not take; 0: none), "note_hook" (a
 // PlatformNoteHook the host shows an export's note with, a line of words
-// about a file that was written all the same; 0: none), "no_result"
+// about a file that was written all the same, or about a size put into
+// range before the export starts; 0: none), "no_result"
 // (nonzero: the host keeps no result, as a run for its saves alone: the
 // invocation makes the dialog's saves and ends without rendering),
 // "temporary_registry" (the host's TempRegistry*, which the plug-in's
@@ -36,7 +37,7 @@ int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
-// Hands the host a note on an export that succeeded (no hook: unsaid).
+// Hands the host a note on an export (no hook: unsaid).
 void PlatformNote(const char* utf8Line);
 bool PlatformResultUnwanted();
 // Tells the host that an export file could not be written: its folder,

@@ -1,4 +1,5 @@
-// The progress report and abort poll every floor may call while it works.
+// The progress report, the end of an export and the abort poll every floor
+// may call while it works.
 // The frame defines them; the floors below see only these declarations.
 #pragma once
 
@@ -19,3 +20,11 @@ bool CCTestAbort(Globals* globals);
 // an open export progress window is kept answering so that its Cancel is
 // seen. True when either asks to stop.
 bool CCStopRequested(Globals* globals);
+
+// Tell the host that an export is over: finished, its files in place (a
+// host ends the export's line done and names the files below it), or
+// stopped before its end, cancelled or its file refused (the line ends where
+// it stands). Either is a negative share of the export's whole, which no
+// report of its rows gives; a host that showed no line for it shows none.
+void ReportExportFinished(Globals* globals);
+void ReportExportStopped(Globals* globals);

@@ -8,6 +8,7 @@
 
 #include "export/export_limits.h"
 #include "export/save_names.h"
+#include "export/size_notes.h"
 #include "host/cli/setting_names.h"
 #include "host/io/image_io.h"
 
@@ -36,11 +37,6 @@ const SaveKindRow kKinds[] = {
     {"modes-gallery", "", "the page of the image in the gallery mode's 64 patterns"},
     {"dots-gallery", "", "the page of the image under each memory dot"},
 };
-
-// The ranges the export sheets put a typed size into.
-constexpr int64_t kMinCubeFace = 2;
-constexpr int64_t kMinBrickLayers = 3, kMaxBrickLayers = 150;
-constexpr int64_t kMinExportSide = 2, kMaxExportSide = kExportSheetMaxSide;
 
 // What the layer underneath carries for a path, and what one name may hold.
 constexpr size_t kMaxPathBytes = 1023, kMaxNameBytes = 255;
@@ -270,38 +266,6 @@ std::string SaveKindsUsageText() {
   return s;
 }
 
-namespace {
-
-// The export sheets put a size outside 2..30000 into that range without a
-// word; a size typed on the command line is named where it changes.
-void NoteSizesPutIntoRange(const SaveRequest& r, std::vector<std::string>* notes) {
-  const struct {
-    const char* kind;
-    const char* option;
-    const char* result;  // "the ... is N pixels ..."
-  } sized[] = {
-      {"faces", "size", "the document's longer side is %"},
-      {"obj", "size", "the texture is % pixels a side"},
-      {"polymap", "size", "the map is % pixels high"},
-      {"psd", "width", "the document is % pixels wide"},
-      {"psd", "height", "the document is % pixels high"},
-  };
-  for (const auto& s : sized) {
-    const std::string given = r.kind == s.kind ? SaveOption(r, s.option) : "";
-    if (given.empty()) continue;
-    const int64_t value = std::stoll(given);
-    const int64_t used = std::clamp(value, kMinExportSide, kMaxExportSide);
-    if (used == value) continue;
-    std::string result = s.result;
-    result.replace(result.find('%'), 1, std::to_string(used));
-    if (r.kind == "faces") result += " pixels";
-    notes->push_back("--save " + r.kind + "=" + r.path + ": " + s.option + "=" + given + " is " +
-                     (value < used ? "below " : "above ") + std::to_string(used) + "; " + result);
-  }
-}
-
-}  // namespace
-
 bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
                     std::vector<std::string>* notes, std::string* error) {
   (void)inputHeight;
@@ -313,19 +277,15 @@ bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeigh
       *error = what + ": " + why;
       return false;
     }
-    if (face < kMinCubeFace)
-      notes->push_back(what + ": face=" + std::to_string(face) + " is below " + std::to_string(kMinCubeFace) +
-                       "; the faces are " + std::to_string(kMinCubeFace) + " pixels a side");
   }
-  if ((r.kind == "ldraw" || r.kind == "brickstats") && !SaveOption(r, "layers").empty()) {
-    const int64_t layers = std::stoll(SaveOption(r, "layers"));
-    const int64_t used = std::clamp(layers, kMinBrickLayers, kMaxBrickLayers);
-    if (used != layers)
-      notes->push_back(what + ": layers=" + std::to_string(layers) + " is outside " + std::to_string(kMinBrickLayers) +
-                       ".." + std::to_string(kMaxBrickLayers) + "; the sphere is built of " + std::to_string(used) +
-                       " layers");
+  // A size the export would put into its range is named, in the words the
+  // dialog's export sheets use.
+  for (const char* option : {"face", "layers", "size", "width", "height"}) {
+    const std::string value = SaveOption(r, option);
+    if (!IsCount(value)) continue;
+    if (const std::string note = ExportSizeNote(r.kind, option, std::stoll(value)); !note.empty())
+      notes->push_back(what + ": " + note);
   }
-  NoteSizesPutIntoRange(r, notes);
   return true;
 }
 

@@ -25,7 +25,11 @@ bool UiWritePNG(const char* path, const uint8_t* pixels, int32_t width, int32_t 
   // last moment, just before the rename.
   if (std::string refused; !WriteTargetAllowed(path, &refused)) return Fail(why, refused);
   const int e = ReplaceFileWith(path, ".gyrelle-", file.data(), file.size());
-  if (e == 0) return true;
+  if (e == 0) {
+    // Named once, now that it is in place, as every file the run writes.
+    PlatformNoteFileWritten(path);
+    return true;
+  }
   // A target that broke the rule by the end is told to the host as a file
   // that could not be written, as an export's or OUTPUT's is.
   if (e == kPlaceRefused) PlatformNoteWriteFailure();

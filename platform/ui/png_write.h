@@ -14,5 +14,6 @@
 // device, a pipe, a folder or a write-protected file is never written into.
 // The picture goes into a temporary beside it, flushed, and is put in place
 // in one step once whole: a failed write leaves an existing file as it was.
+// The host hears of the file once it is in place (PlatformNoteFileWritten).
 bool UiWritePNG(const char* path, const uint8_t* pixels, int32_t width, int32_t height, int32_t rowBytes,
                 int32_t channels, std::string* why = nullptr);

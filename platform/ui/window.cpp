@@ -347,8 +347,19 @@ void UiSetControlBounds(UiControl* c, const Rect& bounds) {
 void UiSetKeyboardFocus(UiWindow* w, UiControl* c) {
   if (!(w = UiWindowFromRef(w))) return;
   if (w->focus != c) {
+    UiControl* left = w->focus;
     w->focus = c;
     w->needsDraw = true;
+    // The field left behind hears of it (part 0: no part has the focus), so
+    // that it can show what its text stands for once no one types into it.
+    if (left) {
+      UiEvent e;
+      UiInitEvent(&e, kUiClassControl, kUiControlSetFocusPart);
+      const int16_t none = 0;
+      UiSetEventParameter(&e, kUiParamPart, kUiTypeInt16, sizeof none, &none);
+      UiSetEventParameter(&e, kUiParamControlRef, kUiTypeControlRef, sizeof left, &left);
+      UiSendEventToTarget(&e, &left->target);
+    }
     // A field that takes the focus (its window opening, Tab, a chooser
     // proposing a name) has its whole text selected, so the first key typed
     // replaces it; a click inside then places the insertion point itself.

@@ -148,7 +148,8 @@ void UiSetControlBounds(UiControl* c, const Rect& bounds);
 bool UiIsControlVisible(const UiControl* c);  // its own flag and every parent's
 void UiInvalidateControl(UiControl* c);
 // An edit field that takes the focus from another control (or none) has
-// its whole text selected.
+// its whole text selected. The control that had it gets a
+// kUiControlSetFocusPart event of part 0 (kUiParamControlRef names it).
 void UiSetKeyboardFocus(UiWindow* w, UiControl* c);
 
 UiStatus UiSetControlProperty(UiControl* c, FourCC creator, FourCC tag, uint32_t size, const void* data);

@@ -1,9 +1,10 @@
 // The dialog's export sheets as a person uses them: a size typed into a
 // sheet that the input cannot fill or the machine cannot hold is refused
 // in an alert, in the command line's words, before anything is chosen,
-// allocated or written; and an export the dialog runs speaks on stderr as
-// the command line's exports do, its line ending done and its files named
-// at once, not at the next thing the person does.
+// allocated or written; a size it puts into range is shown so and named
+// as the command line names it; and an export the dialog runs speaks on
+// stderr as the command line's exports do, its line ending done and its
+// files named at once, not at the next thing the person does.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -73,6 +74,17 @@ bool Exists(const std::string& path) {
 int64_t PhysicalMemory() {
   const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
   return pages > 0 && size > 0 ? int64_t(pages) * size : 0;
+}
+
+// What a run of gyrelle with `options` (its saves alone) says on stderr.
+std::string SaveRunErr(const std::string& dir, const std::string& options) {
+  const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir + "' '" + GYRELLE_EXE +
+                          "' " + options + " '" + GYRELLE_SOURCE_DIR + "/resources/default_panorama.png' 2>'" + dir +
+                          "/save-err.txt'";
+  std::system(cmd.c_str());
+  std::stringstream text;
+  text << std::ifstream(dir + "/save-err.txt").rdbuf();
+  return text.str();
 }
 
 // What the command line says of --save cubemap=...,face=30000 after its
@@ -172,6 +184,58 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+// What follows `lead` on each line that starts with it.
+std::vector<std::string> Tails(const std::string& text, const std::string& lead) {
+  std::vector<std::string> tails;
+  for (const std::string& line : Lines(text))
+    if (line.rfind(lead, 0) == 0) tails.push_back(line.substr(lead.size()));
+  return tails;
+}
+
+// A size typed outside its sheet's range: the field left shows the size the
+// export makes, and before the export starts (here its chooser is
+// cancelled, so nothing is written) a note says what became of what was
+// typed, in the words --save prints for the same size.
+TEST_F(ExportSheets, ASizePutIntoRangeIsShownAndNamedAsTheCommandLineNamesIt) {
+  struct Case {
+    const char* what;  // the export, as the note names it
+    std::string steps;  // from the main window to the sheet's OK
+    std::string save;   // the same export and size as --save KIND=PATH,...
+    std::vector<std::string> words;
+  };
+  const std::string polyhedron = "click 83\nwindow Export polyhedron\n";
+  const Case cases[] = {
+      {"the sized result",
+       "click 40\nwindow Export PSD with size\npopup 7 3\nfill 3 40000\nkey tab\nexpect text 3 30000\ntype 1\n"
+       "key tab\nexpect text 4 2\n",
+       "psd=" + dir_ + "/p.psd,size=custom,width=40000,height=1",
+       {"width=40000 is above 30000; the document is 30000 pixels wide",
+        "height=1 is below 2; the document is 2 pixels high"}},
+      {"the brick sphere", "click 64\nwindow brick sphere\nfill 3 999\n", "ldraw=" + dir_ + "/b.ldr,layers=999",
+       {"layers=999 is outside 3..150; the sphere is built of 150 layers"}},
+      {"the cube map", "click 65\nwindow cubemap\nfill 3 1\n", "cubemap=" + dir_ + "/c.png,face=1",
+       {"face=1 is below 2; the faces are 2 pixels a side"}},
+      {"the faces", polyhedron + "popup 7 1\nfill 3 1\n", "faces=" + dir_ + "/f.psd,size=1",
+       {"size=1 is below 2; the document's longer side is 2 pixels"}},
+      {"the 3D model", polyhedron + "popup 7 2\nfill 3 1\n", "obj=" + dir_ + "/m.obj,size=1",
+       {"size=1 is below 2; the texture is 2 pixels a side"}},
+      {"the polyhedron map", polyhedron + "popup 7 3\nfill 3 1\n", "polymap=" + dir_ + "/m.png,size=1",
+       {"size=1 is below 2; the map is 2 pixels high"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MeasuredRun run = RunMeasured(dir_,
+                                        "window xparams\nchooser cancel\nchooser cancel\n" + c.steps +
+                                            "click 1\nsettle\nwindow xparams\nexpect window xparams\nclick 2\n",
+                                        {"--set", "Foky=Fo07"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Tails(run.err, std::string("gyrelle: note: ") + c.what + ": "), c.words) << run.err;
+    const std::string cli = SaveRunErr(dir_, "--set Foky=Fo07 --save '" + c.save + "'");
+    const std::string save = c.save.substr(0, c.save.find(','));
+    EXPECT_EQ(Tails(cli, "gyrelle: --save " + save + ": "), c.words) << cli;
+  }
 }
 
 bool EndsDone(const std::string& line) {

@@ -50,10 +50,10 @@ class ScreenshotTargets : public testing::Test {
   }
   // The run's exit status, bounded in time (a pipe opened for writing would
   // wait for a reader for ever).
-  int Run(const std::string& target) {
+  int Run(const std::string& target, const char* quiet = "-q") {
     std::ofstream(dir_ + "/steps.txt") << "window xparams\nscreenshot " << target << "\nclick 2\n";
     return Shell("cd '" + dir_ + "' && env -u DISPLAY HOME='" + dir_ + "/home' timeout -k 5 60 '" + GYRELLE_EXE +
-                 "' -q --dialog-script steps.txt in.png out.png 2>err.txt");
+                 "' " + quiet + " --dialog-script steps.txt in.png out.png 2>err.txt");
   }
   std::string dir_;
   bool mounted_ = false;
@@ -123,6 +123,24 @@ TEST_F(ScreenshotTargets, EachIsRefusedBeforeAnyWorkOrWrittenWhole) {
     }
   }
   EXPECT_EQ(Shell("ls -A '" + dir_ + "' | grep -q gyrelle-"), 1) << "a temporary was left";
+}
+
+// A screenshot is named once, as it is put in place, as every file a run
+// writes; a quiet run names none.
+TEST_F(ScreenshotTargets, AScreenshotIsNamedOnceUnlessTheRunIsQuiet) {
+  const struct {
+    const char* quiet;
+    const char* says;
+  } cases[] = {{"", "gyrelle: wrote shot.png\n"}, {"-q", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.quiet ? c.quiet : "not quiet");
+    EXPECT_EQ(Run("shot.png", c.quiet), 0) << Bytes(dir_ + "/err.txt");
+    const std::string err = Bytes(dir_ + "/err.txt");
+    size_t mentions = 0;
+    for (size_t at = err.find("shot.png"); at != std::string::npos; at = err.find("shot.png", at + 1)) ++mentions;
+    EXPECT_EQ(mentions, *c.says ? 1u : 0u) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Dialog scripts are input too: gyrelle refuses a script that is not one
 // before anything runs (exit 2, with the line), reads endless files only up
 // to a limit, takes CR LF line ends, and finishes huge clock advances.
-// Text fields edit through the real binary as a person types.
+// Text fields edit through the real binary as a person types, and show what
+// they give.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -85,6 +86,63 @@ TEST_F(ScriptInput, TextFieldsEditWithTheKeysOfAnyField) {
                                       "--set 0034=12.5", "result.png");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.recorded.count("0035") ? r.recorded.at("0035") : "", "75");
+}
+
+// A text box left with Tab shows the value the settings take from it, and
+// its slider stands there: a turn or spin wraps as --set wraps it, another
+// angle or percentage stops at its range's end, a text that is no number is
+// read as its digits (none: 0).
+TEST_F(ScriptInput, AFieldLeftShowsTheValueItGives) {
+  struct Case {
+    const char* what;
+    int textBox, slider;
+    const char* typed;
+    const char* shown;
+    int sliderAt;
+    const char* key;
+    const char* recorded;
+  } cases[] = {
+      {"a turn past half a turn", 91, 57, "270", "-90", -90, "0035", "-90"},
+      {"a turn past half a turn the other way", 91, 57, "-185", "175", 175, "0035", "175"},
+      {"a spin that is no number", 85, 39, "abc", "0", 0, "0036", "0"},
+      {"a tilt with a letter in it", 86, 37, "1a2", "12", 12, "0034", "12"},
+      {"a view angle below its range", 104, 103, "0", "1", 1, "0037", "1"},
+      {"a sharpening above its range", 93, 61, "500", "100", 100, "0039", "100"},
+  };
+  for (const Case& c : cases) {
+    const std::string box = std::to_string(c.textBox);
+    const ScriptRun r = RunDialogScript(dir_,
+                                        "window xparams\nfill " + box + " " + c.typed + "\nkey tab\nexpect text " + box +
+                                            " " + c.shown + "\nexpect value " + std::to_string(c.slider) + " " +
+                                            std::to_string(c.sliderAt) + "\nadvance 1100\nclick 2\n",
+                                        "", "result.png");
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.recorded.count(c.key) ? r.recorded.at(c.key) : "", c.recorded) << c.what;
+  }
+}
+
+// Settings the dialog opens with show in full, never in a form the field
+// would read back as another value (1e-05 read as 1), so that OK renders
+// them as they came.
+TEST_F(ScriptInput, AFieldShowsTheSettingItOpensWithInFull) {
+  const ScriptRun r = RunDialogScript(dir_,
+                                      "window xparams\nexpect text 92 0.00001\nexpect text 91 12.345679\nclick 2\n",
+                                      "--set 0038=0.00001 --set 0035=12.3456789", "result.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.recorded.count("0038") ? r.recorded.at("0038") : "", "9.9999997473787516e-06");
+  EXPECT_EQ(r.recorded.count("0035") ? r.recorded.at("0035") : "", "12.34567928314209");
+}
+
+// While a person types into a field, what reads as no number yet is left
+// as typed (the preview's refresh after a pause takes it as 0); the field
+// shows the value once it is left, or OK takes what it shows by then.
+TEST_F(ScriptInput, AHalfTypedNumberStaysAsTypedWhileTheFieldIsTypedInto) {
+  const ScriptRun r = RunDialogScript(dir_,
+                                      "window xparams\nfill 91 -\nadvance 1100\nexpect text 91 -\ntype 5\n"
+                                      "advance 1100\nexpect text 91 -5\nclick 2\n",
+                                      "", "result.png");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.recorded.count("0035") ? r.recorded.at("0035") : "", "-5");
 }
 
 // An export sheet opens with the focus in its size field, the size

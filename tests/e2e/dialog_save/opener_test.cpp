@@ -59,7 +59,9 @@ TEST(DesktopOpener, ThePhotoCommandHandsItsDocumentToTheViewer) {
   EXPECT_EQ(int(uint8_t(png[24])), 8) << "8 bits per channel, as the image has";
   EXPECT_EQ(Opened(dir), file + "\n");
   EXPECT_EQ(r.err.find("No image viewer"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("written at " + file), std::string::npos) << "where it went\n" << r.err;
+  // Where it went is the viewer's to show; a quiet run names no file
+  // (without -q it is named once, as every file the dialog writes).
+  EXPECT_EQ(r.err.find(file), std::string::npos) << r.err;
   RemoveDir(dir);
 }
 

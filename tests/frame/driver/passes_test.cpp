@@ -90,14 +90,16 @@ TEST(FinalPass, SelectionBlendsNegativeAndOriginal) {
 }
 
 // The pass reports its row 0 and then every 32nd row. The image was read
-// for the dialog's preview, which reports nothing, so the final pass has no
-// reading of its own to report.
+// for the dialog's preview, which reports none of its rows, only that the
+// picture's levels stand as the dialog opens (-3 of the export total, which
+// no pass's rows reach), so the final pass has no reading of its own to
+// report.
 TEST(FinalPass, ProgressAtRowZeroThenEvery32ndRow) {
   DriverHost host(3, 100, 3);
   ASSERT_EQ(host.RunInvocation(), 0);
   std::vector<std::pair<int32_t, int32_t>> got;
   for (const ProgressCall& c : host.progress) got.emplace_back(c.done, c.total);
-  const std::vector<std::pair<int32_t, int32_t>> want = {{0, 100}, {32, 100}, {64, 100}, {96, 100}};
+  const std::vector<std::pair<int32_t, int32_t>> want = {{-3, 1 << 20}, {0, 100}, {32, 100}, {64, 100}, {96, 100}};
   EXPECT_EQ(got, want);
   EXPECT_EQ(host.abortPolls, 3);  // polls 32, 64 and 96 of 100
 }
