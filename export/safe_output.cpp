@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/base/file_layer.h"
 #include "frame/base/result_codes.h"
@@ -139,18 +140,40 @@ int32_t SafeOutputCommit(SafeOutput* out) {
   return e;
 }
 
-int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e) {
-  // Every target is checked before the first goes in place, so that a set
-  // broken by one of its targets leaves none of its files.
+namespace {
+
+// The set put in place by the platform's one routine for sets; `failed` the
+// index in `outs` of the file that failed.
+int32_t CommitSet(SafeOutput* outs, int32_t count, int32_t e, int32_t* failed) {
+  *failed = -1;
+  std::vector<SetMember> members;
+  std::vector<int32_t> place;
   for (int32_t k = 0; k < count && e == 0; ++k) {
     if (!outs[k].made) continue;
-    e = Told(CodeOfPlacing(CheckPlaceable(outs[k].target.path)));
+    members.push_back(SetMember{outs[k].temp.path, outs[k].target.path, outs[k].slot});
+    place.push_back(k);
   }
-  for (int32_t k = 0; k < count; ++k) {
-    if (e == 0 && outs[k].made) e = SafeOutputCommit(&outs[k]);
-    SafeOutputAbandon(&outs[k]);  // nothing left once committed
+  if (e == 0 && !members.empty()) {
+    int32_t at = -1;
+    e = Told(CodeOfPlacing(PutTemporariesInPlace(members.data(), int32_t(members.size()), &at)));
+    if (at >= 0) *failed = place[size_t(at)];
+    for (const int32_t k : place) {
+      outs[k].made = 0;
+      outs[k].slot = -1;
+    }
+    // Named only now: a file put in place and then put back was not written.
+    if (e == 0)
+      for (const int32_t k : place) PlatformNoteFileWritten(outs[k].target.path);
   }
+  for (int32_t k = 0; k < count; ++k) SafeOutputAbandon(&outs[k]);  // nothing left once committed
   return e;
+}
+
+}  // namespace
+
+int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e) {
+  int32_t failed = -1;
+  return CommitSet(outs, count, e, &failed);
 }
 
 void SafeOutputAbandon(SafeOutput* out) {

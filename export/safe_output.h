@@ -36,9 +36,11 @@ int32_t SafeOutputClose(SafeOutput* out);
 // kTargetRefused), then renamed; on failure the temporary is gone.
 int32_t SafeOutputCommit(SafeOutput* out);
 // Puts a set of closed temporaries in place together, unless `e` (a failure
-// already met) is set: every target is checked first, so that one refused
-// leaves none of the set in place. Every temporary is gone afterwards. The
-// first failure, or `e`.
+// already met) is set: all of them or none. Every target is checked first;
+// a target found changed as its turn comes (another program put a pipe or a
+// protected file there), a failed rename or a stop puts back what stood at
+// every name before. The files are named as written once the set is whole.
+// Every temporary is gone afterwards. The first failure, or `e`.
 int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e);
 // Closes (when open) and deletes the temporary file; the target is untouched.
 void SafeOutputAbandon(SafeOutput* out);
