@@ -195,6 +195,43 @@ TEST(SafeOutput, ASetChangedAsItsFilesLandIsPutBackWhole) {
   }
 }
 
+// The files of several saves held together (a brick sphere's plan and
+// model, each from its own chooser) appear once all are made, or none does:
+// a failure met on the way or a target refused at the end drops them all,
+// and names the file refused.
+TEST(SafeOutput, HeldFilesAppearTogetherOrNotAtAll) {
+  const struct {
+    const char* what;
+    int32_t failure;     // met before the files are put in place
+    bool modelRefused;   // a pipe where the model goes, found at the end
+    int32_t result;
+  } cases[] = {{"whole", 0, false, 0}, {"a failure", kDiskFull, false, kDiskFull},
+               {"a refused target", 0, true, kTargetRefused}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder dir;
+    const FSRef plan = ScratchFolder::Ref(dir.Path("p.psd")), model = ScratchFolder::Ref(dir.Path("b.ldr"));
+    SafeOutputHoldCommits(true);
+    EXPECT_EQ(CommitExportFile(&plan, std::string("plan"), FileKind_PSD), 0);
+    EXPECT_EQ(CommitExportFile(&model, std::string("model"), FileKind_LDraw), 0);
+    SafeOutputHoldCommits(false);
+    EXPECT_FALSE(std::ifstream(plan.path).good()) << "a held file went in place alone";
+    if (c.modelRefused) ::setenv("GYRELLE_TEST_SWAP_TARGET", (std::string("fifo:") + model.path).c_str(), 1);
+    FSRef failed{};
+    EXPECT_EQ(SafeOutputPlaceHeld(c.failure, &failed), c.result);
+    ::unsetenv("GYRELLE_TEST_SWAP_TARGET");
+    if (c.result == 0) {
+      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"b.ldr", "p.psd"}));
+      EXPECT_EQ(Read(plan.path), "plan");
+    } else {
+      EXPECT_EQ(dir.Names(), c.modelRefused ? std::vector<std::string>{"b.ldr"} : std::vector<std::string>{});
+      if (c.modelRefused) {
+        EXPECT_STREQ(failed.path, model.path);
+      }
+    }
+  }
+}
+
 // Every temporary is in the table a signal handler empties for as long as
 // it exists; after a stop none is put in place.
 TEST(SafeOutput, EveryTemporaryIsKnownToTheSignalHandler) {

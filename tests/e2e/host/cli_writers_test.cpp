@@ -108,9 +108,10 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
 
 // A set of files appears whole or not at all, also when a target changes as
 // the set's files land one after the other (the swap made at each file's
-// turn, after every target was checked): the run says which and exits 4, a
-// file that stood there before keeps its bytes and mode, and no other file
-// of the set stays.
+// turn, after every target was checked) or, for the brick sphere's files
+// that come of several saves, at the last look of each: the run says which
+// and exits 4, a file that stood there before keeps its bytes and mode, and
+// no other file of the set stays.
 TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
   ASSERT_EQ(system(("cp " + Quote(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v46.q2q") + " " +
                     Quote(dir_ / "a.q2q")).c_str()),
@@ -129,6 +130,10 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
        {"web_images/top.gif", "web_images/left.gif", "web_images/right.gif", "web_images/bottom.gif",
         "web_images/a.jpg", "p.html"},
        "p.html"},
+      {"brick model and plan", "--set Foky=Fo07 --save ldraw=b.ldr,layers=5,plan=p.psd plasma.png",
+       {"p.psd", "b.ldr"}, "b.ldr", true},
+      {"brick page and plan", "--set Foky=Fo07 --save brickstats=b.html,layers=5,plan=p.psd plasma.png",
+       {"p.psd", "b.html"}, "p.psd", true},
   };
   for (const auto& set : sets) {
     // Each file's own target at its turn, and the last one's as the first
