@@ -252,6 +252,21 @@ bool WriteTargetAllowed(const std::string& path, std::string* why) {
   return StatAllowed(path, st, NamedTarget(path), why);
 }
 
+bool FolderTargetAllowed(const std::string& path, std::string* what) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    *what = S_ISREG(st.st_mode) ? "a file" : KindOfNonFile(st.st_mode);
+    return false;
+  }
+  // A link that leads nowhere takes the name a folder would be made under.
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    *what = "a link to nothing";
+    return false;
+  }
+  return true;
+}
+
 int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
                         bool privateFile) {
   *slot = -1;

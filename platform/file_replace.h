@@ -95,6 +95,11 @@ std::string LastPlaceRefusal();
 // Keeps `why` as those words, for a target refused by a check of its own.
 void NotePlaceRefusal(const std::string& why);
 
+// The rule for a folder a run puts its files into (a page's pictures): what
+// `path` names (links followed) is nothing yet or a folder, never replaced
+// by one. False, and what stands there in words ("a file", "a pipe (FIFO)",
+// "a link to nothing"), when it is not.
+bool FolderTargetAllowed(const std::string& path, std::string* what);
 // Removes temporaries carrying `marker` beside `path`'s target whose writer
 // (by the process id in the name) is gone; answers how many.
 int RemoveDeadWritersTemporaries(const std::string& path, const char* marker);

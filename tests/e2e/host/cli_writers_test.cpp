@@ -179,6 +179,50 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
   }
 }
 
+// A file or a pipe where a page's pictures go (web_images, beside the page)
+// stops the page before any work, as every other target does (exit 2),
+// naming it; the same words come from the dialog's page save, before any
+// picture is made.
+TEST_F(Writers, APageWhosePicturesFolderIsTakenIsRefusedBeforeAnyWork) {
+  const std::string folder = dir_ / "web_images";
+  const struct {
+    const char* what;
+    const char* make;  // what takes the folder's name
+    const char* kind;
+  } cases[] = {
+      {"a pipe (FIFO)", "mkfifo web_images", "modes-gallery"},
+      {"a file", "echo x > web_images", "presets"},
+      {"a link to nothing", "ln -s gone web_images", "dots-gallery"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RunCommand("cd " + Quote(dir_.path()) + " && " + c.make, dir_);
+    const RunResult r = RunAloud({"--save", std::string(c.kind) + "=" + (dir_ / "g.html"), in_, dir_ / "out.png"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(Contains(r.err, "gyrelle: --save " + std::string(c.kind) + "=" + (dir_ / "g.html") +
+                                    ": the page's pictures go into the folder " + folder + ", but " + c.what +
+                                    " has that name; it is never replaced: remove or rename it, or save the page "
+                                    "in another folder; nothing was written\n"))
+        << r.err;
+    EXPECT_FALSE(Contains(r.err, "reading")) << "the run went on to its work:\n" << r.err;
+    EXPECT_FALSE(Exists(dir_ / "g.html"));
+    EXPECT_FALSE(Exists(dir_ / "out.png"));
+    RunCommand("rm -f " + Quote(folder), dir_);
+  }
+  // The dialog's own page save, from a script: refused before its pictures
+  // are drawn, in the same words.
+  ASSERT_EQ(mkfifo(folder.c_str(), 0644), 0);
+  WriteFile(dir_ / "steps.txt", "window xparams\nchooser " + (dir_ / "g.html") + "\nclick 63\n");
+  const RunResult r = RunAloud({"--dialog-script", dir_ / "steps.txt", in_, dir_ / "out.png"});
+  EXPECT_NE(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.err, "cannot save \"" + (dir_ / "g.html") + "\": the page's pictures go into the folder " +
+                                  folder + ", but a pipe (FIFO) has that name; it is never replaced"))
+      << r.err;
+  EXPECT_FALSE(Contains(r.err, "exporting")) << "pictures were drawn first:\n" << r.err;
+  EXPECT_TRUE(IsFifo(folder));
+  EXPECT_FALSE(Exists(dir_ / "g.html"));
+}
+
 // The desktop's thumbnail of a saved document is a cache beside the work:
 // one that cannot be put in place is left out, the document is still
 // written, and the pipe or the protected file found there stays.
