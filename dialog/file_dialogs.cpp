@@ -9,6 +9,7 @@
 
 #include "export/html/html_galleries.h"
 #include "export/psd/psd_writer.h"
+#include "export/safe_output.h"
 #include "export/save_names.h"
 #include "frame/base/file_refs.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
@@ -289,16 +290,23 @@ int32_t ReactToLegoRenderingRequest(Globals* g, void* parent) {
   TParameters* p = P(g);
   if (!p) return kBadParameter;
   p->exportKind = kExportBricks;
-  int32_t plan = 0;
-  if (p->brickWritePlan)
-    plan = PromptSaveWithNav(g, kTypePSD, kCreatorPSD, SaveKind_PSD, "Sphere plan.psd", 0, parent);
+  // The sphere's files appear together once the last is made, or none does:
+  // each waits whole beside its name, and a failure or a stop drops them
+  // all, so a failed one ends the export.
+  SafeOutputHoldCommits(true);
+  int32_t e = 0;
+  if (p->brickWritePlan) e = PromptSaveWithNav(g, kTypePSD, kCreatorPSD, SaveKind_PSD, "Sphere plan.psd", 0, parent);
   // The statistics page counts the sphere the plan built, or one of its own
   // (the save dispatcher builds it when no plan came first).
-  if ((!p->brickWritePlan || plan == 0) && p->brickWriteStats)
-    PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_BrickStats, "Sphere statistics.html", 0, parent);
-  if (p->brickWriteLDraw)
-    return PromptSaveWithNav(g, kTypeText, MakeFourCC("LdVr"), SaveKind_LDraw, "LDraw file.ldr", 0, parent);
-  return 0;
+  if (e == 0 && p->brickWriteStats)
+    e = PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_BrickStats, "Sphere statistics.html", 0, parent);
+  if (e == 0 && p->brickWriteLDraw)
+    e = PromptSaveWithNav(g, kTypeText, MakeFourCC("LdVr"), SaveKind_LDraw, "LDraw file.ldr", 0, parent);
+  SafeOutputHoldCommits(false);
+  FSRef failed{};
+  const int32_t placed = SafeOutputPlaceHeld(e, &failed);
+  if (e == 0 && placed != 0 && placed != kUserCancelled) ReportSaveFailure(failed.path, placed);
+  return e != 0 ? e : placed;
 }
 
 int32_t ReactToExportJPEGResultRequest(Globals* g, void* parent) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frame/base/file_layer.h"
 #include "frame/base/result_codes.h"
@@ -22,6 +23,11 @@ namespace {
 constexpr char kTempMarker[] = ".partial-";
 
 std::atomic<int32_t> gFailingCommits{0};
+
+// The files held until the saves of a set are all made (the exports run on
+// the dialog's thread, one after the other).
+bool gHolding = false;
+std::vector<SafeOutput> gHeld;
 
 // A failure of the file system (not a cancel or a refused layout) is told
 // to the host, which reports it as a file that could not be written.
@@ -130,6 +136,12 @@ int32_t SafeOutputClose(SafeOutput* out) {
 
 int32_t SafeOutputCommit(SafeOutput* out) {
   if (!out || !out->made || out->fork != 0) return kBadParameter;
+  if (gHolding) {
+    gHeld.push_back(*out);
+    out->made = 0;
+    out->slot = -1;
+    return 0;
+  }
   // Flushed, the target checked again by the rule, and renamed; on
   // failure the temporary is gone already.
   const int32_t e = Told(CodeOfPlacing(PutTemporaryInPlace(out->temp.path, out->target.path, out->slot)));
@@ -139,17 +151,54 @@ int32_t SafeOutputCommit(SafeOutput* out) {
   return e;
 }
 
-int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e) {
-  // Every target is checked before the first goes in place, so that a set
-  // broken by one of its targets leaves none of its files.
+namespace {
+
+// The set put in place by the platform's one routine for sets; `failed` the
+// index in `outs` of the file that failed.
+int32_t CommitSet(SafeOutput* outs, int32_t count, int32_t e, int32_t* failed) {
+  *failed = -1;
+  std::vector<SetMember> members;
+  std::vector<int32_t> place;
   for (int32_t k = 0; k < count && e == 0; ++k) {
     if (!outs[k].made) continue;
-    e = Told(CodeOfPlacing(CheckPlaceable(outs[k].target.path)));
+    members.push_back(SetMember{outs[k].temp.path, outs[k].target.path, outs[k].slot});
+    place.push_back(k);
   }
-  for (int32_t k = 0; k < count; ++k) {
-    if (e == 0 && outs[k].made) e = SafeOutputCommit(&outs[k]);
-    SafeOutputAbandon(&outs[k]);  // nothing left once committed
+  if (e == 0 && !members.empty()) {
+    int32_t at = -1;
+    e = Told(CodeOfPlacing(PutTemporariesInPlace(members.data(), int32_t(members.size()), &at)));
+    if (at >= 0) *failed = place[size_t(at)];
+    for (const int32_t k : place) {
+      outs[k].made = 0;
+      outs[k].slot = -1;
+    }
+    // Named only now: a file put in place and then put back was not written.
+    if (e == 0)
+      for (const int32_t k : place) PlatformNoteFileWritten(outs[k].target.path);
   }
+  for (int32_t k = 0; k < count; ++k) SafeOutputAbandon(&outs[k]);  // nothing left once committed
+  return e;
+}
+
+}  // namespace
+
+int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e) {
+  if (gHolding && e == 0) {
+    for (int32_t k = 0; k < count; ++k)
+      if (outs[k].made && outs[k].fork == 0) e = SafeOutputCommit(&outs[k]);
+  }
+  int32_t failed = -1;
+  return CommitSet(outs, count, e, &failed);
+}
+
+void SafeOutputHoldCommits(bool hold) { gHolding = hold; }
+
+int32_t SafeOutputPlaceHeld(int32_t e, FSRef* failed) {
+  std::vector<SafeOutput> held;
+  held.swap(gHeld);
+  int32_t at = -1;
+  e = CommitSet(held.data(), int32_t(held.size()), e, &at);
+  if (failed && at >= 0) *failed = held[size_t(at)].target;
   return e;
 }
 
@@ -194,6 +243,9 @@ int32_t SafeOutputFinish(SafeOutput* out, int32_t kind, int32_t writeResult) {
     SafeOutputAbandon(out);
     return Told(e);
   }
+  // A held file carries them from its opening; the file at the target now
+  // is still the old one.
+  if (gHolding) return 0;
   // The type and creator belong to the file now in place.
   FourCC type = 0, creator = 0;
   if (FinderTypeCreatorForKind(kind, &type, &creator)) MacApplyTypeCreator_ref(&out->target, type, creator);

@@ -36,10 +36,22 @@ int32_t SafeOutputClose(SafeOutput* out);
 // kTargetRefused), then renamed; on failure the temporary is gone.
 int32_t SafeOutputCommit(SafeOutput* out);
 // Puts a set of closed temporaries in place together, unless `e` (a failure
-// already met) is set: every target is checked first, so that one refused
-// leaves none of the set in place. Every temporary is gone afterwards. The
-// first failure, or `e`.
+// already met) is set: all of them or none. Every target is checked first;
+// a target found changed as its turn comes (another program put a pipe or a
+// protected file there), a failed rename or a stop puts back what stood at
+// every name before. The files are named as written once the set is whole.
+// Every temporary is gone afterwards. The first failure, or `e`.
 int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e);
+// While on, a file put in place alone or with its set (SafeOutputCommit,
+// SafeOutputFinish, CommitExportFile, SafeOutputCommitAll) is held whole
+// beside its name instead, so that the files of several saves, each with
+// its own chooser, appear together: the brick sphere's plan, statistics
+// page and model.
+void SafeOutputHoldCommits(bool hold);
+// Puts every held file in place together as SafeOutputCommitAll does,
+// unless `e` is set; none is held afterwards. The first failure, or `e`;
+// `failed` (when given) names the file that failed.
+int32_t SafeOutputPlaceHeld(int32_t e, FSRef* failed);
 // Closes (when open) and deletes the temporary file; the target is untouched.
 void SafeOutputAbandon(SafeOutput* out);
 // The end of a file streamed into an opened (or staged) output, whose

@@ -136,3 +136,15 @@ std::string OverInputRefusal(const std::string& what, const std::string& target,
   if (input.empty() || !NamesOneFile(target, input)) return "";
   return what + " would write over the input " + input + "; choose another name";
 }
+
+std::string PagePicturesFolder(const std::string& page) {
+  return FolderOfPath(page) + "/" + kPagePicturesFolderName;
+}
+
+std::string PagePicturesRefusal(const std::string& page) {
+  const std::string folder = PagePicturesFolder(page);
+  std::string what;
+  if (FolderTargetAllowed(folder, &what)) return "";
+  return "the page's pictures go into the folder " + folder + ", but " + what +
+         " has that name; it is never replaced: remove or rename it, or save the page in another folder";
+}

@@ -42,3 +42,12 @@ bool NamesOneFile(const std::string& a, const std::string& b);
 // empty); else "WHAT would write over the input INPUT; choose another
 // name".
 std::string OverInputRefusal(const std::string& what, const std::string& target, const std::string& input);
+
+// The folder beside a page (the presets page and the galleries) that its
+// pictures go into.
+inline constexpr char kPagePicturesFolderName[] = "web_images";
+std::string PagePicturesFolder(const std::string& page);
+// Empty when that folder is there or can be made; else why not, "the
+// page's pictures go into the folder /d/web_images, but a pipe (FIFO) has
+// that name; ...", asked before any picture is made.
+std::string PagePicturesRefusal(const std::string& page);

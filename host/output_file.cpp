@@ -82,6 +82,11 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
       *error = refusal;
       return false;
     }
+    if (const std::string why = writes[i].withPictures ? PagePicturesRefusal(writes[i].path) : "";
+        !why.empty()) {
+      *error = writes[i].what + "=" + writes[i].path + ": " + why + "; nothing was written";
+      return false;
+    }
     for (size_t j = 0; j < i; ++j)
       if (NamesOneFile(writes[i].path, writes[j].path)) {
         *error = writes[j].what + " and " + writes[i].what + " would both write " + writes[i].path +

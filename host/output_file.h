@@ -48,11 +48,13 @@ bool CheckOutputWritable(const std::string& path, std::string* error);
 struct PlannedWrite {
   std::string what;
   std::string path;
+  bool withPictures = false;  // a page: its pictures go into the folder beside it
 };
 
 // Before any work: no two writes of the run land on one file, and none on
 // `input` (compared by device and inode as well as by name, so that links
-// and other spellings are caught).
+// and other spellings are caught); the folder a page's pictures go into is
+// a folder or nothing yet.
 bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::string& input, std::string* error);
 
 // The file a write to `path` replaces: `path` itself, or the target of the

@@ -33,6 +33,7 @@
 #include "host/readable_file.h"
 #include "host/output_file.h"
 #include "host/result_codes.h"
+#include "host/stop_words.h"
 #include "host/cli/setting_keys.h"
 #include "host/cli/setting_names.h"
 #include "host/cli/settings_list.h"
@@ -57,6 +58,7 @@ bool g_nameWrittenFiles = true;
 // Export files the disk or their folder would not take.
 int32_t g_writeFailures = 0;
 void SayFileWritten(const char* path) {
+  NoteFileInPlace(path);
   if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
 }
 // An export's note, as quiet as the names of written files.
@@ -110,11 +112,6 @@ bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, 
   return WriteBytesFile(path, bytes.data(), bytes.size(), error);
 }
 
-// The line a run stopped by a signal ends with.
-std::string CancelledText(const std::string& output) {
-  return output.empty() ? "cancelled" : "cancelled; " + output + " was not written";
-}
-
 // The end of a refusal's line: OUTPUT, when the run has one, was not written.
 std::string NotWritten(const std::string& output) { return output.empty() ? "" : "; " + output + " was not written"; }
 
@@ -158,7 +155,7 @@ int BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::strin
       // A pipe that was waited on when the user stopped the run: a stop, not
       // a file that cannot be read.
       if (InterruptRequested()) {
-        *error = CancelledText(o.output.empty() ? "nothing" : o.output);
+        *error = CancelledText(o.output);
         return InterruptExitStatus();
       }
       *error = "cannot read the settings of --descriptor " + o.descriptorFile + ": " + *error;
@@ -485,7 +482,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   const bool haveReplay = !o.descriptorFile.empty() || !o.settings.empty();
   const bool recordToStdout = RecordGoesToStdout(o.recordFile);
   // What a run ended at once by a signal says.
-  SetWriteCancelNotice("gyrelle: " + CancelledText(o.output) + "\n");
+  PrepareCancelNotice(o.output);
   // An output that cannot be written is found now, not after the render:
   // a missing or closed folder cannot be written (exit 4); a target that is
   // no plain file we may write is refused as a bad command line (exit 2).

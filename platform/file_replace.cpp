@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -127,13 +128,19 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // "fifo:PATH" or "readonly:PATH" puts a pipe, or a write-protected file
 // holding "old", where PATH was, just before the file staged for PATH is
 // put in place, as another program could while the run worked.
-void SwapTargetForTest(const std::string& target) {
-  const char* spec = std::getenv("GYRELLE_TEST_SWAP_TARGET");
-  if (!spec) return;
-  const char* colon = std::strchr(spec, ':');
-  if (!colon) return;
-  const std::string kind(spec, size_t(colon - spec)), path(colon + 1);
-  if (BaseOfPath(path) != BaseOfPath(target) || !SameFolder(FolderOfPath(path), FolderOfPath(target))) return;
+// GYRELLE_TEST_SWAP_LANDING set the same way makes that swap later, just as
+// the file staged for GYRELLE_TEST_SWAP_WHEN goes in place with its set,
+// every target of the set checked already; its kind "stop" asks the run to
+// stop there, as a first Ctrl-C would.
+bool SameFile(const std::string& a, const std::string& b) {
+  return BaseOfPath(a) == BaseOfPath(b) && SameFolder(FolderOfPath(a), FolderOfPath(b));
+}
+
+void MakeSwap(const std::string& kind, const std::string& target) {
+  if (kind == "stop") {
+    TempRegistryNoteStop();
+    return;
+  }
   ::unlink(target.c_str());
   if (kind == "fifo") {
     ::mkfifo(target.c_str(), 0644);
@@ -145,6 +152,29 @@ void SwapTargetForTest(const std::string& target) {
       ::close(fd);
     }
   }
+}
+
+// The swap's kind and path, when `variable` asks for one.
+bool SwapForTest(const char* variable, std::string* kind, std::string* path) {
+  const char* spec = std::getenv(variable);
+  const char* colon = spec ? std::strchr(spec, ':') : nullptr;
+  if (!colon) return false;
+  *kind = std::string(spec, size_t(colon - spec));
+  *path = colon + 1;
+  return true;
+}
+
+void SwapTargetForTest(const std::string& target) {
+  std::string kind, path;
+  if (!SwapForTest("GYRELLE_TEST_SWAP_TARGET", &kind, &path) || !SameFile(path, target)) return;
+  MakeSwap(kind, target);
+}
+
+void SwapAsItLandsForTest(const std::string& landing) {
+  const char* when = std::getenv("GYRELLE_TEST_SWAP_WHEN");
+  std::string kind, path;
+  if (!when || !SameFile(when, landing) || !SwapForTest("GYRELLE_TEST_SWAP_LANDING", &kind, &path)) return;
+  MakeSwap(kind, ResolveWriteTarget(path));
 }
 
 // For tests of stops at that moment: GYRELLE_TEST_HOLD_BEFORE_PLACE set to
@@ -176,20 +206,19 @@ std::string ResolveWriteTarget(const std::string& path) {
   return current;
 }
 
-bool WriteTargetAllowed(const std::string& path, std::string* why) {
+namespace {
+
+// How the rule names a path: with the file its links lead to, unless that
+// is no name at all (/dev/stdout on a pipe leads to "pipe:[...]").
+std::string NamedTarget(const std::string& path) {
   const std::string target = ResolveWriteTarget(path);
   struct stat st {};
-  // A link is named with its target, unless that is no name at all
-  // (/dev/stdout on a pipe leads to "pipe:[...]").
-  const std::string named =
-      target == path || ::lstat(target.c_str(), &st) != 0 ? path : path + " (a link to " + target + ")";
-  // The system follows the links itself, so even such a one shows what it
-  // leads to.
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing there yet
-    *why = named + " cannot be examined (" + std::strerror(errno) + ")";
-    return false;
-  }
+  return target == path || ::lstat(target.c_str(), &st) != 0 ? path : path + " (a link to " + target + ")";
+}
+
+// The rule for what stands at `probe` (described by `st`, links followed),
+// in words that name it `named`.
+bool StatAllowed(const std::string& probe, const struct stat& st, const std::string& named, std::string* why) {
   if (S_ISDIR(st.st_mode)) {
     *why = named + " is a folder";
     return false;
@@ -199,11 +228,40 @@ bool WriteTargetAllowed(const std::string& path, std::string* why) {
            ", not a plain file; gyrelle writes only plain files and never replaces anything else";
     return false;
   }
-  if (!MayWrite(path, st)) {
+  if (!MayWrite(probe, st)) {
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", unsigned(st.st_mode & 07777));
     *why = named + " is write-protected (mode " + mode +
            "), so it is not replaced; make it writable (chmod u+w) or choose another name";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteTargetAllowed(const std::string& path, std::string* why) {
+  struct stat st {};
+  // The system follows the links itself, so even such a one shows what it
+  // leads to.
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;  // nothing there yet
+    *why = NamedTarget(path) + " cannot be examined (" + std::strerror(errno) + ")";
+    return false;
+  }
+  return StatAllowed(path, st, NamedTarget(path), why);
+}
+
+bool FolderTargetAllowed(const std::string& path, std::string* what) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    *what = S_ISREG(st.st_mode) ? "a file" : KindOfNonFile(st.st_mode);
+    return false;
+  }
+  // A link that leads nowhere takes the name a folder would be made under.
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    *what = "a link to nothing";
     return false;
   }
   return true;
@@ -251,8 +309,7 @@ int CheckPlaceable(const std::string& path) {
   // that appeared while the file was made is not replaced either.
   std::string why;
   if (WriteTargetAllowed(path, &why)) return 0;
-  std::lock_guard<std::mutex> lock(g_refusalLock);
-  g_lastRefusal = why;
+  NotePlaceRefusal(why);
   return kPlaceRefused;
 }
 
@@ -286,6 +343,166 @@ int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_
   return 0;
 }
 
+namespace {
+
+// How one file of a set went in place, so that it can be put back.
+enum class Placed { kNot, kNew, kExchanged, kMovedAside };
+
+struct Placing {
+  std::string target;  // links followed
+  std::string aside;   // where the old file waits, when it was moved aside
+  Placed how = Placed::kNot;
+  dev_t device = 0;  // the new file, to tell it from another one later
+  ino_t inode = 0;
+};
+
+// What an exchange or a move took from the target is judged by the rule as
+// the target itself was, in words that name the target.
+bool DisplacedAllowed(const std::string& displaced, const std::string& path, std::string* why) {
+  struct stat st {};
+  if (::stat(displaced.c_str(), &st) != 0) return true;  // a link to nothing
+  return StatAllowed(displaced, st, NamedTarget(path), why);
+}
+
+// For a file system without the exchanging rename: the old file is moved
+// aside first, judged, and the new one takes its name.
+int PlaceMovingAside(const std::string& temp, const std::string& path, Placing* p) {
+  struct stat st {};
+  if (::lstat(p->target.c_str(), &st) != 0) {
+    if (std::rename(temp.c_str(), p->target.c_str()) != 0) return errno;
+    p->how = Placed::kNew;
+    return 0;
+  }
+  // Hidden beside it and named after the temporary, so that a run killed
+  // here leaves what the next one clears away.
+  p->aside = temp + "-old";
+  if (std::rename(p->target.c_str(), p->aside.c_str()) != 0) return errno;
+  std::string why;
+  if (!DisplacedAllowed(p->aside, path, &why)) {
+    std::rename(p->aside.c_str(), p->target.c_str());
+    NotePlaceRefusal(why);
+    return kPlaceRefused;
+  }
+  if (std::rename(temp.c_str(), p->target.c_str()) != 0) {
+    const int e = errno;
+    std::rename(p->aside.c_str(), p->target.c_str());
+    return e;
+  }
+  p->how = Placed::kMovedAside;
+  return 0;
+}
+
+// The temporary takes the target's name in one step: over nothing, or in
+// exchange for what is there, which then waits under the temporary's name.
+// What was taken is judged by the rule: a target swapped by another program
+// since it was checked is given back at once.
+int PlaceMember(const std::string& temp, const std::string& path, Placing* p) {
+  struct stat mine {};
+  if (::lstat(temp.c_str(), &mine) != 0) return errno;
+  p->device = mine.st_dev;
+  p->inode = mine.st_ino;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_NOREPLACE) == 0) {
+    p->how = Placed::kNew;
+    return 0;
+  }
+  int e = errno;
+  if (e == EEXIST) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_EXCHANGE) == 0) {
+      p->how = Placed::kExchanged;
+      std::string why;
+      if (DisplacedAllowed(temp, path, &why)) return 0;
+      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_EXCHANGE) == 0)
+        p->how = Placed::kNot;
+      NotePlaceRefusal(why);
+      return kPlaceRefused;
+    }
+    e = errno;
+  }
+  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return PlaceMovingAside(temp, path, p);
+  return e;
+}
+
+// What stood at the target before stands there again.
+void PutBack(const std::string& temp, Placing* p) {
+  struct stat st {};
+  switch (p->how) {
+    case Placed::kNew:
+      // Only the file this set put there: not one another program put over it.
+      if (::lstat(p->target.c_str(), &st) == 0 && st.st_dev == p->device && st.st_ino == p->inode)
+        ::unlink(p->target.c_str());
+      break;
+    case Placed::kExchanged: std::rename(temp.c_str(), p->target.c_str()); break;
+    case Placed::kMovedAside: std::rename(p->aside.c_str(), p->target.c_str()); break;
+    case Placed::kNot: break;
+  }
+  p->how = Placed::kNot;
+}
+
+// The set is whole: the old file kept aside goes.
+void LetOldGo(const std::string& temp, const Placing& p) {
+  if (p.how == Placed::kExchanged) ::unlink(temp.c_str());
+  if (p.how == Placed::kMovedAside) ::unlink(p.aside.c_str());
+}
+
+}  // namespace
+
+int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed) {
+  *failed = -1;
+  std::vector<Placing> placing(size_t(count > 0 ? count : 0));
+  for (int32_t k = 0; k < count; ++k) placing[size_t(k)].target = ResolveWriteTarget(members[k].path);
+  // Each file whole on the disk, and every target taking one, before the
+  // first goes in place.
+  int e = 0;
+  for (int32_t k = 0; k < count && e == 0; ++k)
+    if ((e = FlushToDisk(members[k].temp)) != 0) *failed = k;
+  if (e == 0) HoldForTest();
+  for (int32_t k = 0; k < count && e == 0; ++k)
+    if ((e = CheckPlaceable(members[k].path)) == kPlaceRefused) *failed = k;
+  if (e == 0) {
+    // A stop signal waits until the set is whole or put back: its handler
+    // would take an old file kept aside for a temporary.
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+    pthread_sigmask(SIG_BLOCK, &stops, &previous);
+    TempRegistryBeginPlacing();
+    for (int32_t k = 0; k < count && e == 0; ++k) {
+      Placing& p = placing[size_t(k)];
+      SwapAsItLandsForTest(p.target);
+      // A stop asked for from another thread meanwhile.
+      if (TempRegistryStopping()) {
+        e = kPlaceStopped;
+        break;
+      }
+      // The target's mode may have changed since the temporary was made.
+      ::chmod(members[k].temp, ModeForTarget(p.target));
+      if ((e = PlaceMember(members[k].temp, members[k].path, &p)) != 0) *failed = k;
+    }
+    if (e == 0 && TempRegistryStopping()) e = kPlaceStopped;
+    for (int32_t k = count - 1; k >= 0; --k) {
+      if (e != 0) {
+        PutBack(members[k].temp, &placing[size_t(k)]);
+      } else {
+        LetOldGo(members[k].temp, placing[size_t(k)]);
+        TempRegistryRemove(members[k].slot);
+      }
+    }
+    TempRegistryEndPlacing();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+  if (e != 0) {
+    for (int32_t k = 0; k < count; ++k) DropTemporary(members[k].temp, members[k].slot);
+    return e;
+  }
+  std::vector<std::string> folders;
+  for (const Placing& p : placing) {
+    const std::string folder = FolderOfPath(p.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) FlushFolder(folder);
+  return 0;
+}
+
 int ReplaceFileWith(const std::string& path, const char* marker, const void* bytes, size_t length,
                     bool privateFile) {
   std::string temp;
@@ -315,6 +532,11 @@ int ReplaceFileWith(const std::string& path, const char* marker, const void* byt
 std::string LastPlaceRefusal() {
   std::lock_guard<std::mutex> lock(g_refusalLock);
   return g_lastRefusal;
+}
+
+void NotePlaceRefusal(const std::string& why) {
+  std::lock_guard<std::mutex> lock(g_refusalLock);
+  g_lastRefusal = why;
 }
 
 int RemoveDeadWritersTemporaries(const std::string& path, const char* marker) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/files.h"
@@ -63,6 +64,27 @@ void DropTemporary(const std::string& temp, int32_t slot);
 int ReplaceFileWith(const std::string& path, const char* marker, const void* bytes, size_t length,
                     bool privateFile = false);
 
+// One file of a set: its whole, closed temporary (from MakeTemporaryBeside,
+// with its slot) and the path it goes to.
+struct SetMember {
+  const char* temp;
+  const char* path;
+  int32_t slot;
+};
+// Puts a set of temporaries in place together, or none of them. Every one
+// is flushed to the disk and every target checked by the rule first; then
+// they go in place one after the other, each old file kept aside until the
+// set is whole. What stands at a target by its turn is judged again (a
+// pipe or a protected file another program swapped in meanwhile is left
+// where it was); a refused target, a failed rename or a stop puts back what
+// stood at every name before, old files with their bytes and mode, and
+// leaves nothing new. The stop signals wait on this thread while the files
+// go in place, and a handler that would remove the temporaries waits for
+// the set to be whole or put back. Every temporary is gone afterwards.
+// 0, kPlaceRefused, kPlaceStopped or the errno; `failed` is the member that
+// failed, or -1.
+int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed);
+
 // The last look before a rename, as PutTemporaryInPlace takes it: 0 when a
 // file may be put at `path` now, else kPlaceStopped or kPlaceRefused (the
 // words kept for LastPlaceRefusal).
@@ -70,6 +92,14 @@ int CheckPlaceable(const std::string& path);
 // Why the last refused target of this process was refused, in the words of
 // WriteTargetAllowed.
 std::string LastPlaceRefusal();
+// Keeps `why` as those words, for a target refused by a check of its own.
+void NotePlaceRefusal(const std::string& why);
+
+// The rule for a folder a run puts its files into (a page's pictures): what
+// `path` names (links followed) is nothing yet or a folder, never replaced
+// by one. False, and what stands there in words ("a file", "a pipe (FIFO)",
+// "a link to nothing"), when it is not.
+bool FolderTargetAllowed(const std::string& path, std::string* what);
 // Removes temporaries carrying `marker` beside `path`'s target whose writer
 // (by the process id in the name) is gone; answers how many.
 int RemoveDeadWritersTemporaries(const std::string& path, const char* marker);

@@ -1,5 +1,6 @@
 #include "platform/temp_registry.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,9 +14,14 @@ struct TempRegistry {
   std::atomic<int32_t> state[kTempRegistrySlots];
   char path[kTempRegistrySlots][kTempRegistryPathBytes];
   std::atomic<int32_t> stopping;
+  std::atomic<int32_t> placing;  // sets being put in place now
 };
 
 namespace {
+
+// A set's placing is a few renames once its files are whole; a thread
+// that never ends it (stopped in a debugger) is not waited for forever.
+constexpr int kMostPlacingWaitMs = 10000;
 
 // Zero-initialised storage: untouched slots cost no memory.
 TempRegistry g_own;
@@ -54,8 +60,14 @@ void TempRegistryNoteStop() { TempRegistryInUse()->stopping.store(1); }
 void TempRegistryClearStop() { TempRegistryInUse()->stopping.store(0); }
 bool TempRegistryStopping() { return TempRegistryInUse()->stopping.load() != 0; }
 
+void TempRegistryBeginPlacing() { TempRegistryInUse()->placing.fetch_add(1); }
+void TempRegistryEndPlacing() { TempRegistryInUse()->placing.fetch_sub(1); }
+
 void TempRegistryUnlinkAll() {
   TempRegistry* r = TempRegistryInUse();
+  // The placing thread sees the stop between two of its files and puts the
+  // set back; poll(2) is the wait a handler may make.
+  for (int waited = 0; r->placing.load() != 0 && waited < kMostPlacingWaitMs; ++waited) ::poll(nullptr, 0, 1);
   for (int32_t i = 0; i < kTempRegistrySlots; ++i)
     if (r->state[i].load() == kHeld) ::unlink(r->path[i]);
 }

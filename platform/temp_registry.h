@@ -32,8 +32,15 @@ bool TempRegistryStopping();
 // The stop is over (a test, or the next file of a batch).
 void TempRegistryClearStop();
 
-// From a signal handler: unlinks every registered temporary. Only
-// async-signal-safe calls.
+// A set of files is being put in place, its old files kept aside until it
+// is whole (the committing thread holds the stop signals meanwhile): a
+// handler that would empty the table waits until the set is whole or put
+// back, so that it never takes an old file for a temporary.
+void TempRegistryBeginPlacing();
+void TempRegistryEndPlacing();
+
+// From a signal handler: unlinks every registered temporary, once no set
+// is being put in place. Only async-signal-safe calls.
 void TempRegistryUnlinkAll();
 // How many slots are taken (for tests).
 int32_t TempRegistryCount();

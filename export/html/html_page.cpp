@@ -7,6 +7,7 @@
 #include "export/html/html_gifs.h"
 #include "export/html/html_text.h"
 #include "export/safe_output.h"
+#include "export/save_names.h"
 #include "frame/base/file_layer.h"
 #include "frame/base/file_refs.h"
 #include "frame/base/text_utils.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr char kCR[] = "\r";
 constexpr char kCellStart[] = "<td align=\"center\" valign=\"top\" width=\"20%\">";
 constexpr char kSpanningCell[] = "<td colspan=\"3\">";
-constexpr char kImageFolder[] = "web_images";
+constexpr const char* kImageFolder = kPagePicturesFolderName;
 constexpr int32_t kMaxColumns = 10;
 
 // The reference of a file in the folder by its Mac OS Roman name, made
@@ -194,6 +195,13 @@ void emit_empty_web_page_item(HTMLStatus* s) {
 }
 
 int32_t CheckWebImageTargets(const FSRef* page, const std::vector<std::string>& romanNames) {
+  // A file or a pipe where the pictures' folder goes is found now, in the
+  // words the command line uses, not once every picture is made.
+  if (const std::string why = PagePicturesRefusal(page->path); !why.empty()) {
+    NotePlaceRefusal(why);
+    PlatformNoteWriteFailure();
+    return kTargetRefused;
+  }
   FSRef parent{}, folder{};
   if (int32_t e = GetParentDirectory(page, &parent)) return e;
   const int n = std::snprintf(folder.path, sizeof folder.path, "%s/%s", parent.path, kImageFolder);

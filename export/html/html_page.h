@@ -30,10 +30,11 @@ void FlushTheStash(HTMLStatus* status);
 // when missing) with the shadow images and the thumbnails, and the page
 // last. 0, or the first failure; on a failure the page is not written.
 int32_t FinishAndCloseWebPage(HTMLStatus* status, const FSRef* page);
-// Before any image is made: every picture the page will put into web_images
-// (the shadow images and `romanNames`, Mac OS Roman names as the page
-// writes them) is nothing yet or a plain file that may be replaced, as the
-// page itself is. 0, or kTargetRefused naming the first that is not.
+// Before any image is made: web_images is a folder or nothing yet, and
+// every picture the page will put into it (the shadow images and
+// `romanNames`, Mac OS Roman names as the page writes them) is nothing yet
+// or a plain file that may be replaced, as the page itself is. 0, or
+// kTargetRefused naming the first that is not.
 int32_t CheckWebImageTargets(const FSRef* page, const std::vector<std::string>& romanNames);
 
 // The image element: web_images/<name in URL form><ext>.

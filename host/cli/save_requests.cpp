@@ -303,7 +303,8 @@ std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r) {
     return out;
   }
   if (!SaveOption(r, "plan").empty()) out.push_back({what + " plan", SaveOption(r, "plan")});
-  out.push_back({what, r.path});
+  const bool page = r.kind == "presets" || r.kind == "modes-gallery" || r.kind == "dots-gallery";
+  out.push_back({what, r.path, page});
   return out;
 }
 

@@ -27,7 +27,8 @@ std::string SaveOption(const SaveRequest& r, const char* name);
 // One line (or two) of --help for each kind.
 std::string SaveKindsUsageText();
 // Every file the request will write (a cube map's six faces, a model's
-// siblings, a brick plan), absolute.
+// siblings, a brick plan), absolute; a page is marked as one, its pictures
+// going into the folder beside it.
 std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r);
 
 // The sizes a request asks for, checked against the input before any work:

@@ -128,6 +128,110 @@ TEST(SafeOutput, ATargetThatBreaksTheRuleAtTheEndIsLeftAsItIs) {
   }
 }
 
+// A set goes in place whole or not at all, also when a target changes as
+// its files land one after the other: whichever target another program
+// swaps, at whichever file's turn, what stood at every name before stands
+// there again (an old file with its bytes and mode), no new file of the set
+// stays, and the words name the target swapped. A stop asked for as a file
+// lands ends the same way; unchanged, the set replaces the old file and
+// keeps its mode.
+TEST(SafeOutput, ASetChangedAsItsFilesLandIsPutBackWhole) {
+  const char* const names[] = {"m.jpg", "m.mtl", "m.obj"};  // in the order they go in place
+  const struct {
+    const char* swap;
+    const char* says;
+  } swaps[] = {{"fifo", "is a pipe (FIFO), not a plain file"},
+               {"readonly", "is write-protected (mode 0444)"},
+               {"stop", ""},
+               {"none", ""}};
+  for (const auto& s : swaps) {
+    for (int when = 0; when < 3; ++when) {
+      for (int swapped = when; swapped < 3; ++swapped) {
+        const std::string kind = s.swap;
+        if ((kind == "stop" || kind == "none") && swapped != when) continue;
+        SCOPED_TRACE(kind + " " + names[swapped] + " as " + names[when] + " lands");
+        ScratchFolder dir;
+        ScratchFolder::Write(dir.Path("m.mtl"), "old mtl");
+        ::chmod(dir.Path("m.mtl").c_str(), 0640);
+        if (kind != "none") {
+          ::setenv("GYRELLE_TEST_SWAP_LANDING", (kind + ":" + dir.Path(names[swapped])).c_str(), 1);
+          ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path(names[when]).c_str(), 1);
+        }
+        SafeOutput set[3] = {};
+        for (int k = 0; k < 3; ++k) {
+          const FSRef ref = ScratchFolder::Ref(dir.Path(names[k]));
+          ASSERT_EQ(StageExportFile(&set[k], &ref, "new", 3, FileKind_Model), 0);
+        }
+        const int32_t e = SafeOutputCommitAll(set, 3, 0);
+        ::unsetenv("GYRELLE_TEST_SWAP_LANDING");
+        ::unsetenv("GYRELLE_TEST_SWAP_WHEN");
+        TempRegistryClearStop();
+        struct stat st {};
+        if (kind == "none") {
+          EXPECT_EQ(e, 0);
+          EXPECT_EQ(dir.Names(), (std::vector<std::string>{"m.jpg", "m.mtl", "m.obj"}));
+          EXPECT_EQ(Read(dir.Path("m.mtl")), "new");
+          ASSERT_EQ(::stat(dir.Path("m.mtl").c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, 0640u);
+          continue;
+        }
+        std::vector<std::string> left = {"m.mtl"};
+        if (kind == "stop") {
+          EXPECT_EQ(e, kUserCancelled);
+        } else {
+          EXPECT_EQ(e, kTargetRefused);
+          EXPECT_NE(LastPlaceRefusal().find(dir.Path(names[swapped]) + " " + s.says), std::string::npos)
+              << LastPlaceRefusal();
+          if (swapped != 1) left.insert(swapped == 0 ? left.begin() : left.end(), names[swapped]);
+        }
+        EXPECT_EQ(dir.Names(), left) << "a file of the set or a temporary stayed";
+        if (kind == "stop" || swapped != 1) {
+          EXPECT_EQ(Read(dir.Path("m.mtl")), "old mtl");
+          ASSERT_EQ(::stat(dir.Path("m.mtl").c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, 0640u);
+        }
+      }
+    }
+  }
+}
+
+// The files of several saves held together (a brick sphere's plan and
+// model, each from its own chooser) appear once all are made, or none does:
+// a failure met on the way or a target refused at the end drops them all,
+// and names the file refused.
+TEST(SafeOutput, HeldFilesAppearTogetherOrNotAtAll) {
+  const struct {
+    const char* what;
+    int32_t failure;     // met before the files are put in place
+    bool modelRefused;   // a pipe where the model goes, found at the end
+    int32_t result;
+  } cases[] = {{"whole", 0, false, 0}, {"a failure", kDiskFull, false, kDiskFull},
+               {"a refused target", 0, true, kTargetRefused}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder dir;
+    const FSRef plan = ScratchFolder::Ref(dir.Path("p.psd")), model = ScratchFolder::Ref(dir.Path("b.ldr"));
+    SafeOutputHoldCommits(true);
+    EXPECT_EQ(CommitExportFile(&plan, std::string("plan"), FileKind_PSD), 0);
+    EXPECT_EQ(CommitExportFile(&model, std::string("model"), FileKind_LDraw), 0);
+    SafeOutputHoldCommits(false);
+    EXPECT_FALSE(std::ifstream(plan.path).good()) << "a held file went in place alone";
+    if (c.modelRefused) ::setenv("GYRELLE_TEST_SWAP_TARGET", (std::string("fifo:") + model.path).c_str(), 1);
+    FSRef failed{};
+    EXPECT_EQ(SafeOutputPlaceHeld(c.failure, &failed), c.result);
+    ::unsetenv("GYRELLE_TEST_SWAP_TARGET");
+    if (c.result == 0) {
+      EXPECT_EQ(dir.Names(), (std::vector<std::string>{"b.ldr", "p.psd"}));
+      EXPECT_EQ(Read(plan.path), "plan");
+    } else {
+      EXPECT_EQ(dir.Names(), c.modelRefused ? std::vector<std::string>{"b.ldr"} : std::vector<std::string>{});
+      if (c.modelRefused) {
+        EXPECT_STREQ(failed.path, model.path);
+      }
+    }
+  }
+}
+
 // Every temporary is in the table a signal handler empties for as long as
 // it exists; after a stop none is put in place.
 TEST(SafeOutput, EveryTemporaryIsKnownToTheSignalHandler) {

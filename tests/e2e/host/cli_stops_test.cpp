@@ -79,14 +79,16 @@ TEST_F(Stops, RepeatedSignalsLeaveNothingAndSayCancelledOnce) {
   const struct {
     const char* what;
     const char* args;
-    bool streams;  // long enough in its temporary to be met while writing
+    bool streams;      // long enough in its temporary to be met while writing
+    const char* save;  // the --save the line names, with its file's name
   } kinds[] = {
-      {"psd", "--set Foky=Fo07 --save psd=doc.psd,size=custom,width=8000,height=4000 big.png out.png", true},
-      {"faces", "--set Foky=Fq17 --save faces=f.psd,size=256 big.png out.png", true},
-      {"cube map", "--set Foky=Fo07 --save cubemap=c.psd,face=2048 big.png out.png", true},
-      {"polymap", "--set Foky=Fo07 --save polymap=m.tif,size=1000 big.png out.png", false},
-      {"obj", "--set Foky=Fo07 --save obj=m.obj,size=1000 big.png out.png", false},
-      {"the result", "--set Foky=Fo07 big.png out.tif", false},
+      {"psd", "--set Foky=Fo07 --save psd=doc.psd,size=custom,width=8000,height=4000 big.png out.png", true,
+       "psd=doc.psd"},
+      {"faces", "--set Foky=Fq17 --save faces=f.psd,size=256 big.png out.png", true, "faces=f.psd"},
+      {"cube map", "--set Foky=Fo07 --save cubemap=c.psd,face=2048 big.png out.png", true, "cubemap=c.psd"},
+      {"polymap", "--set Foky=Fo07 --save polymap=m.tif,size=1000 big.png out.png", false, "polymap=m.tif"},
+      {"obj", "--set Foky=Fo07 --save obj=m.obj,size=1000 big.png out.png", false, "obj=m.obj"},
+      {"the result", "--set Foky=Fo07 big.png out.tif", false, nullptr},
   };
   const struct {
     const char* signals;  // sent in this order, `gap` seconds apart
@@ -132,9 +134,61 @@ TEST_F(Stops, RepeatedSignalsLeaveNothingAndSayCancelledOnce) {
       size_t lines = 0;
       for (size_t at = err.find("cancelled"); at != std::string::npos; at = err.find("cancelled", at + 1)) ++lines;
       EXPECT_EQ(lines, 1u) << err;
+      // The line names the export it ended, and that nothing of it stays.
+      const std::string save = k.save ? std::string(k.save) : "";
+      const std::string output = k.save ? "out.png" : "out.tif";
+      const std::string said =
+          "gyrelle: cancelled; " + output + " was not written" +
+          (k.save ? "; --save " + save.substr(0, save.find('=') + 1) + (dir_ / save.substr(save.find('=') + 1)) +
+                        " was not written either, nothing of it stays"
+                  : "") +
+          "\n";
+      EXPECT_TRUE(Contains(err, said)) << err;
       EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png"})) << "a temporary or a partial file stayed";
       for (const std::string& n : Names(dir_))
         if (n != "plasma.png") std::remove((dir_ / n).c_str());
+    }
+  }
+}
+
+// The cancelled line names every --save the stop left unwritten, the one
+// it ended first, and not one whose files were all in place before it; the
+// same line when a second signal ends the run at once. The stop comes while
+// the cube map's faces wait whole to be put in place (held there by the
+// writers' test hook, so that the moment is met on any machine).
+TEST_F(Stops, TheCancelledLineNamesTheSavesItLeftUnwritten) {
+  const struct {
+    const char* args;
+    const char* said;  // with D for the folder
+  } cases[] = {
+      {"--set Foky=Fo07 --save settings=s.q2q --save cubemap=c.png,face=64 --save obj=m.obj,size=64 plasma.png "
+       "out.png",
+       "gyrelle: cancelled; out.png was not written; --save cubemap=D/c.png and --save obj=D/m.obj were not "
+       "written either, nothing of them stays\n"},
+      {"--save settings=s.q2q --save cubemap=c.png,face=64 plasma.png",
+       "gyrelle: cancelled; --save cubemap=D/c.png was not written, nothing of it stays\n"},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& signals : {std::vector<std::string>{"INT"}, {"TERM", "TERM"}}) {
+      SCOPED_TRACE(std::string(c.args) + ", " + std::to_string(signals.size()) + " SIG" + signals[0]);
+      std::string kills;
+      for (const std::string& sig : signals) kills += "kill -" + sig + " $pid; sleep 0.05; ";
+      const RunResult r = RunCommand(
+          "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=2 XDG_CONFIG_HOME=config " +
+              Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) + " " + c.args +
+              " 2>err.txt & pid=$!; for i in $(seq 6000); do "
+              "[ -n \"$(find . -maxdepth 1 -name '.c_*partial-*')\" ] && break; sleep 0.01; done; " +
+              kills + "wait $pid; echo $?)",
+          dir_);
+      const std::string err = ReadFile(dir_ / "err.txt");
+      EXPECT_EQ(std::atoi(r.out.c_str()), signals[0] == "INT" ? 130 : 143) << err;
+      std::string said = c.said;
+      for (size_t at = said.find("D/"); at != std::string::npos; at = said.find("D/", at))
+        said.replace(at, 1, dir_.path()), at += dir_.path().size();
+      EXPECT_EQ(err, said);
+      EXPECT_EQ(ReadFile(dir_ / "s.q2q").empty(), false) << "the settings written before the stop";
+      EXPECT_EQ(Names(dir_), std::vector<std::string>({"plasma.png", "s.q2q"})) << "a file of the set stayed";
+      std::remove((dir_ / "s.q2q").c_str());
     }
   }
 }

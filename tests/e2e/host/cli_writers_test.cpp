@@ -41,8 +41,13 @@ std::vector<std::string> Temporaries(const std::string& folder) {
 
 class Writers : public PluginOnPlasma {
  protected:
-  RunResult RunSwapping(const std::string& kind, const std::string& target, const std::string& args) {
-    return RunCommand("cd " + Quote(dir_.path()) + " && GYRELLE_TEST_SWAP_TARGET=" + kind + ":" + Quote(target) +
+  // With `when`, the swap is made just as the file for that path goes in
+  // place with its set.
+  RunResult RunSwapping(const std::string& kind, const std::string& target, const std::string& args,
+                        const std::string& when = "") {
+    return RunCommand("cd " + Quote(dir_.path()) + " && GYRELLE_TEST_SWAP_" + (when.empty() ? "TARGET" : "LANDING") +
+                          "=" + kind + ":" + Quote(target) +
+                          (when.empty() ? "" : " GYRELLE_TEST_SWAP_WHEN=" + Quote(when)) +
                           " XDG_CONFIG_HOME=config XDG_CACHE_HOME=" + Quote(dir_ / "cache") + " " + Quote(GYRELLE_EXE) + " -q --plugin " +
                           Quote(GYRELLE_PLUGIN) + " " + args,
                       dir_);
@@ -99,6 +104,123 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
       RunCommand("cd " + Quote(dir_.path()) + " && rm -rf " + Quote(c.swapped) + " web_images g.html", dir_);
     }
   }
+}
+
+// A set of files appears whole or not at all, also when a target changes as
+// the set's files land one after the other (the swap made at each file's
+// turn, after every target was checked) or, for the brick sphere's files
+// that come of several saves, at the last look of each: the run says which
+// and exits 4, a file that stood there before keeps its bytes and mode, and
+// no other file of the set stays.
+TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
+  ASSERT_EQ(system(("cp " + Quote(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v46.q2q") + " " +
+                    Quote(dir_ / "a.q2q")).c_str()),
+            0);
+  const struct {
+    const char* what;
+    const char* args;
+    std::vector<std::string> files;  // in the order they go in place
+    std::string before;              // the one that stands there already
+    bool ofSeveralSaves = false;
+  } sets[] = {
+      {"model", "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", {"m.jpg", "m.stl", "m.mtl", "m.obj"}, "m.mtl"},
+      {"cube map", "--save cubemap=c.png,face=32 plasma.png",
+       {"c_d.png", "c_u.png", "c_l.png", "c_b.png", "c_r.png", "c_f.png"}, "c_u.png"},
+      {"presets page", "--save presets=p.html plasma.png",
+       {"web_images/top.gif", "web_images/left.gif", "web_images/right.gif", "web_images/bottom.gif",
+        "web_images/a.jpg", "p.html"},
+       "p.html"},
+      {"brick model and plan", "--set Foky=Fo07 --save ldraw=b.ldr,layers=5,plan=p.psd plasma.png",
+       {"p.psd", "b.ldr"}, "b.ldr", true},
+      {"brick page and plan", "--set Foky=Fo07 --save brickstats=b.html,layers=5,plan=p.psd plasma.png",
+       {"p.psd", "b.html"}, "p.psd", true},
+  };
+  for (const auto& set : sets) {
+    // Each file's own target at its turn, and the last one's as the first
+    // lands; `when` past the end: at the swapped one's last look.
+    const size_t atItsCheck = set.files.size();
+    std::vector<std::pair<size_t, size_t>> moments;  // swapped, when
+    for (size_t k = 0; k < set.files.size(); ++k) moments.push_back({k, k});
+    moments.push_back({set.files.size() - 1, 0});
+    for (size_t k = 0; k < set.files.size() && set.ofSeveralSaves; ++k) moments.push_back({k, atItsCheck});
+    for (const auto& [swapped, when] : moments) {
+      const std::string swap = swapped % 2 == 0 ? "readonly" : "fifo";
+      SCOPED_TRACE(std::string(set.what) + ": " + set.files[swapped] + " swapped for " + swap +
+                   (when == atItsCheck ? " at its last look" : " as " + set.files[when] + " lands"));
+      WriteFile(dir_ / set.before, "old " + set.before);
+      chmod((dir_ / set.before).c_str(), 0640);
+      const std::string target = dir_ / set.files[swapped];
+      const RunResult r =
+          RunSwapping(swap, target, set.args, when == atItsCheck ? std::string() : dir_ / set.files[when]);
+      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_TRUE(Contains(r.err, target + (swap == "fifo" ? " is a pipe (FIFO), not a plain file"
+                                                           : " is write-protected (mode 0444), so it is not replaced")))
+          << r.err;
+      if (swap == "fifo") {
+        EXPECT_TRUE(IsFifo(target)) << "the pipe was replaced";
+      } else {
+        EXPECT_EQ(ReadFile(target), "old");
+      }
+      for (const std::string& file : set.files) {
+        if (file == set.files[swapped]) continue;
+        if (file == set.before) {
+          EXPECT_EQ(ReadFile(dir_ / file), "old " + file);
+          EXPECT_EQ(ModeOf(dir_ / file), 0640u);
+        } else {
+          EXPECT_FALSE(Exists(dir_ / file)) << file << " stayed of a set that was not written";
+        }
+      }
+      EXPECT_EQ(Temporaries(dir_.path()), std::vector<std::string>{});
+      EXPECT_EQ(Temporaries(dir_ / "web_images"), std::vector<std::string>{});
+      std::string files;
+      for (const std::string& file : set.files) files += " " + Quote(file);
+      RunCommand("cd " + Quote(dir_.path()) + " && rm -rf" + files + " web_images", dir_);
+    }
+  }
+}
+
+// A file or a pipe where a page's pictures go (web_images, beside the page)
+// stops the page before any work, as every other target does (exit 2),
+// naming it; the same words come from the dialog's page save, before any
+// picture is made.
+TEST_F(Writers, APageWhosePicturesFolderIsTakenIsRefusedBeforeAnyWork) {
+  const std::string folder = dir_ / "web_images";
+  const struct {
+    const char* what;
+    const char* make;  // what takes the folder's name
+    const char* kind;
+  } cases[] = {
+      {"a pipe (FIFO)", "mkfifo web_images", "modes-gallery"},
+      {"a file", "echo x > web_images", "presets"},
+      {"a link to nothing", "ln -s gone web_images", "dots-gallery"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RunCommand("cd " + Quote(dir_.path()) + " && " + c.make, dir_);
+    const RunResult r = RunAloud({"--save", std::string(c.kind) + "=" + (dir_ / "g.html"), in_, dir_ / "out.png"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(Contains(r.err, "gyrelle: --save " + std::string(c.kind) + "=" + (dir_ / "g.html") +
+                                    ": the page's pictures go into the folder " + folder + ", but " + c.what +
+                                    " has that name; it is never replaced: remove or rename it, or save the page "
+                                    "in another folder; nothing was written\n"))
+        << r.err;
+    EXPECT_FALSE(Contains(r.err, "reading")) << "the run went on to its work:\n" << r.err;
+    EXPECT_FALSE(Exists(dir_ / "g.html"));
+    EXPECT_FALSE(Exists(dir_ / "out.png"));
+    RunCommand("rm -f " + Quote(folder), dir_);
+  }
+  // The dialog's own page save, from a script: refused before its pictures
+  // are drawn, in the same words.
+  ASSERT_EQ(mkfifo(folder.c_str(), 0644), 0);
+  WriteFile(dir_ / "steps.txt", "window xparams\nchooser " + (dir_ / "g.html") + "\nclick 63\n");
+  const RunResult r = RunAloud({"--dialog-script", dir_ / "steps.txt", in_, dir_ / "out.png"});
+  EXPECT_NE(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(r.err, "cannot save \"" + (dir_ / "g.html") + "\": the page's pictures go into the folder " +
+                                  folder + ", but a pipe (FIFO) has that name; it is never replaced"))
+      << r.err;
+  EXPECT_FALSE(Contains(r.err, "exporting")) << "pictures were drawn first:\n" << r.err;
+  EXPECT_TRUE(IsFifo(folder));
+  EXPECT_FALSE(Exists(dir_ / "g.html"));
 }
 
 // The desktop's thumbnail of a saved document is a cache beside the work:

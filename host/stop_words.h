@@ -1,0 +1,21 @@
+// What a run stopped by a signal says: OUTPUT was not written, nor was any
+// --save whose files were not all in place by then, and nothing of such a
+// save stays (its files appear together or not at all). The line is made
+// ready ahead, since a second signal ends the run at once with it.
+#pragma once
+
+#include <string>
+
+namespace gyhost {
+
+// The line without "gyrelle: ": "cancelled; OUT was not written; --save
+// cubemap=C was not written either, nothing of it stays", for `output`
+// (empty: a run without OUTPUT) and the --save requests not in place yet.
+std::string CancelledText(const std::string& output);
+// From now on a second signal says CancelledText(output).
+void PrepareCancelNotice(const std::string& output);
+// A file the plug-in put in place: a --save all of whose files are in place
+// now is no longer named, in the line made ready too.
+void NoteFileInPlace(const char* path);
+
+}  // namespace gyhost
