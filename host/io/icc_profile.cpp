@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 namespace gyhost {
@@ -60,10 +61,12 @@ std::string TableFault(const std::vector<uint8_t>& profile, uint32_t claimed) {
   return {};
 }
 
-// What the colour library said last about the profile it reads.
+// What the colour library said last about the profile it reads, and
+// first: a failed transform ends with a word that says only that it failed.
 struct LibraryWord {
   uint32_t code = 0;
   std::string text;
+  std::string first;
 };
 
 void OnLibraryError(cmsContext context, cmsUInt32Number code, const char* text) {
@@ -71,6 +74,7 @@ void OnLibraryError(cmsContext context, cmsUInt32Number code, const char* text) 
   if (!word) return;
   word->code = code;
   word->text = text ? text : "";
+  if (word->first.empty()) word->first = word->text;
 }
 
 struct LibraryProfile {
@@ -82,6 +86,52 @@ struct LibraryProfile {
     if (context) cmsDeleteContext(context);
   }
 };
+
+// The tags a transform from a profile without tables reads: the colorants
+// and curves of RGB, the curve of grey; those it lacks, as their names
+// ("'rTRC', 'gTRC'"), empty when it lacks none or has tables.
+std::string MissingShaperTags(cmsHPROFILE profile) {
+  for (cmsTagSignature table : {cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag, cmsSigDToB0Tag, cmsSigDToB1Tag,
+                                cmsSigDToB2Tag}) {
+    if (cmsIsTag(profile, table)) return {};
+  }
+  static const cmsTagSignature rgb[] = {cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag,
+                                        cmsSigRedTRCTag,      cmsSigGreenTRCTag,      cmsSigBlueTRCTag};
+  static const cmsTagSignature grey[] = {cmsSigGrayTRCTag};
+  const bool isGrey = cmsGetColorSpace(profile) == cmsSigGrayData;
+  const cmsTagSignature* needed = isGrey ? grey : rgb;
+  std::string missing;
+  for (size_t i = 0; i < (isGrey ? std::size(grey) : std::size(rgb)); ++i) {
+    if (cmsIsTag(profile, needed[i])) continue;
+    missing += (missing.empty() ? "" : ", ") + SignatureName(uint32_t(needed[i]));
+  }
+  return missing;
+}
+
+// Whether the colour library builds a transform from the picture's
+// colours, under the profile's own rendering intent, to sRGB: what a reader
+// that manages colour does with it. A profile that opens and whose tags read
+// may still lack what a transform needs, or name an intent there is none
+// of; readers then fail on the picture or drop the profile.
+std::string TransformFault(LibraryProfile* lib) {
+  lib->word = LibraryWord{};
+  cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(lib->context);
+  if (!srgb) return {};
+  // Only whether the link is made counts: the transform is not optimised
+  // for use.
+  const cmsHTRANSFORM transform =
+      cmsCreateTransformTHR(lib->context, lib->profile, cmsFormatterForColorspaceOfProfile(lib->profile, 2, FALSE),
+                            srgb, TYPE_RGB_16, cmsGetHeaderRenderingIntent(lib->profile),
+                            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+  cmsCloseProfile(srgb);
+  if (transform) {
+    cmsDeleteTransform(transform);
+    return {};
+  }
+  const std::string missing = MissingShaperTags(lib->profile);
+  if (!missing.empty()) return "it lacks the tags a colour transform needs: " + missing;
+  return "no colour transform can be built from it" + (lib->word.first.empty() ? "" : " (" + lib->word.first + ")");
+}
 
 bool PictureClass(cmsProfileClassSignature c) {
   return c == cmsSigInputClass || c == cmsSigDisplayClass || c == cmsSigOutputClass || c == cmsSigColorSpaceClass;
@@ -141,7 +191,7 @@ std::string LibraryFault(const std::vector<uint8_t>& profile, uint32_t claimed, 
                                    : "it does not read") +
            ")";
   }
-  return {};
+  return TransformFault(&lib);
 }
 
 }  // namespace

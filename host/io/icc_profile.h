@@ -1,6 +1,7 @@
 // Whether the colour profile a file carries is one: a profile whose header
-// does not hold together would be copied into every output, where readers
-// warn about it or refuse it.
+// does not hold together, or that no colour transform can be built from,
+// would be copied into every output, where readers warn about it, refuse it
+// or fail on the picture.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,9 @@ namespace gyhost {
 // header and the tag count, a length field no longer than the bytes there,
 // the profile signature, a table of tags each inside the profile and listed
 // once, and what the colour library reads of it: a picture's class, an XYZ
-// or Lab connection space, the picture's colour space, and every tag it
-// knows whole.
+// or Lab connection space, the picture's colour space, every tag it knows
+// whole, and a transform it builds from the picture's colours, under the
+// profile's rendering intent, to sRGB.
 std::string ProfileFault(const std::vector<uint8_t>& profile, int32_t colorPlanes);
 
 }  // namespace gyhost

@@ -33,10 +33,16 @@ void OnTiffError(const char* module, const char* fmt, va_list args) {
   std::vsnprintf(g_tiffMessage, sizeof g_tiffMessage, fmt, args);
 }
 
-void OnTiffWarning(const char*, const char*, va_list) {}
+// Most warnings are about tags libtiff does not know or mends, and are not
+// the user's concern; those that say a piece's data are damaged fail its
+// read, and explain it.
+void OnTiffWarning(const char* module, const char* fmt, va_list args) {
+  if (KeepPieceDamage(module)) std::vsnprintf(g_tiffMessage, sizeof g_tiffMessage, fmt, args);
+}
 
 void InstallTiffHandlers() {
   g_tiffMessage[0] = 0;
+  TakePieceDamage();
   TIFFSetErrorHandler(OnTiffError);
   TIFFSetWarningHandler(OnTiffWarning);
 }
@@ -59,8 +65,9 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
     return false;
   }
   // Stopping at the first error: going on draws a damaged piece black and
-  // reports success.
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 1)) {
+  // reports success. Damage the decoder only warned of fails it too.
+  TakePieceDamage();
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 1) || TakePieceDamage()) {
     *error = "its pixels are damaged (" + TiffFailure("they do not decode") + ")";
     return false;
   }
@@ -269,8 +276,9 @@ bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, ui
     const uint32_t rows = std::min(rowsPerStrip, height - first);
     const tmsize_t want = lineBytes * tmsize_t(rows);
     uint8_t* into = direct ? PixelAddress(*image, 0, int32_t(first)) : buffers[size_t(t)].data();
-    if (TIFFReadEncodedStrip(h, s, into, want) < want) {
-      *e = TiffFailure("damaged TIFF file");
+    TakePieceDamage();
+    if (TIFFReadEncodedStrip(h, s, into, want) < want || TakePieceDamage()) {
+      *e = "its " + TiffPieceName(false, s, strips) + " is damaged (" + TiffFailure("it does not decode") + ")";
       return false;
     }
     if (!direct) StoreRows(into, first, rows, width, spp, size_t(lineBytes), image);
@@ -508,7 +516,8 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   std::error_code sizeFailed;
   const uintmax_t fileBytes = std::filesystem::file_size(path, sizeFailed);
   if (!sizeFailed) {
-    const std::string fault = TiffPiecesFault(tif.get(), uint64_t(fileBytes));
+    std::string fault = TiffPiecesFault(tif.get(), uint64_t(fileBytes));
+    if (fault.empty()) fault = TiffPaletteFault(tif.get(), uint64_t(fileBytes));
     if (!fault.empty()) {
       *error = fault + "; it is damaged";
       return false;
@@ -577,10 +586,12 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   const int32_t planes = PlaneCount(*image);
   const size_t bps = size_t(BytesPerSample(type));
   std::vector<uint8_t> line(size_t(TIFFScanlineSize(tif.get())));
+  TakePieceDamage();
   for (uint32_t y = 0; y < height; ++y) {
     uint8_t* out = PixelAddress(*image, 0, int32_t(y));
-    if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0) {
-      *error = TiffFailure("damaged TIFF file");
+    if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0 || TakePieceDamage()) {
+      *error = "its " + TiffPieceName(false, TIFFComputeStrip(tif.get(), y, 0), TIFFNumberOfStrips(tif.get())) +
+               " is damaged (" + TiffFailure("it does not decode") + ")";
       return false;
     }
     if (spp == uint16_t(planes)) {

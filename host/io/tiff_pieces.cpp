@@ -1,6 +1,7 @@
 #include "host/io/tiff_pieces.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -34,11 +35,117 @@ uint64_t MostGrowth(uint16_t compression) {
   }
 }
 
-std::string PieceName(bool tiled, uint32_t index, uint32_t count) {
-  return std::string(tiled ? "tile " : "strip ") + std::to_string(index + 1) + " of " + std::to_string(count);
+// Damage the JPEG decoders reported on this thread (see KeepPieceDamage).
+thread_local bool g_pieceDamaged = false;
+
+// An entry of a directory as the file stores it, before libtiff's reading
+// amends it.
+struct StoredEntry {
+  uint16_t tag = 0;
+  uint16_t type = 0;
+  uint64_t count = 0;
+  uint64_t value = 0;  // the first value where the entry holds it, else where the values lie
+};
+
+// The bytes of one value of each TIFF type; 0 for a type unknown here.
+uint32_t TypeBytes(uint16_t type) {
+  static const uint8_t sizes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+  return type < sizeof sizes ? sizes[type] : 0;
+}
+
+// Bytes at `at` of the file, through the handle's own procedures: libtiff
+// places the file before each read of its own.
+bool ReadStored(TIFF* tif, uint64_t at, uint8_t* out, size_t n) {
+  const thandle_t file = TIFFClientdata(tif);
+  return TIFFGetSeekProc(tif)(file, toff_t(at), SEEK_SET) == toff_t(at) &&
+         TIFFGetReadProc(tif)(file, out, tmsize_t(n)) == tmsize_t(n);
+}
+
+uint64_t StoredNumber(TIFF* tif, const uint8_t* p, size_t n) {
+  const bool bigEndian = TIFFIsBigEndian(tif) != 0;
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v |= uint64_t(p[bigEndian ? n - 1 - i : i]) << (8 * i);
+  return v;
+}
+
+// The entries of `tif`'s current directory as stored; empty when they do
+// not read.
+std::vector<StoredEntry> StoredDirectory(TIFF* tif) {
+  const bool big = TIFFIsBigTIFF(tif) != 0;
+  // A classic directory counts its entries in 2 bytes, a BigTIFF one in 8;
+  // an entry's count and value take 4 bytes each, or 8.
+  const size_t countBytes = big ? 8 : 2, fieldBytes = big ? 8 : 4, entryBytes = 4 + 2 * fieldBytes;
+  constexpr uint64_t kMostEntries = 65535;
+  const uint64_t at = TIFFCurrentDirOffset(tif);
+  uint8_t head[8];
+  if (!ReadStored(tif, at, head, countBytes)) return {};
+  const uint64_t count = StoredNumber(tif, head, countBytes);
+  if (count > kMostEntries) return {};
+  std::vector<uint8_t> table(size_t(count) * entryBytes);
+  if (!ReadStored(tif, at + countBytes, table.data(), table.size())) return {};
+  std::vector<StoredEntry> entries(static_cast<size_t>(count));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const uint8_t* p = table.data() + i * entryBytes;
+    StoredEntry& e = entries[i];
+    e.tag = uint16_t(StoredNumber(tif, p, 2));
+    e.type = uint16_t(StoredNumber(tif, p + 2, 2));
+    e.count = StoredNumber(tif, p + 4, fieldBytes);
+    const uint32_t unit = TypeBytes(e.type);
+    const bool inside = unit > 0 && e.count <= fieldBytes / unit;
+    e.value = StoredNumber(tif, p + 4 + fieldBytes, inside ? unit : fieldBytes);
+  }
+  return entries;
+}
+
+const StoredEntry* FindStored(const std::vector<StoredEntry>& entries, uint16_t tag) {
+  for (const StoredEntry& e : entries)
+    if (e.tag == tag) return &e;
+  return nullptr;
 }
 
 }  // namespace
+
+std::string TiffPieceName(bool tiled, uint32_t index, uint32_t count) {
+  return std::string(tiled ? "tile " : "strip ") + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+bool KeepPieceDamage(const char* module) {
+  // The modules libtiff gives the messages of the JPEG library, for the
+  // current JPEG codec and the old-style one.
+  if (!module || (std::strcmp(module, "JPEGLib") != 0 && std::strcmp(module, "LibJpeg") != 0)) return false;
+  g_pieceDamaged = true;
+  return true;
+}
+
+bool TakePieceDamage() {
+  const bool damaged = g_pieceDamaged;
+  g_pieceDamaged = false;
+  return damaged;
+}
+
+std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
+  uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return {};
+  // libtiff has taken a palette picture without its map for a grey or RGB
+  // one: only the stored directory still says what it is.
+  const std::vector<StoredEntry> entries = StoredDirectory(tif);
+  const StoredEntry* photometric = FindStored(entries, TIFFTAG_PHOTOMETRIC);
+  if (!photometric || photometric->count != 1 || photometric->value != PHOTOMETRIC_PALETTE) return {};
+  const StoredEntry* map = FindStored(entries, TIFFTAG_COLORMAP);
+  if (!map) return "it is a palette picture without a colour map";
+  uint16_t bits = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  const uint64_t needed = bits >= 1 && bits <= 16 ? uint64_t(3) << bits : 0;
+  if (needed == 0) return "its colour map does not read";
+  if (map->count != needed)
+    return "its colour map holds " + std::to_string(map->count) + (map->count == 1 ? " value" : " values") +
+           " where its " + std::to_string(bits) + "-bit palette needs " + std::to_string(needed);
+  const uint64_t bytes = map->count * TypeBytes(map->type);
+  if (bytes > (TIFFIsBigTIFF(tif) ? 8u : 4u) && (map->value > fileBytes || bytes > fileBytes - map->value))
+    return "its colour map lies past the end of the file (" + std::to_string(bytes) + " bytes at byte " +
+           std::to_string(map->value) + " of " + std::to_string(fileBytes) + ")";
+  return "its colour map does not read";
+}
 
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
   const bool tiled = TIFFIsTiled(tif) != 0;
@@ -58,7 +165,7 @@ std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
     if (bytes == 0) continue;
     const uint64_t offset = TIFFGetStrileOffset(tif, i);
     if (offset > fileBytes || bytes > fileBytes - offset)
-      return "its " + PieceName(tiled, i, count) + " lies past the end of the file (" + std::to_string(bytes) +
+      return "its " + TiffPieceName(tiled, i, count) + " lies past the end of the file (" + std::to_string(bytes) +
              " bytes at byte " + std::to_string(offset) + " of " + std::to_string(fileBytes) + ")";
     ++held;
     stored += bytes;
@@ -125,10 +232,11 @@ bool ReadTiffPieces(TIFF* tif, uint16_t samplesPerPixel, HostImage* image, std::
         // A tile decodes whole, past the picture's edge too; a strip to its
         // last row.
         const tmsize_t want = tiled ? pieceBytes : tmsize_t(lineBytes * rows);
+        TakePieceDamage();
         const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, index, buffer.data(), want)
                                    : TIFFReadEncodedStrip(tif, index, buffer.data(), want);
-        if (index >= count || got < want) {
-          *piece = PieceName(tiled, index, count);
+        if (index >= count || got < want || TakePieceDamage()) {
+          *piece = TiffPieceName(tiled, index, count);
           return false;
         }
         for (uint32_t r = 0; r < rows; ++r) {

@@ -2,7 +2,8 @@
 // the places its directory gives them can hold the picture its header
 // claims, checked before anything of that size is allocated, and reading
 // them one at a time where the file's layout asks for it (tiles, and
-// samples stored plane by plane), every damaged piece refusing the file.
+// samples stored plane by plane), every damaged piece refusing the file;
+// and whether a palette picture's colour map is there to read it with.
 #pragma once
 
 #include <tiffio.h>
@@ -21,10 +22,30 @@ namespace gyhost {
 // its pixels at the best ratio its compression reaches.
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes);
 
+// Why the palette picture `tif`'s current directory stores has no colour map
+// ("its colour map holds 48 values where its 8-bit palette needs 768");
+// empty when it is not a palette picture or its map reads. libtiff ignores a
+// map it cannot read and takes the picture for a grey one of its indices.
+std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes);
+
+// libtiff's JPEG decoders report coded data they cannot make sense of
+// ("Premature end of JPEG file", "Corrupt JPEG data: ...") as warnings and
+// go on, filling in what was lost: the picture comes out wrong while the
+// read succeeds. The warning handler hands every warning's module here;
+// true when it is such a report, kept on this thread as damage of the piece
+// being decoded.
+bool KeepPieceDamage(const char* module);
+// Whether damage was kept on this thread since the last call.
+bool TakePieceDamage();
+
+// A piece as the user is told of it: "strip 3 of 16", "tile 3 of 8".
+std::string TiffPieceName(bool tiled, uint32_t index, uint32_t count);
+
 // Reads a tiled file, or one whose samples are stored plane by plane, one
 // piece at a time into `image`, already sized; its planes are the file's
 // first samples of `samplesPerPixel`. False at the first piece that does
-// not decode whole, with *piece naming it ("tile 3 of 8").
+// not decode whole or whose data were reported damaged, with *piece naming
+// it ("tile 3 of 8").
 bool ReadTiffPieces(TIFF* tif, uint16_t samplesPerPixel, HostImage* image, std::string* piece);
 
 }  // namespace gyhost

@@ -32,8 +32,9 @@ inline long ResidentKiB() {
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Reads `path` in a child process and measures its peak memory.
-inline ChildRead ReadInChild(const std::string& path) {
+// Reads `path` in a child process, on `threads` threads where the file's
+// layout allows, and measures its peak memory.
+inline ChildRead ReadInChild(const std::string& path, int32_t threads = 1) {
   ChildRead r;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return r;
@@ -43,7 +44,7 @@ inline ChildRead ReadInChild(const std::string& path) {
     close(pipeEnds[0]);
     HostImage image;
     std::string error;
-    const bool ok = ReadImageFile(path, &image, &error, 1);
+    const bool ok = ReadImageFile(path, &image, &error, threads);
     if (write(pipeEnds[1], error.data(), error.size()) < 0) _exit(2);
     _exit(ok ? 0 : 1);
   }

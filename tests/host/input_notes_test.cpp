@@ -1,19 +1,27 @@
 // An input settled for a run: +infinity read as its plane's brightest finite
 // sample, NaN and -infinity left for the filter (which reads them as 0), a
-// damaged colour profile dropped; each said once, and only when there is
-// something to say.
+// damaged colour profile, or one no colour transform can be built from,
+// dropped; each said once, and only when there is something to say. A
+// result that keeps its profile converts in ImageMagick.
 #include "host/input_notes.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 
 #include <lcms2.h>
 
 #include "host/io/icc_profile.h"
+#include "host/io/image_io.h"
 
 namespace gyhost {
 namespace {
@@ -181,6 +189,74 @@ std::vector<uint8_t> GreyProfile() {
   return p;
 }
 
+// sRGB's profile without the tags `drop`, or with only those of `keep`.
+std::vector<uint8_t> RgbProfileWithout(std::initializer_list<cmsTagSignature> drop) {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  for (cmsTagSignature sig : drop) cmsWriteTag(profile, sig, nullptr);
+  return Saved(profile);
+}
+
+std::vector<uint8_t> RgbProfileWithOnly(cmsTagSignature keep) {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  std::vector<cmsTagSignature> drop;
+  for (cmsInt32Number i = 0; i < cmsGetTagCount(profile); ++i) {
+    const cmsTagSignature sig = cmsGetTagSignature(profile, cmsUInt32Number(i));
+    if (sig != keep) drop.push_back(sig);
+  }
+  for (cmsTagSignature sig : drop) cmsWriteTag(profile, sig, nullptr);
+  return Saved(profile);
+}
+
+std::vector<uint8_t> GreyProfileWithout(cmsTagSignature drop) {
+  cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), curve);
+  cmsFreeToneCurve(curve);
+  cmsWriteTag(profile, drop, nullptr);
+  return Saved(profile);
+}
+
+// A wide-gamut display's profile: P3 primaries, a D65 white, sRGB's curve.
+std::vector<uint8_t> DisplayP3Profile() {
+  const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
+  const cmsFloat64Number srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  std::vector<uint8_t> p = Saved(cmsCreateRGBProfile(&white, &primaries, curves));
+  cmsFreeToneCurve(curve);
+  return p;
+}
+
+// An RGB profile that is a table, not a matrix and curves: sRGB to Lab
+// sampled on a 9x9x9 grid. Empty when the library cannot save it.
+std::vector<uint8_t> TableProfile() {
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile(), lab = cmsCreateLab4Profile(nullptr);
+  cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_Lab_16, INTENT_PERCEPTUAL, 0);
+  cmsCloseProfile(srgb);
+  cmsCloseProfile(lab);
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 4.3);
+  cmsSetDeviceClass(profile, cmsSigDisplayClass);
+  cmsSetColorSpace(profile, cmsSigRgbData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsPipeline* table = cmsPipelineAlloc(nullptr, 3, 3);
+  cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 9, 3, 3, nullptr);
+  const auto sample = [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+    cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), in, out, 1);
+    return 1;
+  };
+  cmsStageSampleCLut16bit(grid, sample, toLab, 0);
+  // The grid between curves, as the table's type stores it.
+  cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsPipelineInsertStage(table, cmsAT_END, grid);
+  cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr));
+  cmsWriteTag(profile, cmsSigAToB0Tag, table);
+  cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+  cmsPipelineFree(table);
+  cmsDeleteTransform(toLab);
+  return Saved(profile);
+}
+
 uint32_t Get32(const std::vector<uint8_t>& p, size_t at) {
   return uint32_t(p[at]) << 24 | uint32_t(p[at + 1]) << 16 | uint32_t(p[at + 2]) << 8 | uint32_t(p[at + 3]);
 }
@@ -213,8 +289,10 @@ TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
   for (uint8_t& b : noise) b = uint8_t(random());
   std::vector<uint8_t> unsigned_ = Profile(600, 600, 2);
   std::memcpy(unsigned_.data() + 36, "ACSP", 4);
-  const std::vector<uint8_t> rgb = RgbProfile(), grey = GreyProfile();
+  const std::vector<uint8_t> rgb = RgbProfile(), grey = GreyProfile(), p3 = DisplayP3Profile(), table = TableProfile();
   ASSERT_GT(rgb.size(), 300u);
+  ASSERT_GT(p3.size(), 300u);
+  ASSERT_GT(table.size(), 1000u);
   std::vector<uint8_t> padded = rgb;
   padded.resize(rgb.size() + 100, 0);
   const size_t red = TagEntry(rgb, "rTRC"), white = TagEntry(rgb, "wtpt");
@@ -256,6 +334,25 @@ TEST(InputNotes, ADamagedColourProfileIsDroppedWithANote) {
       {"CMYK on RGB", With(rgb, 16, "CMYK"), 3, "its colour space is CMYK, but the picture is RGB"},
       {"grey on RGB", grey, 3, "its colour space is grey, but the picture is RGB"},
       {"RGB on grey", rgb, 1, "its colour space is RGB, but the picture is grey"},
+      // What a colour transform to sRGB needs.
+      {"a wide-gamut display's profile", p3, 3, ""},
+      {"a table profile", table, 3, ""},
+      {"no white point", RgbProfileWithout({cmsSigMediaWhitePointTag}), 3, ""},
+      {"no description", RgbProfileWithout({cmsSigProfileDescriptionTag}), 3, ""},
+      {"no curves", RgbProfileWithout({cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}), 3,
+       "it lacks the tags a colour transform needs: 'rTRC', 'gTRC', 'bTRC'"},
+      {"no green curve", RgbProfileWithout({cmsSigGreenTRCTag}), 3,
+       "it lacks the tags a colour transform needs: 'gTRC'"},
+      {"no colorants", RgbProfileWithout({cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}), 3,
+       "it lacks the tags a colour transform needs: 'rXYZ', 'gXYZ', 'bXYZ'"},
+      {"a copyright alone", RgbProfileWithOnly(cmsSigCopyrightTag), 3,
+       "it lacks the tags a colour transform needs: 'rXYZ', 'gXYZ', 'bXYZ', 'rTRC', 'gTRC', 'bTRC'"},
+      {"grey without its curve", GreyProfileWithout(cmsSigGrayTRCTag), 1,
+       "it lacks the tags a colour transform needs: 'kTRC'"},
+      {"an unknown rendering intent", With(rgb, 64, 0x12345678u), 3,
+       "no colour transform can be built from it (Unsupported intent '305419896')"},
+      {"the intent after the last", With(rgb, 64, 4u), 3, "no colour transform can be built from it"},
+      {"a table profile on grey", table, 1, "its colour space is RGB, but the picture is grey"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -288,6 +385,76 @@ TEST(InputNotes, SettlingGivesOneNoteForEachThingSaid) {
   EXPECT_NE(notes[1].find("colour profile is damaged"), std::string::npos);
   EXPECT_EQ(At(image, 1, 1, 0), 7.5f);
   EXPECT_TRUE(SettleInput(&image).size() == 1u) << "the NaN stays for the filter and is said again";
+}
+
+// What `command` writes to stdout and stderr; its exit status in *status.
+std::string Output(const std::string& command, int* status) {
+  std::string out;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) {
+    *status = -1;
+    return out;
+  }
+  char chunk[4096];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  *status = pclose(pipe);
+  return out;
+}
+
+// Every result the host writes from an input with a profile either carries
+// the profile byte for byte, and then ImageMagick converts it to sRGB, or
+// carries none after a note: a profile that lacks what a transform needs
+// made ImageMagick fail on the result.
+TEST(InputNotes, AResultKeepsOnlyAProfileImageMagickConverts) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  char pattern[] = "/tmp/gyrelle-profiles-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::vector<uint8_t> srgb = RgbProfile();
+  std::ofstream(dir + "/srgb.icc", std::ios::binary)
+      .write(reinterpret_cast<const char*>(srgb.data()), std::streamsize(srgb.size()));
+  const struct {
+    const char* what;
+    std::vector<uint8_t> profile;
+    int32_t planes;
+    bool kept;
+  } cases[] = {
+      {"sRGB", srgb, 3, true},
+      {"a wide-gamut display's", DisplayP3Profile(), 3, true},
+      {"a table", TableProfile(), 3, true},
+      {"grey", GreyProfile(), 1, true},
+      {"without a white point", RgbProfileWithout({cmsSigMediaWhitePointTag}), 3, true},
+      {"without a description", RgbProfileWithout({cmsSigProfileDescriptionTag}), 3, true},
+      {"without curves", RgbProfileWithout({cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag}), 3, false},
+      {"without colorants", RgbProfileWithout({cmsSigRedColorantTag, cmsSigGreenColorantTag, cmsSigBlueColorantTag}),
+       3, false},
+      {"a copyright alone", RgbProfileWithOnly(cmsSigCopyrightTag), 3, false},
+      {"grey without its curve", GreyProfileWithout(cmsSigGrayTRCTag), 1, false},
+  };
+  for (const auto& c : cases) {
+    for (const char* format : {"png", "jpg", "tif"}) {
+      SCOPED_TRACE(std::string(c.what) + " profile in a ." + format + " result");
+      ASSERT_FALSE(c.profile.empty());
+      HostImage image;
+      ASSERT_TRUE(ResizeHostImage(&image, 16, 8, c.planes, false, SampleType::U8));
+      for (size_t i = 0; i < image.data.size(); ++i) image.data[i] = uint8_t(i * 7);
+      image.meta.icc = c.profile;
+      const std::vector<std::string> notes = SettleInput(&image);
+      EXPECT_EQ(notes.empty(), c.kept) << (notes.empty() ? "" : notes[0]);
+      const std::string path = dir + "/result." + format;
+      std::string error;
+      ASSERT_TRUE(WriteImageFile(path, FormatFromExtension(path), image, &error)) << error;
+      HostImage back;
+      ASSERT_TRUE(ReadImageFile(path, &back, &error)) << error;
+      EXPECT_EQ(back.meta.icc, c.kept ? c.profile : std::vector<uint8_t>{});
+      int status = 0;
+      const std::string said = Output("convert '" + path + "' -profile '" + dir + "/srgb.icc' null:", &status);
+      EXPECT_EQ(said.find("unable to create color transform"), std::string::npos) << said;
+      EXPECT_EQ(status, 0) << said;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // TIFFs stored in tiles, or with each sample in a plane of its own, read as
 // their pixels; and tiled ones whose tiles are damaged, lie past the end of
 // the file or are missing for the size the header claims are refused, in a
-// child whose peak memory stays small.
+// child whose peak memory stays small, as are JPEG-coded pieces whose data
+// run out and palette files whose colour map does not read.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -35,13 +38,21 @@ struct Layout {
   uint16_t compression;
   uint16_t bits;
   bool palette;
+  bool ycbcr = false;      // JPEG-coded as YCbCr, handed over as RGB
+  bool noMap = false;      // a palette file without its colour map
+  const char* mode = "w";  // libtiff's: "wb" big-endian, "w8" BigTIFF
 };
 
 constexpr int32_t kWidth = 200, kHeight = 100;  // edge tiles and strips cut short
 
 // Sample c of pixel (x, y) as written, at most 255 or 65535; a palette
-// file's index in c 0.
+// file's index in c 0. JPEG's are smooth ramps up and down, which it codes
+// closely.
 uint32_t Sample(const Layout& l, uint32_t x, uint32_t y, uint32_t c) {
+  if (l.compression == COMPRESSION_JPEG) {
+    const uint32_t t = (x + 2 * y + c * 90) % 512;
+    return t < 256 ? t : 511 - t;
+  }
   const uint32_t v = (x * 7 + y * 13 + c * 50) % 256;
   return l.bits == 16 ? v * 257 + (x & 1) : v;
 }
@@ -51,18 +62,20 @@ uint32_t PaletteEntry(uint32_t index, uint32_t c) { return (index * (c + 1) * 37
 // Writes `l` a piece at a time with libtiff: tiles of 64x64 or strips of 16
 // rows, each piece holding every sample or one sample plane.
 bool WriteLayout(const std::string& path, const Layout& l) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
+  TIFF* tif = TIFFOpen(path.c_str(), l.mode);
   if (!tif) return false;
   const uint16_t spp = l.palette ? 1 : 3;
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(kWidth));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(kHeight));
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp);
   TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, l.bits);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(l.palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_RGB));
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
+               uint16_t(l.palette ? PHOTOMETRIC_PALETTE : l.ycbcr ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB));
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.planar);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+  if (l.ycbcr) TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
   std::vector<uint16_t> map[3];
-  if (l.palette) {
+  if (l.palette && !l.noMap) {
     for (uint32_t c = 0; c < 3; ++c)
       for (uint32_t i = 0; i < 256; ++i) map[c].push_back(uint16_t(PaletteEntry(i, c) * 257));
     TIFFSetField(tif, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
@@ -168,19 +181,26 @@ void PutLE(std::vector<uint8_t>* b, size_t at, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) (*b)[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
+// Where the entry of `tag` in the first directory of a little-endian file
+// starts; 0 when it is not there.
+size_t TagEntry(const std::vector<uint8_t>& b, uint16_t tag) {
+  const size_t ifd = LE(b, 4, 4);
+  for (uint32_t i = 0; i < LE(b, ifd, 2); ++i) {
+    const size_t entry = ifd + 2 + 12 * size_t(i);
+    if (LE(b, entry, 2) == tag) return entry;
+  }
+  return 0;
+}
+
 // Where the values of `tag` in the first directory of a little-endian
 // file start, their size each and how many there are; 0 when it is not
 // there.
 size_t TagValues(const std::vector<uint8_t>& b, uint16_t tag, int* size, uint32_t* count = nullptr) {
-  const size_t ifd = LE(b, 4, 4);
-  for (uint32_t i = 0; i < LE(b, ifd, 2); ++i) {
-    const size_t entry = ifd + 2 + 12 * size_t(i);
-    if (LE(b, entry, 2) != tag) continue;
-    *size = LE(b, entry + 2, 2) == TIFF_SHORT ? 2 : 4;
-    if (count) *count = LE(b, entry + 4, 4);
-    return LE(b, entry + 4, 4) * uint32_t(*size) <= 4 ? entry + 8 : LE(b, entry + 8, 4);
-  }
-  return 0;
+  const size_t entry = TagEntry(b, tag);
+  if (entry == 0) return 0;
+  *size = LE(b, entry + 2, 2) == TIFF_SHORT ? 2 : 4;
+  if (count) *count = LE(b, entry + 4, 4);
+  return LE(b, entry + 4, 4) * uint32_t(*size) <= 4 ? entry + 8 : LE(b, entry + 8, 4);
 }
 
 // `file` with every other tile (the 2nd, the 4th, ...) changed by `change`
@@ -244,6 +264,123 @@ TEST(TiffPieces, DamagedOrMissingTilesAreRefusedCheaply) {
     EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
     EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
     ExpectSmallPeak(r);
+  }
+}
+
+// The JPEG-coded layouts: samples handed to the coder as RGB, coded as RGB
+// or as subsampled YCbCr.
+const Layout kJpegStrips = {"JPEG strips", false, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 8, false};
+const Layout kJpegTiles = {"JPEG tiles", true, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 8, false};
+const Layout kYcbcrStrips = {"YCbCr JPEG strips", false, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 8, false, true};
+const Layout kYcbcrTiles = {"YCbCr JPEG tiles", true, PLANARCONFIG_CONTIG, COMPRESSION_JPEG, 8, false, true};
+
+TEST(TiffPieces, JpegCodedFilesReadCloseToTheirPixels) {
+  for (const Layout& l : {kJpegStrips, kJpegTiles, kYcbcrStrips, kYcbcrTiles}) {
+    const std::string path = Scratch("jpeg.tif");
+    ASSERT_TRUE(WriteLayout(path, l));
+    for (int32_t threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << l.what << " on " << threads << " threads");
+      HostImage image;
+      std::string error;
+      ASSERT_TRUE(ReadImageFile(path, &image, &error, threads)) << error;
+      ASSERT_EQ(image.width, kWidth);
+      ASSERT_EQ(image.height, kHeight);
+      ASSERT_EQ(image.colorPlanes, 3);
+      std::vector<uint16_t> row(size_t(kWidth) * size_t(PlaneCount(image)));
+      double off = 0;
+      for (int32_t y = 0; y < kHeight; ++y) {
+        RowToFile16(image, y, row.data());
+        for (int32_t x = 0; x < kWidth; ++x)
+          for (uint32_t c = 0; c < 3; ++c)
+            off += std::abs(double(row[size_t(x) * size_t(PlaneCount(image)) + c]) / 257.0 -
+                            double(Sample(l, uint32_t(x), uint32_t(y), c)));
+      }
+      EXPECT_LT(off / (kWidth * kHeight * 3), 3.0) << "the samples differ from those coded far more than JPEG's loss";
+    }
+  }
+}
+
+// `file` with 90 % of every strip's or tile's bytes zeroed, all but its
+// JPEG headers: its coded data run out early, as where a piece was wiped.
+std::vector<uint8_t> WipedPieces(std::vector<uint8_t> file, bool tiled) {
+  int offsetSize = 4, countSize = 4;
+  uint32_t pieces = 0;
+  const size_t offsets = TagValues(file, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsetSize, &pieces);
+  const size_t counts = TagValues(file, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &countSize);
+  EXPECT_NE(offsets, 0u);
+  EXPECT_NE(counts, 0u);
+  for (uint32_t i = 0; offsets && counts && i < pieces; ++i) {
+    const size_t at = LE(file, offsets + size_t(offsetSize) * i, offsetSize);
+    const size_t bytes = LE(file, counts + size_t(countSize) * i, countSize);
+    // The coded data start after the start-of-scan segment.
+    size_t data = 0;
+    for (size_t k = at; k + 3 < at + bytes && data == 0; ++k)
+      if (file[k] == 0xff && file[k + 1] == 0xda) data = k + 2 - at + (size_t(file[k + 2]) << 8 | file[k + 3]);
+    EXPECT_NE(data, 0u) << "no scan in piece " << i;
+    const size_t kept = std::max(data, bytes / 10);
+    std::fill(file.begin() + ptrdiff_t(at + std::min(kept, bytes)), file.begin() + ptrdiff_t(at + bytes), uint8_t(0));
+  }
+  return file;
+}
+
+// `file` with the count (4 bytes into its entry) or the place (8 bytes in)
+// of its colour map set to `value`.
+std::vector<uint8_t> ColourMapEntry(std::vector<uint8_t> file, size_t field, uint32_t value) {
+  const size_t entry = TagEntry(file, TIFFTAG_COLORMAP);
+  EXPECT_NE(entry, 0u);
+  if (entry) PutLE(&file, entry + field, value, 4);
+  return file;
+}
+
+TEST(TiffPieces, DamagedJpegDataAndUnreadableColourMapsAreRefusedCheaply) {
+  const auto made = [](const Layout& l) {
+    EXPECT_TRUE(WriteLayout(Scratch("made.tif"), l)) << l.what;
+    return Bytes(Scratch("made.tif"));
+  };
+  const Layout paletteStrips = {"palette strips", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true};
+  const Layout paletteTiles = {"palette tiles", true, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 8, true};
+  const std::vector<uint8_t> strips = made(paletteStrips), tiles = made(paletteTiles);
+  const uint32_t far = uint32_t(strips.size()) + 1000;
+  const char* const jpeg = "(Premature end of JPEG file)";
+  const char* const mapTooShort = "its colour map holds 48 values where its 8-bit palette needs 768; it is damaged";
+  const char* const oneValue = "its colour map holds 1 value where its 8-bit palette needs 768; it is damaged";
+  const char* const noMap = "it is a palette picture without a colour map; it is damaged";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* says;
+    const char* why;
+  } cases[] = {
+      {"wiped JPEG strips", WipedPieces(made(kJpegStrips), false), "its strip ", jpeg},
+      {"wiped JPEG tiles", WipedPieces(made(kJpegTiles), true), "its tile 1 of 8 is damaged", jpeg},
+      {"wiped YCbCr JPEG strips", WipedPieces(made(kYcbcrStrips), false), "its pixels are damaged", jpeg},
+      {"wiped YCbCr JPEG tiles", WipedPieces(made(kYcbcrTiles), true), "its pixels are damaged", jpeg},
+      {"a colour map of 48 values in strips", ColourMapEntry(strips, 4, 48), mapTooShort, ""},
+      {"a colour map of 48 values in tiles", ColourMapEntry(tiles, 4, 48), mapTooShort, ""},
+      {"a colour map of 1 value", ColourMapEntry(strips, 4, 1), oneValue, ""},
+      {"a colour map past the end in strips", ColourMapEntry(strips, 8, far),
+       "its colour map lies past the end of the file (1536 bytes at byte", ""},
+      {"a colour map past the end in tiles", ColourMapEntry(tiles, 8, far),
+       "its colour map lies past the end of the file (1536 bytes at byte", ""},
+      {"no colour map", made({"no map", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, true}), noMap,
+       ""},
+      {"no colour map, big-endian",
+       made({"no map", true, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, true, "wb"}), noMap, ""},
+      {"no colour map, BigTIFF",
+       made({"no map", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, true, "w8"}), noMap, ""},
+  };
+  for (const auto& c : cases) {
+    for (int32_t threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << c.what << " on " << threads << " threads");
+      const std::string path = Scratch("damaged.tif");
+      PutBytes(path, c.bytes);
+      const ChildRead r = ReadInChild(path, threads);
+      EXPECT_FALSE(r.read);
+      EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find(c.why), std::string::npos) << r.error;
+      EXPECT_NE(r.error.find("damaged"), std::string::npos) << r.error;
+      ExpectSmallPeak(r);
+    }
   }
 }
 

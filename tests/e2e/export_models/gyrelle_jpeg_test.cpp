@@ -18,10 +18,13 @@ void Put32(std::string* s, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) s->push_back(char(uint8_t(v >> shift)));
 }
 
-// A display profile of RGB data with one private tag of `extra` bytes: just
-// enough structure for a metadata writer to accept it.
+// A display profile of RGB data as a colour transform reads it (colorants
+// and a gamma curve the three curve tags share) with one private tag of
+// `extra` bytes: a profile without them is left out of the results.
 std::string Profile(uint32_t extra) {
-  const uint32_t size = 128 + 4 + 12 + extra;
+  const uint32_t tags = 7, data = 128 + 4 + 12 * tags;
+  const uint32_t curve = data + 3 * 20, own = curve + 16;
+  const uint32_t size = own + extra;
   std::string p;
   Put32(&p, size);
   p += "none";
@@ -33,10 +36,32 @@ std::string Profile(uint32_t extra) {
   for (uint32_t v : {0xF6D6u, 0x10000u, 0xD32Du}) Put32(&p, v);  // D50
   p += "none";
   p += std::string(44, '\0');
-  Put32(&p, 1);
+  Put32(&p, tags);
+  const char* colorants[] = {"rXYZ", "gXYZ", "bXYZ"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    p += colorants[i];
+    Put32(&p, data + 20 * i);
+    Put32(&p, 20);
+  }
+  for (const char* sig : {"rTRC", "gTRC", "bTRC"}) {
+    p += sig;
+    Put32(&p, curve);
+    Put32(&p, 14);
+  }
   p += "zzzz";
-  Put32(&p, 128 + 4 + 12);
+  Put32(&p, own);
   Put32(&p, extra);
+  // sRGB's colorants as seen under D50.
+  const uint32_t xyz[3][3] = {{0x6FA2, 0x38F5, 0x0390}, {0x6299, 0xB785, 0x18DA}, {0x24A0, 0x0F84, 0xB6CF}};
+  for (const auto& c : xyz) {
+    p += "XYZ ";
+    Put32(&p, 0);
+    for (uint32_t v : c) Put32(&p, v);
+  }
+  p += "curv";
+  Put32(&p, 0);
+  Put32(&p, 1);
+  p += std::string("\x02\x33\0\0", 4);  // gamma 2.2, padded to 4 bytes
   for (uint32_t i = 0; i < extra; ++i) p.push_back(char(uint8_t(i * 31 + 7)));
   return p;
 }
