@@ -52,7 +52,8 @@ class ScreenshotTargets : public testing::Test {
   // wait for a reader for ever).
   int Run(const std::string& target) {
     std::ofstream(dir_ + "/steps.txt") << "window xparams\nscreenshot " << target << "\nclick 2\n";
-    return Shell("cd '" + dir_ + "' && env -u DISPLAY HOME='" + dir_ + "/home' timeout -k 5 60 '" + GYRELLE_EXE +
+    return Shell("cd '" + dir_ + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir_ +
+                 "/home' timeout -k 5 60 '" + GYRELLE_EXE +
                  "' -q --dialog-script steps.txt in.png out.png 2>err.txt");
   }
   std::string dir_;

@@ -29,7 +29,8 @@ failed=0
 said=0
 for try in $(seq "$tries"); do
   if [ $((try % 2)) -eq 1 ]; then sig=INT; want=130; else sig=TERM; want=143; fi
-  HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" "$gyrelle" --dialog \
+  env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+    "$gyrelle" --dialog \
     "$root/resources/default_panorama.png" "$work/run/out.png" 2>"$work/err.txt" &
   pid=$!
   up=0
