@@ -22,8 +22,7 @@ if [ -n "${WITH_WM:-}" ] && command -v openbox >/dev/null; then
   wmpid=$!
 fi
 # A stopped run is checked for leaks as any other; only what the system's
-# libraries keep until exit is let pass.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# libraries keep until exit is let pass (the sanitized program knows which).
 export SDL_FRAMEBUFFER_ACCELERATION=0
 failed=0
 said=0
