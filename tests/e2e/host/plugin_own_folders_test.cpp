@@ -9,9 +9,9 @@
 namespace gyhost_e2e {
 namespace {
 
-class OwnFolders : public PluginOnPlasma {};
+class UserFolders : public PluginOnPlasma {};
 
-TEST_F(OwnFolders, RunsLeaveTheUsersFoldersAsTheyWere) {
+TEST_F(UserFolders, RunsLeaveTheUsersFoldersAsTheyWere) {
   StandInUserFolders user;
   ASSERT_TRUE(user.Made());
   const std::string ok = dir_ / "ok.txt";
