@@ -19,13 +19,20 @@ extern char** environ;
 
 namespace {
 
-// The test's environment with `adds` put over it.
+// The test's environment with `adds` put over it. A child given a home of
+// its own keeps its configuration and cache there too: the test's XDG
+// folders are not passed on.
 std::vector<std::string> Environment(const std::vector<std::string>& adds) {
   std::vector<std::string> env;
+  bool ownHome = false;
+  for (const std::string& a : adds) ownHome = ownHome || a.rfind("HOME=", 0) == 0;
   for (char** e = environ; *e; ++e) {
     const std::string line = *e;
+    const std::string name = line.substr(0, line.find('=') + 1);
     bool replaced = false;
-    for (const std::string& a : adds) replaced = replaced || line.substr(0, line.find('=') + 1) == a.substr(0, a.find('=') + 1);
+    for (const char* folder : {"XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_DATA_HOME=", "XDG_STATE_HOME="})
+      replaced = replaced || (ownHome && name == folder);
+    for (const std::string& a : adds) replaced = replaced || name == a.substr(0, a.find('=') + 1);
     if (!replaced) env.push_back(line);
   }
   env.insert(env.end(), adds.begin(), adds.end());

@@ -90,7 +90,8 @@ std::string SaveRunErr(const std::string& dir, const std::string& options) {
 // What the command line says of --save cubemap=...,face=30000 after its
 // "--save cubemap=PATH: ".
 std::string CommandLineCubeWords(const std::string& dir) {
-  const std::string cmd = "cd '" + dir + "' && env -u DISPLAY HOME='" + dir + "' '" + GYRELLE_EXE +
+  const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir +
+                          "' '" + GYRELLE_EXE +
                           "' --save 'cubemap=" + dir + "/cli.png,face=30000' '" + GYRELLE_SOURCE_DIR +
                           "/resources/default_panorama.png' '" + dir + "/cli-out.png' 2>'" + dir + "/cli-err.txt'";
   std::system(cmd.c_str());

@@ -52,8 +52,9 @@ class ScreenshotTargets : public testing::Test {
   // wait for a reader for ever).
   int Run(const std::string& target, const char* quiet = "-q") {
     std::ofstream(dir_ + "/steps.txt") << "window xparams\nscreenshot " << target << "\nclick 2\n";
-    return Shell("cd '" + dir_ + "' && env -u DISPLAY HOME='" + dir_ + "/home' timeout -k 5 60 '" + GYRELLE_EXE +
-                 "' " + quiet + " --dialog-script steps.txt in.png out.png 2>err.txt");
+    return Shell("cd '" + dir_ + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir_ +
+                 "/home' timeout -k 5 60 '" + GYRELLE_EXE + "' " + quiet +
+                 " --dialog-script steps.txt in.png out.png 2>err.txt");
   }
   std::string dir_;
   bool mounted_ = false;

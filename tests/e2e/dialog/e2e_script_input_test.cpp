@@ -42,7 +42,8 @@ TEST_F(ScriptInput, AMalformedStepIsRefusedWithItsLineAndNothingRuns) {
 
 TEST_F(ScriptInput, NulBytesAndEndlessFilesAreRefused) {
   std::ofstream(dir_ + "/nul.txt") << std::string("window xparams\nclick\0 2\n", 24);
-  const std::string gyrelle = std::string("cd '") + dir_ + "' && HOME='" + dir_ + "' '" + GYRELLE_EXE + "' -q ";
+  const std::string gyrelle = std::string("cd '") + dir_ + "' && env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" +
+                              dir_ + "' '" + GYRELLE_EXE + "' -q ";
   const std::string image = " '" + std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png' out.png 2>err.txt";
   struct Case {
     const char* script;

@@ -1,6 +1,6 @@
 // Runs the gyrelle binary headless on the built-in panorama with a dialog
 // script, in a scratch folder that is also its home (so it keeps its own
-// Preferences), and reads back what it recorded.
+// Preferences and thumbnails), and reads back what it recorded.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -39,9 +39,12 @@ click 2
 SCRIPT
 sed -i "s|WORK|$work|" "$work/ok.txt"
 # Leaks are checked with the real window too (under a sanitizer): what the
-# display's own libraries keep until exit is suppressed, the rest counts.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-HOME="$work" "$gyrelle" --dialog-script "$work/ok.txt" "$root/resources/default_panorama.png" "$work/out.png" \
+# display's own libraries keep until exit is suppressed by the sanitized
+# program itself, with no options, the rest counts.
+# The run's home is its own, and so are its configuration and cache folders
+# (the thumbnail of the saved settings).
+env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work" \
+  "$gyrelle" --dialog-script "$work/ok.txt" "$root/resources/default_panorama.png" "$work/out.png" \
   2>"$work/err.txt"
 status=$?
 cat "$work/err.txt"

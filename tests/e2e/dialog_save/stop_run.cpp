@@ -67,6 +67,7 @@ int StartGyrelleIn(const std::string& dir, const std::vector<std::string>& args)
     setenv("HOME", (dir + "/home").c_str(), 1);
     unsetenv("DISPLAY");
     unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CACHE_HOME");
     std::vector<const char*> argv{GYRELLE_EXE};
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

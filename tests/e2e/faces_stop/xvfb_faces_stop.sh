@@ -27,9 +27,11 @@ settle
 click 2
 SCRIPT
 # Leaks are checked with the real window too (under a sanitizer): what the
-# display's own libraries keep until exit is suppressed, the rest counts.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-HOME="$work/home" "$gyrelle" --set Foky=Fq17 --dialog-script "$work/home/steps.txt" --canvas 512x256 \
+# display's own libraries keep until exit is suppressed by the sanitized
+# program itself, with no options, the rest counts.
+# The run keeps to its own home.
+env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" \
+  "$gyrelle" --set Foky=Fq17 --dialog-script "$work/home/steps.txt" --canvas 512x256 \
   "$root/resources/default_panorama.png" "$work/run/out.png" 2>"$work/err.txt" &
 pid=$!
 sleep 3

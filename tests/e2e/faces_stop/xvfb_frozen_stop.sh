@@ -22,14 +22,14 @@ if [ -n "${WITH_WM:-}" ] && command -v openbox >/dev/null; then
   wmpid=$!
 fi
 # A stopped run is checked for leaks as any other; only what the system's
-# libraries keep until exit is let pass.
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# libraries keep until exit is let pass (the sanitized program knows which).
 export SDL_FRAMEBUFFER_ACCELERATION=0
 failed=0
 said=0
 for try in $(seq "$tries"); do
   if [ $((try % 2)) -eq 1 ]; then sig=INT; want=130; else sig=TERM; want=143; fi
-  HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" "$gyrelle" --dialog \
+  env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
+    "$gyrelle" --dialog \
     "$root/resources/default_panorama.png" "$work/run/out.png" 2>"$work/err.txt" &
   pid=$!
   up=0

@@ -19,7 +19,16 @@ ScratchDir::ScratchDir() {
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
-  if (path_ != "/tmp") std::filesystem::remove_all(path_, ignored);
+  if (path_ == "/tmp") return;
+  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(path_ + "-home", ignored);
+}
+
+std::string ScratchDir::Home() const {
+  const std::string home = path_ + "-home";
+  std::error_code ignored;
+  std::filesystem::create_directory(home, ignored);
+  return home;
 }
 
 std::vector<std::string> ScratchDir::Entries() const {
@@ -60,12 +69,13 @@ RunResult RunCommand(const std::string& command, const ScratchDir& dir) {
   return r;
 }
 
-RunResult RunGyrelle(const std::vector<std::string>& args, const ScratchDir& dir) {
-  // Settings the user's own runs cached stay out of the tests' runs; a test
-  // that sets its own configuration folder keeps it.
-  std::string command = std::getenv("XDG_CONFIG_HOME") ? std::string()
-                                                       : "XDG_CONFIG_HOME=" + Quote(dir.path() + "/config") + " ";
-  command += Quote(GYRELLE_EXE) + " --quiet";
+std::string OwnFolders(const ScratchDir& dir, const std::string& config) {
+  return "env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME=" + Quote(dir.Home()) +
+         " XDG_CONFIG_HOME=" + Quote(config.empty() ? dir / "config" : config) + " ";
+}
+
+RunResult RunGyrelle(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& config) {
+  std::string command = OwnFolders(dir, config) + Quote(GYRELLE_EXE) + " --quiet";
   bool namesPlugin = false;
   for (const std::string& a : args) namesPlugin = namesPlugin || a == "--plugin";
   if (!namesPlugin) command += " --plugin " + Quote(GYRELLE_NEGATE_PLUGIN);

@@ -23,6 +23,10 @@ class ScratchDir {
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   const std::string& path() const { return path_; }
   std::vector<std::string> Entries() const;
+  // A home for the runs in this folder, beside it (so that what they keep
+  // there is not among its entries), made when first asked for and removed
+  // with the folder.
+  std::string Home() const;
 
  private:
   std::string path_;
@@ -31,8 +35,15 @@ class ScratchDir {
 // Runs a shell command with stdout and stderr captured in `dir`.
 RunResult RunCommand(const std::string& command, const ScratchDir& dir);
 
-// gyrelle with the test plug-in (unless args name one) and --quiet.
-RunResult RunGyrelle(const std::vector<std::string>& args, const ScratchDir& dir);
+// The words that start a command in folders of the test's own: the home of
+// `dir` (where the run's cache folder is too) and the configuration folder
+// `config` (dir/config unless a test names one). Nothing a run keeps reaches
+// the user's folders, and nothing the user's runs cached reaches the test's.
+std::string OwnFolders(const ScratchDir& dir, const std::string& config = "");
+
+// gyrelle with the test plug-in (unless args name one) and --quiet, in
+// folders of its own (OwnFolders).
+RunResult RunGyrelle(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& config = "");
 
 // ImageMagick's `convert` with the given arguments; fails the test on error.
 void Convert(const std::string& args, const ScratchDir& dir);

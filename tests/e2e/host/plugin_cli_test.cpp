@@ -23,7 +23,7 @@ class Cli : public ::testing::Test {
   }
   // Without --quiet, so that the notes show.
   RunResult RunAloud(const std::vector<std::string>& args) {
-    std::string command = "XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " " + Quote(GYRELLE_EXE);
+    std::string command = OwnFolders(dir_) + Quote(GYRELLE_EXE);
     for (const std::string& a : args) command += " " + Quote(a);
     return RunCommand(command, dir_);
   }

@@ -24,8 +24,7 @@ class PluginOnPlasma : public ::testing::Test {
   }
   // Without --quiet, so that notes and the names of written files show.
   RunResult RunAloud(const std::vector<std::string>& args) {
-    std::string command = "XDG_CONFIG_HOME=" + Quote(dir_ / "config") + " " + Quote(GYRELLE_EXE) + " --plugin " +
-                          Quote(GYRELLE_PLUGIN);
+    std::string command = OwnFolders(dir_) + Quote(GYRELLE_EXE) + " --plugin " + Quote(GYRELLE_PLUGIN);
     for (const std::string& a : args) command += " " + Quote(a);
     return RunCommand(command, dir_);
   }

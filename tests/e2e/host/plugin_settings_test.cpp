@@ -2,8 +2,6 @@
 // dialog closes with OK are what the next plain run starts from.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "e2e_run.h"
 
 namespace gyhost_e2e {
@@ -14,31 +12,21 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 class CachedSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    saved_ = old ? old : "";
-    hadOld_ = old != nullptr;
-    setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     in_ = dir_ / "in.png";
     Convert("-size 16x8 xc:gray50 -depth 8 " + Quote(in_), dir_);
   }
-  void TearDown() override {
-    if (hadOld_)
-      setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
-    else
-      unsetenv("XDG_CONFIG_HOME");
-  }
-  // Runs the real plug-in and answers what finish recorded.
+  // Runs the real plug-in, every run with one configuration folder, and
+  // answers what finish recorded.
   std::string RunAndRecord(std::vector<std::string> args) {
     const std::string record = dir_ / "record.txt";
     args.insert(args.begin(), {"--plugin", GYRELLE_PLUGIN, "--record", record});
     args.insert(args.end(), {in_, dir_ / "out.png"});
-    const RunResult r = RunGyrelle(args, dir_);
+    const RunResult r = RunGyrelle(args, dir_, config_.path());
     EXPECT_EQ(r.status, 0) << r.err;
     return ReadFile(record);
   }
   ScratchDir dir_, config_;
-  std::string in_, saved_;
-  bool hadOld_ = false;
+  std::string in_;
 };
 
 TEST_F(CachedSettings, APlainRunStartsFromTheLastAcceptedDialog) {
