@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string_view>
 #include <thread>
@@ -86,8 +85,9 @@ int64_t OptionValue(const SaveRequest& r, const char* name, int64_t fallback) {
 // A side typed for an export is put into the sheets' range.
 int64_t SheetSide(int64_t side) { return std::clamp<int64_t>(side, 2, kExportSheetMaxSide); }
 
-// The document a --save renders, for a result of `width` x `height`: its
-// size, and its depth (0 for an export that renders no layer of its size).
+// The document a --save renders from a picture of `width` x `height`: its
+// size (none for an export that renders no layer of a size asked for) and
+// its depth.
 struct ExportDocument {
   int64_t width = 0, height = 0;
   int32_t bytesPerChannel = 0;
@@ -107,11 +107,11 @@ ExportDocument DocumentOf(const SaveRequest& r, int64_t width, int64_t height, i
       // The side typed last leads, the other follows the picture's shape:
       // either may be the larger document.
       const int64_t byWidth = w > 0 ? SheetSide(w) : width, byHeight = h > 0 ? SheetSide(h) : height;
-      d.width = std::max(byWidth, byHeight * width / std::max<int64_t>(height, 1));
-      d.height = std::max(byHeight, byWidth * height / std::max<int64_t>(width, 1));
+      d.width = SheetSide(std::max(byWidth, byHeight * width / std::max<int64_t>(height, 1)));
+      d.height = SheetSide(std::max(byHeight, byWidth * height / std::max<int64_t>(width, 1)));
     } else if (size == "custom" || (size.empty() && (w > 0 || h > 0))) {
-      // A side not typed is the one the sheet remembers: no larger than the
-      // picture's unless typed so before.
+      // A side not typed is the one the sheet remembers, taken here as the
+      // picture's.
       d.width = w > 0 ? SheetSide(w) : width;
       d.height = h > 0 ? SheetSide(h) : height;
     }
@@ -120,6 +120,7 @@ ExportDocument DocumentOf(const SaveRequest& r, int64_t width, int64_t height, i
     d.height = height;
     d.bytesPerChannel = 1;
   } else if (r.kind == "faces" || r.kind == "obj") {
+    // Untyped, the sizes the sheets start from.
     d.width = d.height = SheetSide(OptionValue(r, "size", 500));
   } else if (r.kind == "polymap") {
     d.height = SheetSide(OptionValue(r, "size", 500));
@@ -288,16 +289,18 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
 
   // The saves run one after another, each rendering its document as the
   // final render renders the result: the largest of them counts.
-  m.work = PassWork(outWidth, outHeight, workers);
+  const int64_t resultWork = PassWork(outWidth, outHeight, workers);
+  m.work = resultWork;
   // An export of the image's size is of the input's or the canvas's,
   // whichever the filter works on when the export is made: the larger.
   const int64_t imageWidth = std::max(width, outWidth), imageHeight = std::max(height, outHeight);
-  for (const SaveRequest& r : run.saves) {
-    const ExportDocument d = DocumentOf(r, imageWidth, imageHeight, std::min(input.bytesPerSample, 4));
-    if (d.bytesPerChannel > 0 && d.width > 0)
-      m.exports = std::max(m.exports, ExportLayerBytes(d.width, d.height, d.bytesPerChannel) + d.extra);
-    else
-      m.exports = std::max(m.exports, d.extra);
+  for (size_t i = 0; i < run.saves.size(); ++i) {
+    const ExportDocument d = DocumentOf(run.saves[i], imageWidth, imageHeight, std::min(input.bytesPerSample, 4));
+    const int64_t bytes = (d.width > 0 ? ExportLayerBytes(d.width, d.height, d.bytesPerChannel) : 0) + d.extra;
+    if (bytes > m.exports) {
+      m.exports = bytes;
+      m.largestSave = int32_t(i);
+    }
     m.work = std::max(m.work, PassWork(d.width, d.height, workers));
   }
 
@@ -323,8 +326,12 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // The levels of the pyramid may still be handed back to the system while
   // the file is written, so everything from the input to the writer counts
   // at once.
-  const int64_t held = m.canvas + m.result + m.levels + m.work + m.mask + m.exports + m.output;
-  m.peak = m.base + m.input + std::max({m.reading, m.canvas + resampling, held});
+  const int64_t held = m.canvas + m.result + m.levels + m.mask + m.output;
+  const auto peak = [&](int64_t work, int64_t exports) {
+    return m.base + m.input + std::max({m.reading, m.canvas + resampling, held + work + exports});
+  };
+  m.peak = peak(m.work, m.exports);
+  m.peakWithoutSaves = peak(resultWork, 0);
   return m;
 }
 
@@ -351,6 +358,12 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   if (run.canvasWidth > 0 && run.canvasHeight > 0 &&
       (run.canvasWidth != input.width || run.canvasHeight != input.height))
     what += " onto a " + std::to_string(run.canvasWidth) + "x" + std::to_string(run.canvasHeight) + " canvas";
+  // The export that makes the difference is the one to change.
+  if (plan.largestSave >= 0 && size_t(plan.largestSave) < run.saves.size() &&
+      FitsInHalfOfMemory(plan.peakWithoutSaves, available.bytes)) {
+    const SaveRequest& r = run.saves[size_t(plan.largestSave)];
+    what += " with --save " + r.kind + "=" + r.path;
+  }
   return what + " needs " + Gigabytes(plan.peak) + " of memory while it runs, more than half of the " +
          Gigabytes(available.bytes) + whose + "; nothing was written";
 }
@@ -382,10 +395,15 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
   if (!e.active) return true;
   e.outcome.planned = true;
   e.outcome.plan = PlanRunMemory(e.run, input);
-  e.outcome.refusal = RunMemoryRefusal(e.run, input, e.outcome.plan, e.outcome.available);
-  e.outcome.refused = !e.outcome.refusal.empty();
-  if (e.outcome.refused) *error = e.outcome.refusal;
-  return !e.outcome.refused;
+  const std::string refusal = RunMemoryRefusal(e.run, input, e.outcome.plan, e.outcome.available);
+  if (refusal.empty()) return true;
+  if (FitsInHalfOfMemory(e.outcome.plan.peakWithoutSaves, e.outcome.available.bytes)) {
+    e.outcome.savesRefusal = refusal;
+    return true;
+  }
+  e.outcome.refused = true;
+  e.outcome.refusal = *error = refusal;
+  return false;
 }
 
 RunPlanOutcome TakeRunPlan() {

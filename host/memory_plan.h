@@ -53,6 +53,8 @@ struct MemoryPlan {
   int64_t output = 0;   // the writer's copy of the result, or the coded file held until it is written
   int64_t base = 0;     // the program, its libraries and tables
   int64_t peak = 0;
+  int64_t peakWithoutSaves = 0;  // the same run without its --save exports
+  int32_t largestSave = -1;      // which of the run's saves `exports` is, -1: none
 };
 
 MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input);
@@ -74,7 +76,8 @@ AvailableMemory RunMemoryAvailable();
 
 // Empty when the plan fits in half of what is available (or that is not
 // known); else the line that refuses the run, ending "; nothing was
-// written".
+// written". It names the largest --save when the run would fit without the
+// saves.
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
                              const AvailableMemory& available);
 
@@ -85,11 +88,15 @@ std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& availa
 // and has allocated nothing yet: the run says what it will do before it
 // reads (ExpectRunInput), the decoder's size check weighs it
 // (WeighExpectedRun, through CheckImageSize), and the run takes the
-// outcome after the read (TakeRunPlan).
+// outcome after the read (TakeRunPlan). A run that fits but for its --save
+// exports reads its input (no more than half of what is available) and is
+// refused once the sizes typed for the saves are checked and named, before
+// the plug-in starts.
 struct RunPlanOutcome {
   bool planned = false;  // the decoder got as far as the size
-  bool refused = false;
+  bool refused = false;  // at the decoder, in `refusal`
   std::string refusal;
+  std::string savesRefusal;  // to say once the saves' sizes are checked
   MemoryPlan plan;
   AvailableMemory available;
 };

@@ -579,6 +579,11 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     }
     for (const std::string& note : notes) Say(note);
   }
+  // A run that fits but for its saves stops here, before the plug-in starts.
+  if (!plan.savesRefusal.empty()) {
+    Say(plan.savesRefusal);
+    return kExitBadInput;
+  }
   if (const DescEntry* glue = ReplayEntry(replay, "GLUE");
       glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32 && !o.quiet) {
     Say("note: a glue mode has no effect on a floating-point image; the result is not blended");

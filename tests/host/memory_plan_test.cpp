@@ -237,7 +237,20 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   outcome = TakeRunPlan();
   EXPECT_TRUE(outcome.planned);
   EXPECT_FALSE(outcome.refused);
+  EXPECT_EQ(outcome.savesRefusal, "");
   EXPECT_EQ(outcome.plan.input, 1024 * 512 * 6);
+  // A run that fits but for a --save is read, and refused once the saves'
+  // sizes are named: the refusal names the save.
+  run.saves = {Save("settings"), Save("psd", {{"size", "custom"}, {"width", "8000"}, {"height", "8000"}})};
+  ExpectRunInput(run);
+  EXPECT_TRUE(CheckImageSize(1024, 512, 3, 2, &error));
+  outcome = TakeRunPlan();
+  EXPECT_FALSE(outcome.refused);
+  EXPECT_EQ(outcome.plan.largestSave, 1);
+  EXPECT_NE(outcome.savesRefusal.find("rendering in.tif (1024x512 pixels, RGB, 16-bit) with --save psd=/tmp/out.psd "
+                                      "needs "),
+            std::string::npos)
+      << outcome.savesRefusal;
   // A side too long is refused before any plan.
   ExpectRunInput(run);
   EXPECT_FALSE(CheckImageSize(40000, 10, 3, 2, &error));

@@ -121,6 +121,29 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   EXPECT_LT(r.peakBytes, kSamples / 2) << r.err;
 }
 
+// A run that fits but for a --save document is refused once the size typed
+// for it is named, before the plug-in starts: the refusal names the save.
+TEST(MemoryPlan, ASaveTheMachineCannotHoldIsRefusedBeforeThePlugInStarts) {
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", doc = dir / "doc.psd";
+  Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
+  // A document of 30000 x 20000 at 8 bits: 5.6 GB while it is made.
+  const MeasuredRun r =
+      RunMeasured({"--save", "psd=" + doc + ",size=custom,width=40000,height=20000", in}, "4000000000", dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  const std::string note = "--save psd=" + doc + ": width=40000 is above 30000; the document is 30000 pixels wide\n";
+  const std::string refusal = "gyrelle: rendering " + in + " (400x200 pixels, RGB, 8-bit) with --save psd=" + doc +
+                              " needs ";
+  ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
+  EXPECT_GT(r.err.find(refusal), r.err.find(note)) << r.err;
+  EXPECT_NE(r.err.find(" GB of memory while it runs, more than half of the 4.0 GB this machine has available; "
+                       "nothing was written\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(Exists(doc));
+  EXPECT_LT(r.peakBytes, int64_t(1) << 30) << r.err;
+}
+
 // The plug-in takes its levels, its rows and its export canvases from the
 // host's buffers: what it took at most is within what the plan counted for
 // them (and its own small blocks, a few megabytes). The process's peak is
