@@ -15,12 +15,12 @@ std::string Gigabytes(int64_t bytes) {
   return text;
 }
 
+}  // namespace
+
 // Half the machine is the most one export may take: the picture, its levels
 // and the rest of the run are already there, and a machine that pages
 // spends minutes on what it then cannot finish.
-bool FitsInHalf(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 || need <= memoryBytes / 2; }
-
-}  // namespace
+bool FitsInHalfOfMemory(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 || need <= memoryBytes / 2; }
 
 int32_t LargestUsefulCubeFace(int32_t inputWidth) { return std::max<int32_t>(2 * (inputWidth / 4), 2); }
 
@@ -44,7 +44,7 @@ std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerCh
   // A face typed larger is made at the largest side: that is what it costs.
   const int64_t side = std::min<int64_t>(face, kExportSheetMaxSide);
   const int64_t need = ExportLayerBytes(side, side, bytesPerChannel);
-  if (!FitsInHalf(need, memoryBytes))
+  if (!FitsInHalfOfMemory(need, memoryBytes))
     return "a face of " + std::to_string(face) + " pixels a side needs " + Gigabytes(need) +
            " of memory while it is made, more than half of this machine's " + Gigabytes(memoryBytes) +
            "; choose a smaller face=; nothing was written";
@@ -56,7 +56,7 @@ std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel,
     return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the " +
            std::to_string(kPyramidMaxSide) + " pixels a side may have; choose a smaller size; nothing was written";
   const int64_t need = ExportLayerBytes(width, height, bytesPerChannel);
-  if (FitsInHalf(need, memoryBytes)) return "";
+  if (FitsInHalfOfMemory(need, memoryBytes)) return "";
   return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " + Gigabytes(need) +
          " of memory while it is made, more than half of this machine's " + Gigabytes(memoryBytes) +
          "; choose a smaller size; nothing was written";

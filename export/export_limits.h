@@ -25,6 +25,11 @@ int64_t ExportLayerBytes(int64_t width, int64_t height, int32_t bytesPerChannel)
 // The machine's physical memory in bytes; 0 when the system does not say.
 int64_t PhysicalMemoryBytes();
 
+// Whether `need` bytes are within half of `memoryBytes` (0: unknown, not
+// weighed): the most an export, or a whole run of the command line, may
+// plan to take.
+bool FitsInHalfOfMemory(int64_t need, int64_t memoryBytes);
+
 // Empty when a cube face of `face` pixels a side can be made from an input
 // `inputWidth` wide on a machine of `memoryBytes` (0: unknown, not
 // weighed); else why not, ending "; nothing was written".

@@ -1,12 +1,12 @@
 #include "host/host_image.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "host/memory_plan.h"
 
 namespace gyhost {
 
@@ -77,32 +77,10 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
   return true;
 }
 
-uint64_t AvailableMemoryBytes() {
-  uint64_t available = 0;
-  if (std::FILE* f = std::fopen("/proc/meminfo", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      unsigned long long kb = 0;
-      if (std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1) {
-        available = uint64_t(kb) * 1024;
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  if (available == 0) {
-    const long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && size > 0) available = uint64_t(pages) * uint64_t(size);
-  }
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      (available == 0 || uint64_t(limit.rlim_cur) < available)) {
-    available = uint64_t(limit.rlim_cur);
-  }
-  return available;
-}
+uint64_t AvailableMemoryBytes() { return uint64_t(std::max<int64_t>(SystemAvailableMemory().bytes, 0)); }
 
-bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, std::string* error) {
+bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
+                    std::string* error) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
   if (width <= 0 || height <= 0) {
     *error = "image of " + size + " is empty";
@@ -112,10 +90,13 @@ bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytes
     *error = "image of " + size + " is larger than " + std::to_string(kMaxImageSide) + " pixels a side";
     return false;
   }
+  // A run's input is weighed with everything the run makes of it: the
+  // picture alone is a third of that or less.
+  if (RunInputExpected()) return WeighExpectedRun({width, height, planes, bytesPerSample, decoderBytes}, error);
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(planes) * uint64_t(bytesPerSample);
   const uint64_t available = AvailableMemoryBytes();
-  // The input and the result are both held while the filter runs.
-  if (available != 0 && 2 * bytes > available) {
+  // The picture and a copy of it.
+  if (available != 0 && 2 * bytes + uint64_t(std::max<int64_t>(decoderBytes, 0)) > available) {
     char text[200];
     std::snprintf(text, sizeof text, "image of %s needs %.2f GB (twice %.2f GB) but only %.2f GB of memory is available",
                   size.c_str(), 2 * double(bytes) / 1e9, double(bytes) / 1e9, double(available) / 1e9);

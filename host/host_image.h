@@ -78,12 +78,21 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
                            SampleType type);
 
 // Before a decoder allocates: false with a message naming the size and the
-// limit when a side is beyond what a host rectangle holds, or the image (held
-// twice: the input and the result) is beyond the memory this machine has
-// available.
-bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, std::string* error);
-// Memory available to this process in bytes (available RAM, or the address
-// space limit when it is lower); 0 when unknown.
+// limit when a side is beyond what a host rectangle holds, or the memory is
+// not there. The input of a run weighs all the run will hold (the run's
+// plan, host/memory_plan.h, which says why it refused); any other image is
+// weighed as held twice (the picture and one copy) against the memory
+// available. `decoderBytes`: what the decoder holds beside the picture while
+// it reads.
+bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
+                    std::string* error);
+inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample,
+                           std::string* error) {
+  return CheckImageSize(width, height, planes, bytesPerSample, 0, error);
+}
+// Memory available to this process in bytes (available RAM, within the
+// limits of its memory control group and its address space); 0 when
+// unknown.
 uint64_t AvailableMemoryBytes();
 
 uint8_t* PixelAddress(HostImage& image, int32_t x, int32_t y);

@@ -22,6 +22,7 @@
 #include "host/descriptor.h"
 #include "host/dialog/dialog_save.h"
 #include "host/load_checks.h"
+#include "host/memory_plan.h"
 #include "host/driver.h"
 #include "host/freeing.h"
 #include "host/input_notes.h"
@@ -373,6 +374,37 @@ std::jthread FreeAside(HostImage* a, HostImage* b) {
   }
 }
 
+// Whether a PNG or JPEG result is coded on a thread of its own as its rows
+// come back (one thread more than --threads, so not when that is 1).
+bool CodesWhileRendering(const HostOptions& o, ImageFormat format) {
+  return (format == ImageFormat::Png || format == ImageFormat::Jpeg) && !o.dialog && !HaveDialogSaves() &&
+         o.maskFile.empty() && !o.probe && o.invocations == 1 && o.threads != 1;
+}
+
+// What the run will do with its input, for the plan its decoder weighs.
+RunRequest PlannedRun(const HostOptions& o, const Descriptor& replay, ImageFormat outputFormat) {
+  RunRequest run;
+  run.input = o.input;
+  run.output = o.output.empty() ? ImageFormat::Unknown : outputFormat;
+  run.streamed = CodesWhileRendering(o, outputFormat);
+  run.canvasWidth = o.canvasWidth;
+  run.canvasHeight = o.canvasHeight;
+  run.mask = !o.maskFile.empty();
+  run.threads = o.threads;
+  // A cube cross is cut into six pyramids of its faces. Settings the run
+  // cannot see (the dialog's, or the last it accepted) may ask for one.
+  using Cross = RunRequest::CubeCross;
+  const DescEntry* input = ReplayEntry(replay, "Fiky");
+  const bool unseen = o.dialog || !DialogLoadPaths().empty() ||
+                      (o.descriptorFile.empty() && o.settings.empty() && FileExists(CachedSettingsPath()));
+  if (input)
+    run.cubeCross = input->value == MakeFourCC("Fi28") || input->value == MakeFourCC("Fi29") ? Cross::Yes : Cross::No;
+  else
+    run.cubeCross = unseen ? Cross::IfShaped : Cross::No;
+  run.saves = DialogSaveRequests();
+  return run;
+}
+
 int RunProbe(const HostOptions& o, const InvocationSetup& setup) {
   const SelectorProbe p = ProbeSelector(&g_plugin, setup, o.probeSelector);
   std::printf("selector %d (%s): %s; data word %s; parameters handle %s\n", o.probeSelector,
@@ -516,15 +548,20 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     return kExitBadInput;
   }
   BeginProgressPhase("reading");
-  if (!ReadImageFile(o.input, &input, &error, o.threads)) {
-    EndProgressPhase(false);
+  // The decoder weighs what the whole run will hold once it knows the
+  // picture's size, before it allocates any of it.
+  ExpectRunInput(PlannedRun(o, replay, outputFormat));
+  const bool read = ReadImageFile(o.input, &input, &error, o.threads);
+  const RunPlanOutcome plan = TakeRunPlan();
+  EndProgressPhase(read);
+  if (o.memoryReport && plan.planned) Say(MemoryPlanText(plan.plan, plan.available));
+  if (!read) {
     if (InterruptRequested()) return SayCancelled(o.output);
-    Say("cannot read " + o.input + ": " + error);
+    Say(plan.refused ? plan.refusal : "cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
   // As read: a canvas may stretch the picture before the filter sees it.
   const int32_t inputSize[2] = {input.width, input.height};
-  EndProgressPhase(true);
   if (InterruptRequested()) return SayCancelled(o.output);
   for (const std::string& note : SettleInput(&input, o.threads)) {
     if (!o.quiet) Say(note);
@@ -538,6 +575,11 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
       return kExitUsage;
     }
     for (const std::string& note : notes) Say(note);
+  }
+  // A run that fits but for its saves stops here, before the plug-in starts.
+  if (!plan.savesRefusal.empty()) {
+    Say(plan.savesRefusal);
+    return kExitBadInput;
   }
   if (const DescEntry* glue = ReplayEntry(replay, "GLUE");
       glue && glue->value != MakeFourCC("GL01") && input.type == SampleType::F32 && !o.quiet) {
@@ -624,12 +666,11 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   // the stream stops first.
   HostImage result;
   // A plain run to a PNG or JPEG file codes it on a thread of its own as
-  // the rows come back (one thread more than --threads, so not when that
-  // is 1). The file will carry the picture's metadata, less the panorama's
-  // XMP unless the mode is equirectangular, as the end of the run decides.
+  // the rows come back. The file will carry the picture's metadata, less
+  // the panorama's XMP unless the mode is equirectangular, as the end of the
+  // run decides.
   std::unique_ptr<StreamedOutput> stream;
-  if ((outputFormat == ImageFormat::Png || outputFormat == ImageFormat::Jpeg) && !o.dialog && !HaveDialogSaves() &&
-      o.maskFile.empty() && !o.probe && o.invocations == 1 && o.threads != 1 && (!canvas || renderOnCanvas)) {
+  if (CodesWhileRendering(o, outputFormat) && (!canvas || renderOnCanvas)) {
     const HostImage& shape = renderOnCanvas ? canvasImage : input;
     stream = std::make_unique<StreamedOutput>(outputFormat,
                                               ResultMetadata(shape.meta, ReplayEntry(replay, "Foky"), inputSize,

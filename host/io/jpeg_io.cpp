@@ -96,7 +96,13 @@ bool ReadJpegInto(std::FILE* file, JpegReadJob* job, HostImage* image) {
   {
     std::string sizeError;
     const int planes = job->cinfo.num_components == 1 ? 1 : 3;
-    if (!CheckImageSize(job->cinfo.image_width, job->cinfo.image_height, planes, 1, &sizeError)) {
+    // A progressive file's coefficients are all held until its last scan:
+    // two bytes a sample at most.
+    const int64_t coefficients = job->cinfo.progressive_mode ? 2 * int64_t(job->cinfo.image_width) *
+                                                                   int64_t(job->cinfo.image_height) *
+                                                                   job->cinfo.num_components
+                                                             : 0;
+    if (!CheckImageSize(job->cinfo.image_width, job->cinfo.image_height, planes, 1, coefficients, &sizeError)) {
       std::snprintf(job->err.message, sizeof job->err.message, "%s", sizeError.c_str());
       return false;
     }

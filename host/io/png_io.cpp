@@ -149,9 +149,13 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
   const png_uint_32 height = png_get_image_height(job->png, job->info);
   {
     const int depth = png_get_bit_depth(job->png, job->info) == 16 ? 2 : 1;
-    const int channels = png_get_channels(job->png, job->info) + 1;  // room for an alpha made from tRNS
+    // The planes as the picture will hold them: a palette's colours as RGB,
+    // and a transparent colour (tRNS) as an alpha plane.
+    const int type = png_get_color_type(job->png, job->info);
+    const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(job->png, job->info, PNG_INFO_tRNS) != 0;
+    const int planes = ((type & PNG_COLOR_MASK_COLOR) != 0 ? 3 : 1) + (alpha ? 1 : 0);
     std::string sizeError;
-    if (!CheckImageSize(width, height, channels < 3 ? 2 : 4, depth, &sizeError)) {
+    if (!CheckImageSize(width, height, planes, depth, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }

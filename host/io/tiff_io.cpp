@@ -512,7 +512,15 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   }
   // Before anything is allocated: the header alone may claim any size, and
   // the places of the pieces may not hold what it claims.
-  if (!CheckImageSize(width, height, spp < 3 ? 2 : 4, bits > 8 ? bits / 8 : 1, error)) return false;
+  // The planes as the picture will hold them. Palette, bilevel, CMYK and
+  // YCbCr files come as RGB through libtiff's RGBA raster, held beside the
+  // picture while it is read.
+  const bool viaRaster = bits <= 8 && !(bits == 8 && format == SAMPLEFORMAT_UINT &&
+                                        (photometric == PHOTOMETRIC_MINISBLACK ||
+                                         (photometric == PHOTOMETRIC_RGB && spp >= 3)));
+  const int32_t heldPlanes = viaRaster ? 4 : std::min<int32_t>(spp, photometric == PHOTOMETRIC_MINISBLACK ? 2 : 4);
+  const int64_t raster = viaRaster ? 4 * int64_t(width) * int64_t(height) : 0;
+  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
   std::error_code sizeFailed;
   const uintmax_t fileBytes = std::filesystem::file_size(path, sizeFailed);
   if (!sizeFailed) {

@@ -1,0 +1,109 @@
+// What a run will hold in memory at its peak, weighed before its input is
+// decoded. The picture's size says little on its own: the filter keeps it
+// three times over at least (the input, the result it writes into, and its
+// own levels, four channels wide whatever the picture has), and the writer
+// and the --save exports add theirs. A well-compressed file of a few hundred
+// kilobytes may claim a picture that needs all of a machine's memory; a run
+// that would take more than half of what is available is refused before its
+// first large allocation, as the export sheets refuse a layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/cli/save_requests.h"
+#include "host/io/image_io.h"
+
+namespace gyhost {
+
+// What the run was asked for, as far as it is known before the input is read.
+struct RunRequest {
+  std::string input;                          // its name, for the refusal
+  ImageFormat output = ImageFormat::Unknown;  // Unknown: no result is written
+  bool streamed = false;                      // a PNG or JPEG result coded as its rows come back
+  int32_t canvasWidth = 0, canvasHeight = 0;  // 0: the input's size
+  bool mask = false;
+  // Whether the input is read as a cube cross, cut into six face pyramids:
+  // IfShaped when the settings are the dialog's or the last it accepted,
+  // which the run cannot see; a picture of a cross's shape may be one.
+  enum class CubeCross { No, Yes, IfShaped } cubeCross = CubeCross::No;
+  int32_t threads = 0;  // the filter's workers; 0: one a core
+  std::vector<SaveRequest> saves;
+};
+
+// The input as its decoder will hold it.
+struct InputShape {
+  int64_t width = 0, height = 0;
+  int32_t planes = 0;          // colour planes and alpha
+  int32_t bytesPerSample = 0;  // 1, 2 or 4 (floats)
+  int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
+};
+
+// Bytes of what the run holds; `peak` is the most it holds at once.
+struct MemoryPlan {
+  int64_t input = 0;    // the picture as read
+  int64_t reading = 0;  // the decoder's own buffers, while it reads
+  int64_t canvas = 0;   // the input resampled to --canvas, and the resampling's rows while it runs
+  int64_t result = 0;   // the picture the filter writes into
+  int64_t levels = 0;   // the filter's mip-map pyramids of the input
+  int64_t work = 0;     // the filter's rows and column records, for every worker
+  int64_t mask = 0;
+  int64_t exports = 0;  // the largest --save export: its layer, its levels and its coded copy
+  int64_t output = 0;   // the writer's copy of the result, or the coded file held until it is written
+  int64_t base = 0;     // the program, its libraries and tables
+  int64_t peak = 0;
+  int64_t peakWithoutSaves = 0;  // the same run without its --save exports
+  int32_t largestSave = -1;      // which of the run's saves `exports` is, -1: none
+};
+
+MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input);
+
+// The memory the run may count on and what sets it.
+enum class MemorySource { Unknown, Machine, Group, AddressSpace };
+struct AvailableMemory {
+  int64_t bytes = 0;  // 0: unknown, nothing is weighed
+  MemorySource source = MemorySource::Unknown;
+};
+
+// What this process may use now: the system's MemAvailable, within the
+// limit of its memory control group and its address-space limit.
+AvailableMemory SystemAvailableMemory();
+// The same for a run to plan against: GYRELLE_TEST_AVAILABLE_MEMORY=BYTES
+// stands for the machine's figure, so that tests can weigh runs against a
+// small machine.
+AvailableMemory RunMemoryAvailable();
+
+// Empty when the plan fits in half of what is available (or that is not
+// known); else the line that refuses the run, ending "; nothing was
+// written". It names the largest --save when the run would fit without the
+// saves.
+std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
+                             const AvailableMemory& available);
+
+// The plan's parts in bytes, for --memory-report.
+std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available);
+
+// The run's plan is made where its input's decoder knows the picture's size
+// and has allocated nothing yet: the run says what it will do before it
+// reads (ExpectRunInput), the decoder's size check weighs it
+// (WeighExpectedRun, through CheckImageSize), and the run takes the
+// outcome after the read (TakeRunPlan). A run that fits but for its --save
+// exports reads its input (no more than half of what is available) and is
+// refused once the sizes typed for the saves are checked and named, before
+// the plug-in starts.
+struct RunPlanOutcome {
+  bool planned = false;  // the decoder got as far as the size
+  bool refused = false;  // at the decoder, in `refusal`
+  std::string refusal;
+  std::string savesRefusal;  // to say once the saves' sizes are checked
+  MemoryPlan plan;
+  AvailableMemory available;
+};
+void ExpectRunInput(const RunRequest& run);
+bool RunInputExpected();
+// False with the refusal in `error` when the run does not fit.
+bool WeighExpectedRun(const InputShape& input, std::string* error);
+RunPlanOutcome TakeRunPlan();
+
+}  // namespace gyhost

@@ -1,0 +1,184 @@
+// The memory a run plans for, with the real plug-in: a well-compressed file
+// whose picture the run could not hold is refused before anything of its
+// size is allocated, and the plan of a run that goes ahead covers what the
+// plug-in takes and what the process holds at its peak. The machine is a
+// made-up one (GYRELLE_TEST_AVAILABLE_MEMORY), so that no test needs a
+// large picture.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+
+namespace gyhost_e2e {
+namespace {
+
+struct MeasuredRun {
+  int status = -1;
+  std::string err;
+  int64_t peakBytes = 0;
+};
+
+// gyrelle with the real plug-in, the given made-up memory (empty: the
+// machine's) and its own peak resident size.
+MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& available, const ScratchDir& dir) {
+  std::vector<std::string> all = {GYRELLE_EXE, "--plugin", GYRELLE_PLUGIN};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const std::string errPath = dir / ".measured-err";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err >= 0) dup2(err, 2);
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    if (available.empty())
+      unsetenv("GYRELLE_TEST_AVAILABLE_MEMORY");
+    else
+      setenv("GYRELLE_TEST_AVAILABLE_MEMORY", available.c_str(), 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  MeasuredRun run;
+  int raw = 0;
+  rusage usage{};
+  if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid) {
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.peakBytes = int64_t(usage.ru_maxrss) * 1024;
+  }
+  run.err = ReadFile(errPath);
+  return run;
+}
+
+// A 16-bit RGB PNG of one grey, written a row at a time: 201 MB of
+// samples in a file of a few hundred kilobytes.
+void WriteGreyPng(const std::string& path, int width, int height) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 9);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(width) * 6, 0x80);
+  for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+// The byte counts of the plan's line and of the host's buffers.
+struct Report {
+  int64_t peak = -1, levels = -1, work = -1, exports = -1, buffers = -1;
+};
+
+int64_t Field(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  return std::regex_search(text, m, std::regex(pattern)) ? std::stoll(m[1].str()) : -1;
+}
+
+Report ReportOf(const std::string& err) {
+  Report r;
+  r.peak = Field(err, "memory plan: peak ([0-9]+) bytes");
+  r.levels = Field(err, "memory plan: .*levels ([0-9]+)");
+  r.work = Field(err, "memory plan: .*work ([0-9]+)");
+  r.exports = Field(err, "memory plan: .*exports ([0-9]+)");
+  r.buffers = Field(err, "host buffers: .*peak ([0-9]+) bytes");
+  return r;
+}
+
+TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
+  ScratchDir dir;
+  const std::string in = dir / "grey.png", out = dir / "out.png";
+  WriteGreyPng(in, 8192, 4096);
+  constexpr int64_t kSamples = int64_t(8192) * 4096 * 6;
+  ASSERT_LT(int64_t(ReadFile(in).size()), kSamples / 200);
+  // Twice the picture (402 MB) fits in 1 GB; the run (the picture, the
+  // result, 358 MB of levels, the coded file) does not fit in half of it.
+  const MeasuredRun r = RunMeasured({in, out}, "1000000000", dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("gyrelle: rendering " + in + " (8192x4096 pixels, RGB, 16-bit) needs "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find(" GB of memory while it runs, more than half of the 1.0 GB this machine has available; "
+                       "nothing was written\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(out));
+  // Nothing of the picture's size was touched.
+  EXPECT_LT(r.peakBytes, kSamples / 2) << r.err;
+}
+
+// A run that fits but for a --save document is refused once the size typed
+// for it is named, before the plug-in starts: the refusal names the save.
+TEST(MemoryPlan, ASaveTheMachineCannotHoldIsRefusedBeforeThePlugInStarts) {
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", doc = dir / "doc.psd";
+  Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
+  // A document of 30000 x 20000 at 8 bits: 5.6 GB while it is made.
+  const MeasuredRun r =
+      RunMeasured({"--save", "psd=" + doc + ",size=custom,width=40000,height=20000", in}, "4000000000", dir);
+  EXPECT_EQ(r.status, 3) << r.err;
+  const std::string note = "--save psd=" + doc + ": width=40000 is above 30000; the document is 30000 pixels wide\n";
+  const std::string refusal = "gyrelle: rendering " + in + " (400x200 pixels, RGB, 8-bit) with --save psd=" + doc +
+                              " needs ";
+  ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
+  EXPECT_GT(r.err.find(refusal), r.err.find(note)) << r.err;
+  EXPECT_NE(r.err.find(" GB of memory while it runs, more than half of the 4.0 GB this machine has available; "
+                       "nothing was written\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(Exists(doc));
+  EXPECT_LT(r.peakBytes, int64_t(1) << 30) << r.err;
+}
+
+// The plug-in takes its levels, its rows and its export canvases from the
+// host's buffers: what it took at most is within what the plan counted for
+// them (and its own small blocks, a few megabytes). The process's peak is
+// within the plan's.
+TEST(MemoryPlan, ThePlanCoversWhatTheRunTakes) {
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png";
+  Convert("-seed 7 -size 1024x512 plasma: -depth 16 " + Quote(in), dir);
+  constexpr int64_t kSmallBlocks = int64_t(8) << 20;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"identity to PNG", {in, dir / "identity.png"}},
+      {"Mollweide to TIFF on one thread", {"--threads", "1", "--set", "Foky=mollweide", in, dir / "map.tif"}},
+      {"a layered document larger than the picture",
+       {"--save", "psd=" + (dir / "big.psd") + ",size=custom,width=3000,height=1500", in}},
+      {"a canvas to OpenEXR", {"--canvas", "1500x1500", "--set", "Foky=stereographic", in, dir / "planet.exr"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--memory-report"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const MeasuredRun r = RunMeasured(args, "", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Report p = ReportOf(r.err);
+    ASSERT_GT(p.peak, 0) << r.err;
+    ASSERT_GT(p.buffers, 0) << r.err;
+    EXPECT_LE(p.buffers, p.levels + p.work + p.exports + kSmallBlocks) << r.err;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers' shadow memory is no part of the run.
+    EXPECT_LE(r.peakBytes, p.peak) << r.err;
+#endif
+  }
+}
+
+}  // namespace
+}  // namespace gyhost_e2e
