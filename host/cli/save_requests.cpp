@@ -221,16 +221,6 @@ bool ParseSave(const std::string& value, SaveRequest* r, std::string* error) {
   return true;
 }
 
-
-std::string Sibling(const std::string& path, const std::string& tagAndExtension, bool keepExtension) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasDot ? path.substr(0, dot) : path;
-  const std::string extension = hasDot ? path.substr(dot) : "";
-  return stem + tagAndExtension + (keepExtension ? extension : "");
-}
-
 }  // namespace
 
 bool ParseSaveRequest(const std::string& value, SaveRequest* r, std::string* error) {
@@ -293,13 +283,10 @@ std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r) {
   if (r.load) return {};
   const std::string what = "--save " + r.kind;
   std::vector<PlannedWrite> out;
-  if (r.kind == "cubemap") {
-    for (const char* tag : {"_d", "_u", "_l", "_b", "_r", "_f"}) out.push_back({what, Sibling(r.path, tag, true)});
-    return out;
-  }
-  if (r.kind == "obj") {
-    out.push_back({what, r.path});
-    for (const char* extension : {".jpg", ".mtl", ".stl"}) out.push_back({what, Sibling(r.path, extension, false)});
+  // A cube map's six faces and a model's siblings are named as the dialog's
+  // choosers name them.
+  if (r.kind == "cubemap" || r.kind == "obj") {
+    for (const std::string& file : SaveNameFiles(r.kind, r.path)) out.push_back({what, file});
     return out;
   }
   if (!SaveOption(r, "plan").empty()) out.push_back({what + " plan", SaveOption(r, "plan")});
