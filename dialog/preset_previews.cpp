@@ -14,6 +14,7 @@
 #include "frame/base/file_layer.h"
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "dialog/frame_services.h"
+#include "platform/config.h"
 #include "platform/mac_roman.h"
 #include "platform/ui/services.h"
 
@@ -91,6 +92,7 @@ int32_t fix_all_previews(Globals* g, void* dialog) {
       UiNoteCommandFailure(message.c_str());
       continue;
     }
+    PlatformNoteFileWritten(preset.path);
     if (MacApplyTypeCreator_ref(&preset, kPresetType, kPresetCreator) != 0) break;
     ApplyOSXIconToPresetFile(&preset, g);
   }

@@ -177,7 +177,7 @@ TEST_F(Chooser, OptionPresetsRefreshesThePreviewsOfEveryPresetInAFolder) {
   ASSERT_EQ(std::system(("convert -size 256x128 xc:red '" + dir_ + "/red.png'").c_str()), 0);
   std::ofstream(dir_ + "/steps.txt") << "chooser " << dir_ << "/files\nclick 15 option\nexpect command-ok\nclick 2\n";
   const std::string cmd = "cd '" + dir_ + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir_ + "' '" + GYRELLE_EXE +
-                          "' -q --set 0034=7 --dialog-script steps.txt --record rec.txt red.png out.png 2>err.txt";
+                          "' --set 0034=7 --dialog-script steps.txt --record rec.txt red.png out.png 2>err.txt";
   const int raw = std::system(cmd.c_str());
   std::stringstream err;
   err << std::ifstream(dir_ + "/err.txt").rdbuf();
@@ -190,6 +190,13 @@ TEST_F(Chooser, OptionPresetsRefreshesThePreviewsOfEveryPresetInAFolder) {
   EXPECT_NE(Bytes(dir_ + "/files/a.q2q"), a);
   EXPECT_NE(Bytes(dir_ + "/files/b.q2q"), b);
   EXPECT_EQ(Bytes(dir_ + "/files/notes.txt"), "not settings\n");
+  // Each preset is named once, as every file a run writes is.
+  for (const char* name : {"a.q2q", "b.q2q"}) {
+    const std::string line = "gyrelle: wrote " + dir_ + "/files/" + name + "\n";
+    const size_t at = err.str().find(line);
+    EXPECT_NE(at, std::string::npos) << name << "\n" << err.str();
+    EXPECT_EQ(err.str().find(line, at + 1), std::string::npos) << name << " named twice\n" << err.str();
+  }
   for (const auto& [name, want] : {std::pair{"a", "-33"}, std::pair{"b", "44"}}) {
     auto loaded = Run("chooser " + dir_ + "/files/" + name + ".q2q\nclick 35\n");
     ASSERT_EQ(status_, 0) << err_;
