@@ -1,6 +1,7 @@
 #include "host/dialog/dialog_sdl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
@@ -104,6 +105,9 @@ std::string g_displayName;
 // display lost), said once; empty while it is not.
 std::string g_closedWhy;
 bool g_closedWhySaid = false;
+// The dialog's input was ended for that reason: the export the dialog
+// runs, which asks between its steps, stops too.
+std::atomic<bool> g_closedFromOutside{false};
 // A window was destroyed from outside: the window library still counts it
 // as its own.
 bool g_destroyedOutside = false;
@@ -452,6 +456,9 @@ bool ClosingFromOutside(UiInput* out) {
   if (DisplayLost() && g_closedWhy.empty()) g_closedWhy = DisplayLostWhy();
   if (g_closedWhy.empty() && !InterruptRequested()) return false;
   DisplayHurry();
+  // Seen here, in the order of the input: a window destroyed just after its
+  // OK was taken leaves the run as accepted.
+  if (!g_closedWhy.empty()) g_closedFromOutside = true;
   if (!g_closedWhy.empty() && !g_closedWhySaid && !InterruptRequested()) {
     g_closedWhySaid = true;
     WriteMessageLine(("gyrelle: " + g_closedWhy + ": the dialog is cancelled").c_str());
@@ -587,6 +594,8 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
 
 int SdlWindowsOpened() { return g_opened; }
 
+bool SdlDialogClosedFromOutside() { return g_closedFromOutside; }
+
 }  // namespace gyhost
 
 #else
@@ -597,6 +606,7 @@ const void* StartSdlFrontEnd(bool, const char*, std::string* why) {
   return nullptr;
 }
 int SdlWindowsOpened() { return 0; }
+bool SdlDialogClosedFromOutside() { return false; }
 }  // namespace gyhost
 
 #endif

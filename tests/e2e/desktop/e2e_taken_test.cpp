@@ -1,7 +1,8 @@
 // gyrelle's dialog whose window or display another program takes away, on a
 // virtual screen of its own: a window destroyed in its first moments, while
 // the first preview is made on a busy core, ends the dialog as its Cancel
-// would. Skipped where the X tools are missing.
+// would; an export the dialog runs stops with the dialog. Skipped where the
+// X tools are missing.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "dialog/nib_gyre.h"
+#include "platform/ui/window.h"
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
@@ -23,7 +26,15 @@
 namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 720;
+constexpr int32_t kGalleryButton = 63;
 const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
+
+Rect ItemBounds(int32_t id) {
+  const UiWindowDefinition* def = FindGyreWindow("xparams");
+  for (int32_t i = 0; def && i < def->itemCount; ++i)
+    if (def->items[i].id == id) return def->items[i].bounds;
+  return Rect{};
+}
 
 // Every line is gyrelle's own: none of Xlib's, none of a crash.
 void ExpectOnlyOwnLines(const std::string& err) {
@@ -129,6 +140,95 @@ TEST_F(DialogTaken, AWindowDestroyedInItsFirstMomentsEndsTheDialogAsCancel) {
         << err;
     EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
     ExpectOnlyOwnLines(err);
+    if (HasFailure()) return;
+  }
+}
+
+// An export started in the dialog (the gallery of output modes: Gallery,
+// then Return on its chooser) and the dialog taken away 0.4 s into it: its
+// client killed, its window closed by another program, its X server killed
+// or stopped. The dialog is cancelled with its reason, the export stops
+// with it, leaving nothing (no page, no pictures, no temporaries), and the
+// run ends within half a second of that line with exit 1 and the cancel line.
+TEST_F(DialogTaken, AnExportStopsWithTheDialogThatRunsIt) {
+  enum class Taken { ClientKilled, WindowClosed, ServerKilled, ServerStopped };
+  const struct {
+    Taken how;
+    const char* what;
+    const char* says;
+  } cases[] = {
+      {Taken::ClientKilled, "client killed", "went away: the dialog is cancelled"},
+      {Taken::WindowClosed, "window closed", "\"Gyrelle 2\" was closed by another program: the dialog is cancelled"},
+      {Taken::ServerKilled, "X server killed", "went away: the dialog is cancelled"},
+      {Taken::ServerStopped, "X server stopped", "stopped answering: the dialog is cancelled"},
+  };
+  const std::string input = dir_ + "/in.png";
+  ASSERT_EQ(Shell("cp '" + std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png' '" + input + "'",
+                  nullptr),
+            0);
+  const Rect gallery = ItemBounds(kGalleryButton);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case takes its display away: a server of its own each time.
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+    Child gyrelle;
+    if (!OpenDialog(desk, &gyrelle, input)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    DeskWindow main, chooser;
+    ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+    // A press a loaded machine lost is made again.
+    const int x = main.x + (gallery.left + gallery.right) / 2, y = main.y + (gallery.top + gallery.bottom) / 2;
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+      desk.Run("xdotool mousemove --sync " + std::to_string(x + 3 * attempt) + " " + std::to_string(y) + " click 1");
+      chosen = desk.FindWindow("Save", &chooser, attempt == 0 ? 15 : 5);
+    }
+    ASSERT_TRUE(chosen) << "no chooser for the gallery\n" << gyrelle.Err();
+    desk.Run("xdotool key Return");
+    ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 30)) << gyrelle.Err();
+    ::usleep(400000);
+    switch (c.how) {
+      case Taken::ClientKilled:
+        desk.Run("xdotool windowkill " + std::to_string(main.id));
+        break;
+      case Taken::WindowClosed:
+        desk.Run("xdotool windowclose " + std::to_string(main.id));
+        break;
+      case Taken::ServerKilled: {
+        ::kill(desk.server(), SIGKILL);
+        // A killed server leaves its lock and socket behind.
+        const std::string number = desk.display().substr(1);
+        std::remove(("/tmp/.X" + number + "-lock").c_str());
+        std::remove(("/tmp/.X11-unix/X" + number).c_str());
+        break;
+      }
+      case Taken::ServerStopped:
+        ::kill(desk.server(), SIGSTOP);
+        break;
+    }
+    // A stopped server is given up after a few seconds of silence.
+    const bool said = gyrelle.WaitForErr(c.says, 15 * LoadFactor());
+    const double saidAt = NowMs();
+    int status = -1;
+    // The old way finished the whole gallery first: waited for, to be told.
+    const bool ended = gyrelle.Wait(300, &status);
+    const double took = (NowMs() - saidAt) / 1000;
+    if (c.how == Taken::ServerStopped) ::kill(desk.server(), SIGCONT);
+    ASSERT_TRUE(ended) << gyrelle.Err();
+    const std::string err = gyrelle.Err();
+    EXPECT_TRUE(said) << err;
+    EXPECT_LT(took, 0.5 * kSlowdown * LoadFactor()) << "seconds from the cancelled dialog to the end\n" << err;
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
+    EXPECT_EQ(err.find("wrote"), std::string::npos) << err;
+    ExpectOnlyOwnLines(err);
+    std::string left;
+    Shell("cd '" + dir_ + "' && ls -A | grep -v -e '^home$' -e '^bin$' -e '^err.txt$' -e '^in.png$'", &left);
+    EXPECT_EQ(left, "") << "the export left files behind";
     if (HasFailure()) return;
   }
 }
