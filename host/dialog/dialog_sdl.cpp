@@ -558,6 +558,7 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
   // drawable of a window another program had just destroyed crashed inside
   // the GL driver, where a lost image is an X error the guard answers.
   g_sdl.SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  InstallDisplayErrorHandlerFirst();
   if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
     *why = g_sdl.GetError();
     return nullptr;

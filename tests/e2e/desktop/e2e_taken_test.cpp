@@ -1,10 +1,13 @@
 // gyrelle's dialog whose window or display another program takes away, on a
 // virtual screen of its own: a window destroyed in its first moments, while
 // the first preview is made on a busy core, ends the dialog as its Cancel
-// would; an export the dialog runs stops with the dialog. Skipped where the
-// X tools are missing.
+// would; an export the dialog runs stops with the dialog; a run whose
+// window went at the moment it was accepted writes its result and says so
+// with exit 0. Skipped where the X tools are missing.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -91,6 +94,36 @@ class DialogTaken : public testing::Test {
 
   std::string dir_, out_, skipped_;
 };
+
+// The processor time a process has used so far, in clock ticks; negative
+// when it cannot be read.
+long long ProcessorTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return -1;
+  // The command's name may hold spaces: the fields start after its ')'.
+  const std::string::size_type close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+  return ticks;
+}
+
+// Until the process has used (almost) no processor time for a while: the
+// dialog waits for input, its preview made.
+bool WaitUntilIdle(pid_t pid, double seconds) {
+  long long last = ProcessorTicks(pid);
+  for (const double end = NowMs() + seconds * 1000; NowMs() < end && last >= 0;) {
+    ::usleep(300000);
+    const long long now = ProcessorTicks(pid);
+    if (now >= 0 && now - last <= 2) return true;
+    last = now;
+  }
+  return false;
+}
 
 // The last core this test may run on: gyrelle shares it with a busy loop,
 // as on a loaded desktop.
@@ -231,6 +264,59 @@ TEST_F(DialogTaken, AnExportStopsWithTheDialogThatRunsIt) {
     EXPECT_EQ(left, "") << "the export left files behind";
     if (HasFailure()) return;
   }
+}
+
+// The dialog's OK (Return) and another program destroying its window at the
+// same moment: the server held by the other program (as a busy server
+// would) until the window is gone, so that gyrelle, which took the Return
+// first, closes a window that is no longer there. The run that wrote its
+// result ends with exit 0, none of Xlib's words: an error about a window
+// that is gone never ends or changes a run, not even while the window
+// library shuts down.
+TEST_F(DialogTaken, ARunThatWroteItsResultExitsZeroThoughItsWindowWentAsItWasAccepted) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  Child gyrelle;
+  if (!OpenDialog(desk, &gyrelle, std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png")) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  DeskWindow main;
+  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+  Display* other = XOpenDisplay(desk.display().c_str());
+  ASSERT_NE(other, nullptr);
+  // This side's own errors (the window already gone) are no test's end.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const Window window = Window(main.id);
+  XKeyEvent key{};
+  key.display = other;
+  key.window = window;
+  key.root = DefaultRootWindow(other);
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(other, XK_Return);
+  for (const int type : {KeyPress, KeyRelease}) {
+    key.type = type;
+    XSendEvent(other, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&key));
+  }
+  // In one go with the keys: whatever gyrelle asks of the server after it
+  // took the Return waits until the window is gone. (Should it take the
+  // Return only after that, it meets the same window gone.)
+  XGrabServer(other);
+  XSync(other, False);
+  ::usleep(300000);
+  XDestroyWindow(other, window);
+  XUngrabServer(other);
+  XSync(other, False);
+  XCloseDisplay(other);
+  int status = -1;
+  ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+  const std::string err = gyrelle.Err();
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(err.find("gyrelle: wrote " + out_), std::string::npos) << err;
+  ExpectOnlyOwnLines(err);
 }
 
 }  // namespace
