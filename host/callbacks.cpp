@@ -1,5 +1,6 @@
 #include "host/callbacks.h"
 #include "host/dialog/dialog_host.h"
+#include "host/dialog/dialog_sdl.h"
 
 #include <unistd.h>
 
@@ -179,7 +180,8 @@ int64_t DisplayPixelsCount() { return g_displays; }
 uint8_t HostAbortProc() {
   ++g_polls;
   if (g_config.abortAfterPolls >= 0 && g_polls > g_config.abortAfterPolls) return 1;
-  return InterruptRequested() ? 1 : 0;
+  // A dialog closed from outside ends the export it runs as a stop does.
+  return InterruptRequested() || SdlDialogClosedFromOutside() ? 1 : 0;
 }
 
 void HostProgressProc(int32_t done, int32_t total) {

@@ -1,6 +1,7 @@
 #include "host/dialog/dialog_sdl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
@@ -27,12 +28,13 @@ namespace {
 // (every batch job) does not load it and the dozens of libraries it pulls
 // in, which took milliseconds at every start. The calls the dialog makes,
 // each bound by its name:
-#define GYRELLE_SDL_CALLS(X) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) X(CreateWindow) \
-   X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) X(GetClipboardText) \
-   X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetMouseState) X(GetTicks) \
-   X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) X(HideWindow) X(Init) X(Quit) \
-   X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetHint) \
-   X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
+#define GYRELLE_SDL_CALLS(X) X(AddEventWatch) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) \
+   X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) \
+   X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) \
+   X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
+   X(HideWindow) X(Init) X(PumpEvents) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) \
+   X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
+   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
 #define GYRELLE_SDL_FIELD(name) decltype(&SDL_##name) name;
@@ -82,7 +84,8 @@ struct Shown {
   Uint32 resizedAt;
   unsigned long xWindow;  // its window on an X display, 0 elsewhere
   // Another program (or the window manager) destroyed it: the window
-  // library must not touch it again, nor wait for it to hide.
+  // library must not touch it again, nor wait for it to hide, nor draw
+  // into it.
   bool destroyedOutside;
 };
 
@@ -102,6 +105,12 @@ std::string g_displayName;
 // display lost), said once; empty while it is not.
 std::string g_closedWhy;
 bool g_closedWhySaid = false;
+// The dialog's input was ended for that reason: the export the dialog
+// runs, which asks between its steps, stops too.
+std::atomic<bool> g_closedFromOutside{false};
+// A window was destroyed from outside: the window library still counts it
+// as its own.
+bool g_destroyedOutside = false;
 UiFrontEnd g_frontEnd;
 SDL_Cursor* g_cursors[3];
 
@@ -117,9 +126,36 @@ Shown* FindSdl(Uint32 id) {
   return nullptr;
 }
 
+// A window of ours destroyed by another program or the window manager (not
+// closed by its close box, which asks first): the window library is not
+// told, and would wait on it for ever. Null when the event is no such news.
+Shown* DestroyedOutside(const SDL_Event& e) {
+  if (e.type != SDL_SYSWMEVENT) return nullptr;
+  const SDL_SysWMmsg* m = e.syswm.msg;
+  if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return nullptr;
+  for (Shown& s : g_shown)
+    if (s.sdl && s.xWindow != 0 && s.xWindow == m->msg.x11.event.xdestroywindow.window) return &s;
+  return nullptr;
+}
+
+// Watches the display's events as the window library takes them in, before
+// they are queued: the plug-in redraws the dialog from its progress
+// reports, in the middle of work that reads no input, and a window destroyed
+// meanwhile must not be drawn into. That it closes the dialog is left to
+// the queued event, in the order of the input (an OK before it stands).
+int WatchDestroyed(void*, SDL_Event* e) {
+  if (Shown* s = DestroyedOutside(*e)) {
+    s->destroyedOutside = true;
+    g_destroyedOutside = true;
+  }
+  return 1;
+}
+
 void Close(Shown* s) {
   // Hiding or destroying a window the display no longer has would wait for
-  // ever for its unmapping; the display that has gone takes no more calls.
+  // ever for its unmapping (what the display has said since the last look is
+  // taken in first); the display that has gone takes no more calls.
+  if (!DisplayLost()) g_sdl.PumpEvents();
   if (s->destroyedOutside || DisplayLost()) {
     *s = Shown{};
     return;
@@ -131,6 +167,10 @@ void Close(Shown* s) {
 }
 
 void Present(Shown* s) {
+  // Nothing is drawn into a window that is gone: what the display has said
+  // since the last look is taken in first.
+  g_sdl.PumpEvents();
+  if (s->destroyedOutside) return;
   const UiCanvas& cv = s->window->canvas;
   if (!cv.pixels) return;
   if (!s->texture || s->width != cv.width || s->height != cv.height) {
@@ -156,8 +196,12 @@ void PresentPending() {
 
 void ShowWindow(UiWindow* w) {
   Shown* s = Find(w);
+  // A window the display no longer has is not shown or hidden again: the
+  // window library would wait for ever for it to map or unmap.
+  if (s && !w->visible) g_sdl.PumpEvents();
+  if (s && s->destroyedOutside) return;
   if (!w->visible) {
-    if (s && !s->destroyedOutside) g_sdl.HideWindow(s->sdl);
+    if (s) g_sdl.HideWindow(s->sdl);
     return;
   }
   if (!s) {
@@ -251,20 +295,10 @@ bool Translate(const SDL_Event& e, UiInput* out) {
     case SDL_QUIT:
       out->type = kUiInputEnd;
       return true;
-    case SDL_SYSWMEVENT: {
-      // A window of ours destroyed by another program or the window
-      // manager (not closed by its close box, which asks first): the window
-      // library is not told, and would wait on it for ever.
-      const SDL_SysWMmsg* m = e.syswm.msg;
-      if (!m || m->subsystem != SDL_SYSWM_X11 || m->msg.x11.event.type != DestroyNotify) return false;
-      for (Shown& s : g_shown)
-        if (s.sdl && s.xWindow != 0 && s.xWindow == m->msg.x11.event.xdestroywindow.window) {
-          s.destroyedOutside = true;
-          if (g_closedWhy.empty())
-            g_closedWhy = UiWindowWords(s.window) + " was closed by another program";
-        }
+    case SDL_SYSWMEVENT:
+      if (const Shown* s = DestroyedOutside(e); s && g_closedWhy.empty())
+        g_closedWhy = UiWindowWords(s->window) + " was closed by another program";
       return false;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       Shown* s = FindSdl(e.button.windowID);
@@ -422,6 +456,9 @@ bool ClosingFromOutside(UiInput* out) {
   if (DisplayLost() && g_closedWhy.empty()) g_closedWhy = DisplayLostWhy();
   if (g_closedWhy.empty() && !InterruptRequested()) return false;
   DisplayHurry();
+  // Seen here, in the order of the input: a window destroyed just after its
+  // OK was taken leaves the run as accepted.
+  if (!g_closedWhy.empty()) g_closedFromOutside = true;
   if (!g_closedWhy.empty() && !g_closedWhySaid && !InterruptRequested()) {
     g_closedWhySaid = true;
     WriteMessageLine(("gyrelle: " + g_closedWhy + ": the dialog is cancelled").c_str());
@@ -498,9 +535,7 @@ void StopNow() {
 // ends without that courtesy then, as after a lost display.
 void Stop() {
   DisplayHurry();
-  bool destroyedOutside = false;
-  for (const Shown& s : g_shown) destroyedOutside = destroyedOutside || (s.sdl && s.destroyedOutside);
-  if (destroyedOutside || !g_closedWhy.empty() || DisplayLost()) return;
+  if (g_destroyedOutside || !g_closedWhy.empty() || DisplayLost()) return;
   Guarded([] { StopNow(); });
 }
 
@@ -518,6 +553,12 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
   // The host's own handlers stand for Ctrl-C and SIGTERM: the run ends
   // as cancelled, not at the window library's next look at its queue.
   g_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window's picture reaches the display as an image of its own, never
+  // through a GL drawable, whatever the environment asks: drawing into the
+  // drawable of a window another program had just destroyed crashed inside
+  // the GL driver, where a lost image is an X error the guard answers.
+  g_sdl.SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  InstallDisplayErrorHandlerFirst();
   if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
     *why = g_sdl.GetError();
     return nullptr;
@@ -536,6 +577,7 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
     // The display's own events reach the front end too: a window destroyed
     // from outside is seen only there.
     g_sdl.EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    g_sdl.AddEventWatch(WatchDestroyed, nullptr);
   }
   g_cursors[0] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
@@ -553,6 +595,8 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
 
 int SdlWindowsOpened() { return g_opened; }
 
+bool SdlDialogClosedFromOutside() { return g_closedFromOutside; }
+
 }  // namespace gyhost
 
 #else
@@ -563,6 +607,7 @@ const void* StartSdlFrontEnd(bool, const char*, std::string* why) {
   return nullptr;
 }
 int SdlWindowsOpened() { return 0; }
+bool SdlDialogClosedFromOutside() { return false; }
 }  // namespace gyhost
 
 #endif

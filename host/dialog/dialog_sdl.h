@@ -18,5 +18,9 @@ namespace gyhost {
 const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why);
 // Windows opened on the display so far.
 int SdlWindowsOpened();
+// The dialog was closed from outside (a window of it destroyed by another
+// program, its display gone or silent): the export it started stops as
+// its Cancel would stop it.
+bool SdlDialogClosedFromOutside();
 
 }  // namespace gyhost

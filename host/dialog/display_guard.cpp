@@ -133,6 +133,20 @@ bool InstallDisplayHandlers() {
 #endif
 }
 
+bool InstallDisplayErrorHandlerFirst() {
+#if GYRELLE_HAVE_XLIB
+  // Left loaded: the window library opens this same library next.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xlib) return false;
+  using SetHandler = XErrorHandler (*)(XErrorHandler);
+  auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+  if (set) set(KeepGoingOnDisplayError);
+  return set != nullptr;
+#else
+  return false;
+#endif
+}
+
 void SetDisplayQuiet(bool quiet) { g_quiet = quiet; }
 
 void WatchDisplay(void* xlibDisplay, const char* name) {

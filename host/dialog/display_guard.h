@@ -18,6 +18,13 @@ namespace gyhost {
 // request is said once, in our words, and the dialog goes on; a lost
 // connection ends the guarded call. False when no X library is loaded.
 bool InstallDisplayHandlers();
+// The same error handler, put in place before the window library opens its
+// display (the X library is loaded for it): that library puts back, as it
+// closes its connections at exit, the handler it found at its start, and an
+// error still on its way then (a window already gone) must not meet
+// Xlib's, which ends a finished run as a failed one. False when the X
+// library cannot be loaded.
+bool InstallDisplayErrorHandlerFirst();
 // Notes the dialog goes on after are not said under --quiet.
 void SetDisplayQuiet(bool quiet);
 // The connection to watch, once a window shows it (an Xlib Display*).

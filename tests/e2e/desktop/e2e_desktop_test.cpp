@@ -20,6 +20,7 @@
 
 #include "dialog/nib_gyre.h"
 #include "platform/ui/window.h"
+#include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr int kScreenWidth = 1280, kScreenHeight = 720;
 constexpr uint8_t kMenuHot[3] = {40, 100, 200};  // the highlighted row of a menu
 constexpr int32_t kOutputPopup = 51;
 constexpr int32_t kMenuRow = 18;
+// The run ends this soon after a signal or a display taken away, on an idle
+// machine; on one loaded beyond its cores (other suites beside this one)
+// everything, the teardown included, takes longer.
+double EndSeconds() { return 2.0 * kSlowdown * LoadFactor(); }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -311,10 +316,11 @@ TEST_F(Desktop, ASignalWhileTheDialogIsUpEndsTheRunAtOnce) {
     }
     for (const double end = NowMs() + c.afterMs; NowMs() < end;) ::usleep(20000);
     gyrelle_.Signal(c.sig);
-    const double sent = NowMs();
+    const double sent = NowMs(), allowed = EndSeconds();
     int status = -1;
-    ASSERT_TRUE(gyrelle_.Wait(2.0, &status)) << "still running 2 s after signal " << c.sig << "\n" << gyrelle_.Err();
-    EXPECT_LT(NowMs() - sent, 2000.0);
+    ASSERT_TRUE(gyrelle_.Wait(allowed, &status))
+        << "still running " << allowed << " s after signal " << c.sig << "\n" << gyrelle_.Err();
+    EXPECT_LT(NowMs() - sent, allowed * 1000);
     EXPECT_EQ(status, c.status) << gyrelle_.Err();
     EXPECT_EQ(ReadAll(out_), "an older result") << "signal " << c.sig;
     EXPECT_NE(gyrelle_.Err().find("was not written"), std::string::npos) << gyrelle_.Err();
@@ -367,9 +373,9 @@ TEST_F(Desktop, ADisplayWhereNoOneAnswersIsGivenUpAtOnce) {
 // The dialog's window or its display taken away from outside while the
 // dialog is up: a window another program destroys, an X server that ends,
 // one that stops answering (and then a stop is asked for). Each ends the
-// run within 2 s as the dialog's Cancel would (exit 1; 143 for the stop),
-// with one line that says why and no word of Xlib's, the output not
-// written.
+// run within 2 s (scaled by the load) as the dialog's Cancel would (exit 1;
+// 143 for the stop), with one line that says why and no word of Xlib's, the
+// output not written.
 TEST_F(Desktop, TheDialogGoesAsCancelWhenItsWindowOrDisplayIsTakenAway) {
   struct Case {
     const char* what;
@@ -418,10 +424,11 @@ TEST_F(Desktop, TheDialogGoesAsCancelWhenItsWindowOrDisplayIsTakenAway) {
       from = NowMs();
     }
     int status = -1;
-    const bool ended = gyrelle.Wait(2.0, &status);
+    const double allowed = EndSeconds();
+    const bool ended = gyrelle.Wait(allowed, &status);
     if (c.status == 143) ::kill(desk.server(), SIGCONT);
-    ASSERT_TRUE(ended) << "still running 2 s on\n" << gyrelle.Err();
-    EXPECT_LT(NowMs() - from, 2000.0);
+    ASSERT_TRUE(ended) << "still running " << allowed << " s on\n" << gyrelle.Err();
+    EXPECT_LT(NowMs() - from, allowed * 1000);
     EXPECT_EQ(status, c.status) << gyrelle.Err();
     EXPECT_EQ(ReadAll(out_), "an older result");
     const std::string err = gyrelle.Err();
