@@ -4,8 +4,6 @@
 // there are none. The suppressions are tests/lsan.supp, made into a string
 // when the tree is configured (cmake/LeakSuppressions.cmake). Options a
 // person sets still add to these and win.
-#include <stdlib.h>
-
 #include "leak_suppressions.inc"
 
 extern "C" {
@@ -28,15 +26,3 @@ __attribute__((visibility("default"), used)) const char* __asan_default_options(
 }
 
 }  // extern "C"
-
-namespace {
-
-// The window library would show our software-drawn windows through an
-// OpenGL texture, loading the system's GL driver, and unload the driver at
-// exit before the leak check: what the driver kept would then show under
-// no library's name, or another's, past any suppression. A sanitized
-// program shows them through the X server's own images instead, unless the
-// person running it asks otherwise.
-__attribute__((constructor)) void ShowWindowsWithoutGl() { setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0); }
-
-}  // namespace

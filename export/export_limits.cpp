@@ -7,13 +7,13 @@
 
 #include "pyramid/pyramid_descriptor.h"
 
-namespace {
-
 std::string Gigabytes(int64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
   return text;
 }
+
+namespace {
 
 }  // namespace
 

@@ -29,6 +29,8 @@ int64_t PhysicalMemoryBytes();
 // weighed): the most an export, or a whole run of the command line, may
 // plan to take.
 bool FitsInHalfOfMemory(int64_t need, int64_t memoryBytes);
+// A memory size as the refusals give it: "2.5 GB".
+std::string Gigabytes(int64_t bytes);
 
 // Empty when a cube face of `face` pixels a side can be made from an input
 // `inputWidth` wide on a machine of `memoryBytes` (0: unknown, not

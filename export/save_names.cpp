@@ -43,6 +43,19 @@ const SaveNameRow* FindSaveNames(const std::string& kind) {
   return nullptr;
 }
 
+// "/d/x.tar.png" is "/d/x.tar" and ".png"; a name without a dot after its
+// last slash has no extension.
+struct SplitName {
+  std::string stem, extension;
+};
+
+SplitName Split(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {path, ""};
+  return {path.substr(0, dot), path.substr(dot)};
+}
+
 std::string LowerAscii(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -99,11 +112,7 @@ std::string SaveNameWhat(const std::string& kind) {
 }
 
 std::vector<std::string> SaveNameFiles(const std::string& kind, const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string stem = hasDot ? path.substr(0, dot) : path;
-  const std::string extension = hasDot ? path.substr(dot) : "";
+  const auto [stem, extension] = Split(path);
   if (kind == "cubemap") {
     std::vector<std::string> faces;
     for (const char* tag : {"_d", "_u", "_l", "_b", "_r", "_f"}) faces.push_back(stem + tag + extension);
@@ -116,15 +125,13 @@ std::vector<std::string> SaveNameFiles(const std::string& kind, const std::strin
 std::string SaveNameRefusal(const std::string& kind, const std::string& given, const std::string& path) {
   const SaveNameRow* row = FindSaveNames(kind);
   if (!row) return "";
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  const std::string extension = hasDot ? LowerAscii(path.substr(dot)) : "";
+  const std::string extension = Split(path).extension;
   for (const char* e : row->extensions)
-    if (extension == e) return "";
+    if (LowerAscii(extension) == e) return "";
   return given + ": " + row->what + " is written as " + SaveNameEndings(kind) +
          (row->asNameEnds ? ", as its name ends, " : ", ") +
-         (hasDot ? "not as \"" + path.substr(dot) + "\"" : "and this name has no extension") + "; nothing was written";
+         (!extension.empty() ? "not as \"" + extension + "\"" : "and this name has no extension") +
+         "; nothing was written";
 }
 
 bool NamesOneFile(const std::string& a, const std::string& b) {

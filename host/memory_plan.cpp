@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "export/export_limits.h"
+#include "export/size_notes.h"
 
 namespace gyhost {
 
@@ -82,9 +83,6 @@ int64_t OptionValue(const SaveRequest& r, const char* name, int64_t fallback) {
   return end && *end == '\0' ? n : fallback;
 }
 
-// A side typed for an export is put into the sheets' range.
-int64_t SheetSide(int64_t side) { return std::clamp<int64_t>(side, 2, kExportSheetMaxSide); }
-
 // The document a --save renders from a picture of `width` x `height`: its
 // size (none for an export that renders no layer of a size asked for) and
 // its depth.
@@ -101,19 +99,22 @@ ExportDocument DocumentOf(const SaveRequest& r, int64_t width, int64_t height, i
   if (r.kind == "psd") {
     const std::string size = SaveOption(r, "size");
     const int64_t w = OptionValue(r, "width", 0), h = OptionValue(r, "height", 0);
+    // A side typed, or made from one, is put into the sheet's range.
+    const auto wide = [](int64_t v) { return ExportSizeUsed("psd", "width", v); };
+    const auto high = [](int64_t v) { return ExportSizeUsed("psd", "height", v); };
     d.width = width;
     d.height = height;
     if (size == "proportional") {
       // The side typed last leads, the other follows the picture's shape:
       // either may be the larger document.
-      const int64_t byWidth = w > 0 ? SheetSide(w) : width, byHeight = h > 0 ? SheetSide(h) : height;
-      d.width = SheetSide(std::max(byWidth, byHeight * width / std::max<int64_t>(height, 1)));
-      d.height = SheetSide(std::max(byHeight, byWidth * height / std::max<int64_t>(width, 1)));
+      const int64_t byWidth = w > 0 ? wide(w) : width, byHeight = h > 0 ? high(h) : height;
+      d.width = wide(std::max(byWidth, byHeight * width / std::max<int64_t>(height, 1)));
+      d.height = high(std::max(byHeight, byWidth * height / std::max<int64_t>(width, 1)));
     } else if (size == "custom" || (size.empty() && (w > 0 || h > 0))) {
       // A side not typed is the one the sheet remembers, taken here as the
       // picture's.
-      d.width = w > 0 ? SheetSide(w) : width;
-      d.height = h > 0 ? SheetSide(h) : height;
+      d.width = w > 0 ? wide(w) : width;
+      d.height = h > 0 ? high(h) : height;
     }
   } else if (r.kind == "jpeg") {
     d.width = width;
@@ -121,26 +122,20 @@ ExportDocument DocumentOf(const SaveRequest& r, int64_t width, int64_t height, i
     d.bytesPerChannel = 1;
   } else if (r.kind == "faces" || r.kind == "obj") {
     // Untyped, the sizes the sheets start from.
-    d.width = d.height = SheetSide(OptionValue(r, "size", 500));
+    d.width = d.height = ExportSizeUsed(r.kind, "size", OptionValue(r, "size", 500));
   } else if (r.kind == "polymap") {
-    d.height = SheetSide(OptionValue(r, "size", 500));
+    d.height = ExportSizeUsed(r.kind, "size", OptionValue(r, "size", 500));
     d.width = 2 * d.height;
   } else if (r.kind == "cubemap") {
-    d.width = d.height = SheetSide(OptionValue(r, "face", 256));
+    d.width = d.height = ExportSizeUsed(r.kind, "face", OptionValue(r, "face", 256));
   } else if (r.kind == "ldraw" || r.kind == "brickstats") {
     // The brick sphere: (1.2 x layers)^2 x layers cells of 8 bytes; its
     // plan's layers are small.
-    const int64_t layers = std::clamp<int64_t>(OptionValue(r, "layers", 20), 3, 150);
+    const int64_t layers = ExportSizeUsed(r.kind, "layers", OptionValue(r, "layers", 20));
     const int64_t side = layers * 6 / 5 + 1;
     d.extra = side * side * layers * 8;
   }
   return d;
-}
-
-std::string Gigabytes(int64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
-  return text;
 }
 
 std::string DepthWords(int32_t bytesPerSample) {

@@ -52,16 +52,16 @@ bash "$root/scripts/build.sh" "$root/build-asan" -DGYRELLE_SANITIZE=address,unde
 # sanitizers it alone would take most of CI's time. Leaks are checked in
 # every run, those with a real window too: every program of the tree
 # carries the list of tests/lsan.supp, the memory that the system's
-# libraries loaded by the window library keep until exit, and the windows
-# are shown without the system's GL driver, which would be unloaded before
-# the check and leave what it kept nameless (cmake/sanitized_tests).
+# libraries loaded by the window library keep until exit, and gyrelle shows
+# its windows without the system's GL driver, which would be unloaded before
+# the check and leave what it kept nameless.
 # intercept_tls_get_addr=0: this compiler's sanitizer runtime cannot tell
 # the C library's version, so its record of the plug-in's thread-local
 # blocks goes stale and the leak check at exit can crash reading it (seen in
 # a batch of TIFF inputs); the blocks are found through the threads' own
 # storage all the same.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  SDL_FRAMEBUFFER_ACCELERATION=0 GTEST_FILTER=-*Determinism.EveryModeWithEveryOverlayOnOneAndEightThreads* \
+  GTEST_FILTER=-*Determinism.EveryModeWithEveryOverlayOnOneAndEightThreads* \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
 user_folders_unchanged "sanitized suites"
 
