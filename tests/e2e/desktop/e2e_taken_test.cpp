@@ -95,31 +95,14 @@ class DialogTaken : public testing::Test {
   std::string dir_, out_, skipped_;
 };
 
-// The processor time a process has used so far, in clock ticks; negative
-// when it cannot be read.
-long long ProcessorTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return -1;
-  // The command's name may hold spaces: the fields start after its ')'.
-  const std::string::size_type close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  long long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
-  return ticks;
-}
-
 // Until the process has used (almost) no processor time for a while: the
 // dialog waits for input, its preview made.
 bool WaitUntilIdle(pid_t pid, double seconds) {
-  long long last = ProcessorTicks(pid);
+  double last = ProcessorSeconds(pid);
   for (const double end = NowMs() + seconds * 1000; NowMs() < end && last >= 0;) {
     ::usleep(300000);
-    const long long now = ProcessorTicks(pid);
-    if (now >= 0 && now - last <= 2) return true;
+    const double now = ProcessorSeconds(pid);
+    if (now >= 0 && now - last < 0.025) return true;
     last = now;
   }
   return false;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "save_run.h"
@@ -34,6 +36,23 @@ double LoadFactor() {
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   if (getloadavg(load, 1) != 1 || cores <= 0) return 1.0;
   return std::max(1.0, load[0] / double(cores));
+}
+
+double ProcessorSeconds(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return -1.0;
+  // The command's name may hold spaces: the fields start after its ')'.
+  const std::string::size_type close = stat.rfind(')');
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 std::string Listing(const std::string& dir) {

@@ -16,6 +16,9 @@ constexpr double kStopSeconds = 1.0;
 // A second of an idle machine: on one loaded beyond its cores (other suites
 // running beside this one) everything, the teardown included, takes longer.
 double LoadFactor();
+// The processor time process `pid` has used so far, all its threads, in
+// seconds; negative when it cannot be read (the process is gone).
+double ProcessorSeconds(int pid);
 // What `dir` holds besides the run's home, its stderr and its input.
 std::string Listing(const std::string& dir);
 // A panorama `width` pixels wide (2:1) made once from the built-in one and

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,25 +93,6 @@ TEST(FacesStop, ASignalInAFaceGroupExportEndsTheRunWithinASecond) {
     EXPECT_EQ(Listing(dir), "") << "a file or temporary was left";
     RemoveDir(dir);
   }
-}
-
-// The processor time a process has used so far, all its threads, from
-// /proc; negative when it cannot be read (the process is gone).
-double ProcessorSeconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return -1.0;
-  // The command's name may hold spaces: the fields start after its ')'.
-  const std::string::size_type close = stat.rfind(')');
-  if (close == std::string::npos) return -1.0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
-    if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
-  }
-  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 struct StoppedCost {
