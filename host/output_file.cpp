@@ -136,6 +136,17 @@ std::string DescribeWriteFailure(const std::string& folder, int errorNumber, con
   return detail;
 }
 
+namespace {
+
+bool StandardOutputOnFullDisk() {
+  struct stat st {};
+  struct statvfs fs {};
+  return fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) && fstatvfs(STDOUT_FILENO, &fs) == 0 &&
+         fs.f_blocks > 0 && (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
+}
+
+}  // namespace
+
 bool FlushStandardOutput(std::string* why) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
@@ -149,8 +160,10 @@ bool FlushStandardOutput(std::string* why) {
     *why = "its reader has gone (the pipe is closed)";
   else if (e == EBADF || fcntl(STDOUT_FILENO, F_GETFD) < 0)
     *why = "it is closed";
+  else if (e == ENOSPC || e == EDQUOT || (e == 0 && StandardOutputOnFullDisk()))
+    *why = "its disk is full";
   else if (e != 0)
-    *why = e == ENOSPC || e == EDQUOT ? std::string("its disk is full (") + std::strerror(e) + ")" : std::strerror(e);
+    *why = std::strerror(e);
   else
     *why = "a write to it failed";
   return false;
