@@ -46,8 +46,25 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 lister="$build/bench/bench_face_plan"
 if [ ! -x "$lister" ]; then
-  echo "faces_export: no $lister (configure with -DGYRELLE_BENCH=ON and build it)" >&2
-  exit 2
+  # A tree built for gyrelle alone has the benchmarks configured but not
+  # built: the one this script needs is built here. A tree without them
+  # (-DGYRELLE_BENCH=OFF, or a sanitizer's) is not changed.
+  cache=$(cat "$build/CMakeCache.txt" 2>/dev/null || true)
+  if grep -q '^GYRELLE_BENCH:BOOL=ON$' <<<"$cache" && ! grep -q '^GYRELLE_SANITIZE:[A-Z]*=.' <<<"$cache"; then
+    echo "faces_export: building bench_face_plan in $build (cmake --build $build --target bench_face_plan)" >&2
+    if ! cmake --build "$build" --target bench_face_plan >"$work/build.log" 2>&1 || [ ! -x "$lister" ]; then
+      tail -n 20 "$work/build.log" >&2
+      echo "faces_export: bench_face_plan did not build in $build" >&2
+      exit 2
+    fi
+  else
+    plain=$build
+    grep -q '^GYRELLE_SANITIZE:[A-Z]*=.' <<<"$cache" && plain="$root/build"
+    echo "faces_export: $build is configured without the benchmarks; build them in a plain tree with" >&2
+    echo "  cmake -S $root -B $plain -DGYRELLE_BENCH=ON && cmake --build $plain --target bench_face_plan" >&2
+    echo "and pass it with -b if it is not $root/build" >&2
+    exit 2
+  fi
 fi
 
 # Mode numbers and their codes, from the output modes' part of the list.

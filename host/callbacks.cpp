@@ -76,9 +76,22 @@ void OnInterrupt(int sig) {
   EndStopped(true);
 }
 
+void OnBrokenPipe(int) {}
+
 }  // namespace
 
+void IgnoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = OnBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  // The signal comes to the thread whose write failed; nothing else of that
+  // thread is to be broken off.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 void InstallInterruptHandler() {
+  IgnoreBrokenPipes();
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

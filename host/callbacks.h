@@ -14,6 +14,13 @@ namespace gyhost {
 // but only after every temporary it holds is removed and the one
 // "cancelled" line is said; a second SIGHUP is no more than the first.
 void InstallInterruptHandler();
+// A reader that leaves (`2>&1 | head`) does not end the run: a write to its
+// closed pipe fails with EPIPE instead of killing the process, so a message
+// is dropped and a result is a write error. Caught by a handler that does
+// nothing rather than ignored, so that a program the run starts (the
+// desktop's opener) gets the usual SIGPIPE back on exec. Installed by
+// InstallInterruptHandler too.
+void IgnoreBrokenPipes();
 bool InterruptRequested();
 void ClearInterrupt();
 // The line a run ended by a signal says (with its "gyrelle: " and newline).

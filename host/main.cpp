@@ -4,12 +4,22 @@
 #include <new>
 #include <string>
 
+#include "host/callbacks.h"
+#include "host/output_file.h"
 #include "host/progress.h"
 #include "host/run_host.h"
 
 int main(int argc, char** argv) {
+  // Before anything is said: a log reader that leaves early ends no run.
+  gyhost::IgnoreBrokenPipes();
   try {
-    return gyhost::RunHost(argc, argv);
+    int status = gyhost::RunHost(argc, argv);
+    std::string why;
+    if (!gyhost::FlushStandardOutput(&why) && status == gyhost::kExitOK) {
+      gyhost::WriteMessageLine(("gyrelle: cannot write to the standard output: " + why).c_str());
+      status = gyhost::kExitCannotWrite;
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     gyhost::WriteMessageLine("gyrelle: out of memory");
   } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -133,6 +134,39 @@ std::string DescribeWriteFailure(const std::string& folder, int errorNumber, con
     full = (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
   if (full) return "the disk holding " + folder + " is full (" + detail + ")";
   return detail;
+}
+
+namespace {
+
+bool StandardOutputOnFullDisk() {
+  struct stat st {};
+  struct statvfs fs {};
+  return fstat(STDOUT_FILENO, &st) == 0 && S_ISREG(st.st_mode) && fstatvfs(STDOUT_FILENO, &fs) == 0 &&
+         fs.f_blocks > 0 && (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
+}
+
+}  // namespace
+
+bool FlushStandardOutput(std::string* why) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int e = errno;
+  // An earlier write failed (its errno is long gone): what the descriptor
+  // is now tells why.
+  struct pollfd out {};
+  out.fd = STDOUT_FILENO;
+  out.events = POLLOUT;
+  if (e == EPIPE || (poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0))
+    *why = "its reader has gone (the pipe is closed)";
+  else if (e == EBADF || fcntl(STDOUT_FILENO, F_GETFD) < 0)
+    *why = "it is closed";
+  else if (e == ENOSPC || e == EDQUOT || (e == 0 && StandardOutputOnFullDisk()))
+    *why = "its disk is full";
+  else if (e != 0)
+    *why = std::strerror(e);
+  else
+    *why = "a write to it failed";
+  return false;
 }
 
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error) {

@@ -64,6 +64,12 @@ std::string ResolveOutputPath(const std::string& path);
 // Removes temporaries of `path`'s folder whose run is gone; answers how many.
 int RemoveStaleTemporaries(const std::string& path);
 
+// Flushes what the run wrote to the standard output (the list, the help,
+// the settings of --record /dev/stdout): false when any of it did not get
+// there, with `why` in words ("its reader has gone"). A product the reader
+// never got is lost as one a full disk refused is.
+bool FlushStandardOutput(std::string* why);
+
 // What to tell the user when writing into `folder` failed with `detail`:
 // a full disk is named as such.
 std::string DescribeWriteFailure(const std::string& folder, int errorNumber, const std::string& detail);

@@ -146,6 +146,32 @@ std::string Nearest(const std::string& given, const std::vector<std::string>& ca
   return out;
 }
 
+// The keys a word names by their meaning ("mode", "tilt"): those whose
+// meaning's first words (before its colon, comma or brackets) hold it, at
+// most four, with what each is; a key kept only for old settings is left
+// to the one that wins over it.
+std::string KeysMeaning(const std::string& given) {
+  const std::string word = LowerCase(given);
+  if (word.size() < 3) return "";
+  std::vector<std::string> found;
+  for (const SettingKey& k : kKeys) {
+    const std::string meaning = k.meaning;
+    if (meaning.find("(old settings") != std::string::npos) continue;
+    const std::string head = LowerCase(meaning.substr(0, meaning.find_first_of(":,(")));
+    bool holds = false;
+    for (size_t at = 0; !holds && (at = head.find(word, at)) != std::string::npos; ++at) {
+      const size_t end = at + word.size();
+      holds = (at == 0 || head[at - 1] == ' ') && (end == head.size() || head[end] == ' ');
+    }
+    if (holds) found.push_back(std::string(k.key) + " (" + head.substr(0, head.find_last_not_of(' ') + 1) + ")");
+  }
+  if (found.empty() || found.size() > 4) return "";
+  std::string out;
+  for (size_t i = 0; i < found.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
+  return out;
+}
+
 std::vector<std::string> CodesOf(FourCC type) {
   std::vector<std::string> codes;
   const EnumCodeTable t = EnumCodesOfType(type);
@@ -234,14 +260,20 @@ const char* InputModeName(int32_t mode) { return InputModeNameOf(mode); }
 
 const char* GraticuleName(int32_t graticule) { return GraticuleNameOf(graticule); }
 
+std::string UnknownKeyMessage(FourCC key) {
+  const std::string given = FormatFourCC(key);
+  std::vector<std::string> keys;
+  for (const SettingKey& k : kKeys) keys.push_back(k.key);
+  std::string near = Nearest(given, keys);
+  if (near.empty()) near = KeysMeaning(given);
+  return "unknown setting key \"" + given + "\"" + (near.empty() ? std::string() : "; did you mean " + near + "?") +
+         " (gyrelle --list shows every key)";
+}
+
 SettingCheck CheckSetting(DescEntry* e, std::string* message, SettingSource source) {
   const SettingKey* k = FindSettingKey(e->key);
   if (!k) {
-    std::vector<std::string> keys;
-    for (const SettingKey& key : kKeys) keys.push_back(key.key);
-    const std::string near = Nearest(FormatFourCC(e->key), keys);
-    *message = "unknown setting key \"" + FormatFourCC(e->key) + "\"" +
-               (near.empty() ? std::string() : "; did you mean " + near + "?") + " (gyrelle --list shows every key)";
+    *message = UnknownKeyMessage(e->key);
     return SettingCheck::Refused;
   }
   double value = 0.0;

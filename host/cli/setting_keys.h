@@ -49,6 +49,12 @@ enum class SettingSource { Recorded, CommandLine };
 // out of range and is now the default; `message` says both.
 SettingCheck CheckSetting(DescEntry* entry, std::string* message, SettingSource source = SettingSource::Recorded);
 
+// Why `key` is refused as no key of the plug-in's, with the keys nearest to
+// it: one that differs in case or a letter ("did you mean Foky?"), else
+// those whose meaning starts with the word given ("mode": the input, output
+// and glue modes).
+std::string UnknownKeyMessage(FourCC key);
+
 // The --list line of a key: key, type, range, default and meaning.
 std::string KeyListLine(const SettingKey& k);
 

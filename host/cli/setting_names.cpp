@@ -202,9 +202,16 @@ std::string NearestNames(FourCC type, const std::string& given) {
 bool ParseSettingByName(const std::string& arg, DescEntry* entry, std::string* error) {
   const size_t eq = arg.find('=');
   FourCC key = 0;
-  const FourCC type = eq == std::string::npos || !ParseFourCC(arg.substr(0, eq), &key) ? 0 : NamedTypeOfKey(key);
+  const bool keyRead = eq != std::string::npos && ParseFourCC(arg.substr(0, eq), &key);
+  const FourCC type = keyRead ? NamedTypeOfKey(key) : 0;
   if (type == 0) {
     if (ParseSetting(arg, entry, error)) return true;
+    // A name given to a key that is none of ours ("foky=mollweide") is
+    // first of all a slip of the key, as "foky=Fo45" is.
+    if (keyRead && !FindSettingKey(key)) {
+      *error = UnknownKeyMessage(key);
+      return false;
+    }
     if (eq != std::string::npos) *error += " (gyrelle --list shows what each key takes)";
     return false;
   }

@@ -103,6 +103,17 @@ const StoredEntry* FindStored(const std::vector<StoredEntry>& entries, uint16_t 
   return nullptr;
 }
 
+// A colour map holds 16-bit values (SHORT) and nothing else.
+std::string ColourMapTypeFault(uint16_t type) {
+  static const char* const names[] = {"",       "BYTE",  "ASCII", "SHORT",  "LONG",   "RATIONAL", "SBYTE",
+                                      "UNDEFINED", "SSHORT", "SLONG", "SRATIONAL", "FLOAT", "DOUBLE", "IFD",
+                                      "",       "",      "LONG8", "SLONG8", "IFD8"};
+  const std::string stored = type < sizeof names / sizeof names[0] && names[type][0] != 0
+                                 ? std::string(names[type]) + " values"
+                                 : "values of an unknown type (" + std::to_string(type) + ")";
+  return "its colour map is stored as " + stored + " where a colour map holds 16-bit values (SHORT)";
+}
+
 }  // namespace
 
 std::string TiffPieceName(bool tiled, uint32_t index, uint32_t count) {
@@ -125,7 +136,16 @@ bool TakePieceDamage() {
 
 std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
   uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-  if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return {};
+  if (TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) {
+    uint16_t photometric = 0;
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) || photometric != PHOTOMETRIC_PALETTE) return {};
+    // libtiff turns a map of bytes or of 32-bit numbers into 16-bit values
+    // as it reads it: the file's own bytes read as another type, and the
+    // pixels come out in colours the file never held.
+    const std::vector<StoredEntry> entries = StoredDirectory(tif);
+    const StoredEntry* map = FindStored(entries, TIFFTAG_COLORMAP);
+    return map && map->type != TIFF_SHORT ? ColourMapTypeFault(map->type) : std::string();
+  }
   // libtiff has taken a palette picture without its map for a grey or RGB
   // one: only the stored directory still says what it is.
   const std::vector<StoredEntry> entries = StoredDirectory(tif);
@@ -133,6 +153,7 @@ std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
   if (!photometric || photometric->count != 1 || photometric->value != PHOTOMETRIC_PALETTE) return {};
   const StoredEntry* map = FindStored(entries, TIFFTAG_COLORMAP);
   if (!map) return "it is a palette picture without a colour map";
+  if (map->type != TIFF_SHORT) return ColourMapTypeFault(map->type);
   uint16_t bits = 1;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   const uint64_t needed = bits >= 1 && bits <= 16 ? uint64_t(3) << bits : 0;

@@ -23,9 +23,11 @@ namespace gyhost {
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes);
 
 // Why the palette picture `tif`'s current directory stores has no colour map
-// ("its colour map holds 48 values where its 8-bit palette needs 768");
-// empty when it is not a palette picture or its map reads. libtiff ignores a
-// map it cannot read and takes the picture for a grey one of its indices.
+// ("its colour map holds 48 values where its 8-bit palette needs 768"), or
+// one stored as another type than 16-bit values; empty when it is not a
+// palette picture or its map reads. libtiff ignores a map it cannot read and
+// takes the picture for a grey one of its indices, and reads a map of
+// another type as if its values were colours.
 std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes);
 
 // libtiff's JPEG decoders report coded data they cannot make sense of

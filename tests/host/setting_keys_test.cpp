@@ -28,6 +28,8 @@ TEST(SettingChecks, CommandLineValuesAreRefusedReplacedOrAccepted) {
   const CheckCase cases[] = {
       {"foky=Fo45", SettingCheck::Refused, "did you mean Foky?"},
       {"Zzzz=1", SettingCheck::Refused, "unknown setting key \"Zzzz\""},
+      {"mode=Fo45", SettingCheck::Refused, "did you mean Fiky (input mode), Foky (output mode) or GLUE (glue mode)?"},
+      {"spin=90", SettingCheck::Refused, "did you mean 0036 (spin)?"},
       {"Foky=Fo4S", SettingCheck::Refused, "did you mean Fo45?"},
       {"Foky=Fo34", SettingCheck::Refused, "did you mean Fo33 or Fo35?"},
       {"GLUE=GL99", SettingCheck::Refused, "did you mean GL62?"},

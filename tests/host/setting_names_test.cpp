@@ -166,6 +166,13 @@ TEST(SettingNames, SlipsAreMetWithTheNearestNames) {
       {"Foky=xyzzyq", "gyrelle --list shows every name and code"},
       {"Foky=99999", "its number 46 or a name such as \"Mollweide\""},  // no mode has the number
       {"0035=sideways", "gyrelle --list shows what each key takes"},
+      // A name given to a key that is none: the key is the slip.
+      {"foky=mollweide", "unknown setting key \"foky\"; did you mean Foky?"},
+      {"FOKY=winkel tripel", "unknown setting key \"FOKY\"; did you mean Foky?"},
+      {"mode=mollweide", "unknown setting key \"mode\"; did you mean Fiky (input mode), Foky (output mode) or "
+                         "GLUE (glue mode)?"},
+      {"Glue=multiply", "did you mean GLUE?"},
+      {"tilt=level", "did you mean 0034 (tilt)?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);

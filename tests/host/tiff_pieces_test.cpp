@@ -2,7 +2,8 @@
 // their pixels; and tiled ones whose tiles are damaged, lie past the end of
 // the file or are missing for the size the header claims are refused, in a
 // child whose peak memory stays small, as are JPEG-coded pieces whose data
-// run out and palette files whose colour map does not read.
+// run out and palette files whose colour map does not read or is stored as
+// another type than 16-bit values.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -130,6 +131,8 @@ TEST(TiffPieces, TiledAndPlanarFilesReadAsTheirPixels) {
       {"tiles, 16-bit Deflate", true, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 16, false},
       {"palette tiles, Deflate", true, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 8, true},
       {"palette strips, LZW", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true},
+      {"palette strips, big-endian", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, false, "wb"},
+      {"palette tiles, BigTIFF", true, PLANARCONFIG_CONTIG, COMPRESSION_ADOBE_DEFLATE, 8, true, false, false, "w8"},
   };
   for (const Layout& l : layouts) {
     SCOPED_TRACE(l.what);
@@ -332,6 +335,27 @@ std::vector<uint8_t> ColourMapEntry(std::vector<uint8_t> file, size_t field, uin
   return file;
 }
 
+// `file`, of either byte order, with the type of its colour map's entry set
+// to `type`, its count and place left as they were.
+std::vector<uint8_t> ColourMapTyped(std::vector<uint8_t> file, uint16_t type) {
+  const bool big = file[0] == 'M';
+  const auto get = [&](size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | file[at + size_t(big ? i : n - 1 - i)];
+    return v;
+  };
+  const size_t ifd = get(4, 4);
+  for (uint32_t i = 0; i < get(ifd, 2); ++i) {
+    const size_t entry = ifd + 2 + 12 * size_t(i);
+    if (get(entry, 2) != TIFFTAG_COLORMAP) continue;
+    file[entry + 2] = uint8_t(big ? type >> 8 : type);
+    file[entry + 3] = uint8_t(big ? type : type >> 8);
+    return file;
+  }
+  ADD_FAILURE() << "no colour map";
+  return file;
+}
+
 TEST(TiffPieces, DamagedJpegDataAndUnreadableColourMapsAreRefusedCheaply) {
   const auto made = [](const Layout& l) {
     EXPECT_TRUE(WriteLayout(Scratch("made.tif"), l)) << l.what;
@@ -345,10 +369,19 @@ TEST(TiffPieces, DamagedJpegDataAndUnreadableColourMapsAreRefusedCheaply) {
   const char* const mapTooShort = "its colour map holds 48 values where its 8-bit palette needs 768; it is damaged";
   const char* const oneValue = "its colour map holds 1 value where its 8-bit palette needs 768; it is damaged";
   const char* const noMap = "it is a palette picture without a colour map; it is damaged";
+  const std::vector<uint8_t> bigEndian =
+      made({"palette strips, big-endian", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, false, "wb"});
+  // Only 16-bit values make a colour map: libtiff reads a map of another
+  // type as if it were one, and the picture comes out in colours the file
+  // never held.
+  const auto retyped = [](const char* type) {
+    return std::string("its colour map is stored as ") + type +
+           " where a colour map holds 16-bit values (SHORT); it is damaged";
+  };
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
-    const char* says;
+    std::string says;
     const char* why;
   } cases[] = {
       {"wiped JPEG strips", WipedPieces(made(kJpegStrips), false), "its strip ", jpeg},
@@ -368,6 +401,22 @@ TEST(TiffPieces, DamagedJpegDataAndUnreadableColourMapsAreRefusedCheaply) {
        made({"no map", true, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, true, "wb"}), noMap, ""},
       {"no colour map, BigTIFF",
        made({"no map", false, PLANARCONFIG_CONTIG, COMPRESSION_LZW, 8, true, false, true, "w8"}), noMap, ""},
+      {"a colour map of bytes in strips", ColourMapTyped(strips, TIFF_BYTE), retyped("BYTE values"), ""},
+      {"a colour map of bytes in tiles", ColourMapTyped(tiles, TIFF_BYTE), retyped("BYTE values"), ""},
+      {"a colour map of bytes, big-endian", ColourMapTyped(bigEndian, TIFF_BYTE), retyped("BYTE values"),
+       ""},
+      {"a colour map of signed bytes", ColourMapTyped(strips, TIFF_SBYTE), retyped("SBYTE values"), ""},
+      {"a colour map of undefined bytes", ColourMapTyped(strips, TIFF_UNDEFINED), retyped("UNDEFINED values"),
+       ""},
+      {"a colour map of text", ColourMapTyped(strips, TIFF_ASCII), retyped("ASCII values"), ""},
+      {"a colour map of signed 16-bit values", ColourMapTyped(strips, TIFF_SSHORT), retyped("SSHORT values"),
+       ""},
+      {"a colour map of 32-bit values", ColourMapTyped(strips, TIFF_LONG), retyped("LONG values"), ""},
+      {"a colour map of 32-bit values, big-endian", ColourMapTyped(bigEndian, TIFF_LONG),
+       retyped("LONG values"), ""},
+      {"a colour map of floats", ColourMapTyped(strips, TIFF_FLOAT), retyped("FLOAT values"), ""},
+      {"a colour map of an unknown type", ColourMapTyped(strips, 99),
+       retyped("values of an unknown type (99)"), ""},
   };
   for (const auto& c : cases) {
     for (int32_t threads : {1, 4}) {

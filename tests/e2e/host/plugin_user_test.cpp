@@ -37,6 +37,8 @@ TEST_F(NewUser, BadSettingsAreRefusedBeforeAnyWork) {
     const char* says;
   } cases[] = {
       {{"--set", "foky=Fo45"}, "did you mean Foky?"},
+      {{"--set", "foky=mollweide"}, "unknown setting key \"foky\"; did you mean Foky?"},
+      {{"--set", "mode=mollweide"}, "unknown setting key \"mode\"; did you mean Fiky (input mode), Foky (output mode)"},
       {{"--set", "Foky=Fo4S"}, "did you mean Fo45?"},
       {{"--set", "Foky=Fo34"}, "Fo33 or Fo35"},
       {{"--set", "GLUE=GL99"}, "GL62"},

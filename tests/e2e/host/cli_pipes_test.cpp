@@ -1,0 +1,141 @@
+// A run whose log reader leaves goes on: its progress lines, notes and
+// errors into a pipe nobody reads any more are dropped, and its status and
+// the files it writes are those of the same run logged to a file. What it
+// puts on the standard output (the list, --record /dev/stdout) is its
+// product: a reader gone before the end is a failed write, exit 4, with the
+// files written before it whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_fixture.h"
+
+namespace gyhost_e2e {
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+enum Closed : int { kNone = 0, kOut = 1, kErr = 2, kBoth = 3 };
+
+struct Ended {
+  int status = -1;  // the exit status, -1 when a signal ended it
+  int signal = 0;
+};
+
+// Runs `command` through the shell in `dir`, its standard output and error
+// going into a pipe whose reading end is closed before it starts (those
+// `closed` names) or into out.txt and err.txt there. The run starts with
+// SIGPIPE as a shell gives it, whatever the test's own.
+Ended RunBesideClosedPipe(const std::string& command, int closed, const ScratchDir& dir) {
+  int ends[2];
+  if (pipe(ends) != 0) return {};
+  close(ends[0]);
+  const std::string out = dir / "out.txt", err = dir / "err.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int outFd = (closed & kOut) ? ends[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = (closed & kErr) ? ends[1] : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[1]);
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child) return {};
+  Ended e;
+  if (WIFEXITED(raw)) e.status = WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) e.signal = WTERMSIG(raw);
+  return e;
+}
+
+class ClosedPipes : public PluginOnPlasma {
+ protected:
+  // Each run in a configuration folder of its own: what the dialog accepted
+  // in one is not where the next starts.
+  std::string Command(const std::string& args) {
+    const std::string config = dir_ / ("config" + std::to_string(++runs_));
+    return OwnFolders(dir_, config) + "env -u DISPLAY " + Quote(GYRELLE_EXE) + " --plugin " + Quote(GYRELLE_PLUGIN) +
+           " " + args;
+  }
+  void Clear(const std::vector<std::string>& files) {
+    for (const std::string& f : files) std::remove((dir_ / f).c_str());
+  }
+  int runs_ = 0;
+};
+
+TEST_F(ClosedPipes, AReaderThatLeavesChangesNothingButWhatItWasToRead) {
+  WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
+  const struct {
+    const char* what;
+    const char* args;
+    int closed;
+    int status;  // -1: as the same run with its streams in files
+    std::vector<std::string> files;  // written whole, as that run writes them
+    const char* says;                // on stderr, when it is a file
+  } cases[] = {
+      {"progress lines into a closed pipe", "--set Foky=Fo45 plasma.png o.tif", kErr, -1, {"o.tif"}, ""},
+      {"both streams into it", "--set Foky=Fo45 plasma.png o.png", kBoth, -1, {"o.png"}, ""},
+      {"a note and a save", "--set Foky=Fo45 --save psd=doc.psd plasma.png o.jpg", kErr, -1, {"doc.psd", "o.jpg"},
+       ""},
+      {"an error", "--set Foky=Fo45 missing.png o.tif", kErr, -1, {}, ""},
+      {"a refused setting", "--set foky=mollweide plasma.png o.tif", kErr, -1, {}, ""},
+      {"the dialog", "--dialog-script steps.txt --record rec.txt plasma.png o.png", kBoth, -1, {"o.png", "rec.txt"},
+       ""},
+      {"a run that writes nothing to stdout", "--set Foky=Fo07 plasma.png o.tif", kOut, 0, {"o.tif"}, ""},
+      {"the list", "--list", kOut, 4, {}, "cannot write to the standard output: its reader has gone"},
+      {"the help", "--help", kOut, 4, {}, "cannot write to the standard output: its reader has gone"},
+      {"settings recorded to stdout", "--set Foky=Fo45 --record /dev/stdout plasma.png o.tif", kOut, 4, {"o.tif"},
+       "cannot write the settings to the standard output"},
+      {"settings and log into one closed pipe", "--set Foky=Fo45 --record /dev/stdout plasma.png o.tif", kBoth, 4,
+       {"o.tif"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear(c.files);
+    const Ended logged = RunBesideClosedPipe(Command("-q " + std::string(c.args)), kNone, dir_);
+    ASSERT_EQ(logged.signal, 0);
+    std::vector<std::string> reference;
+    for (const std::string& f : c.files) {
+      reference.push_back(ReadFile(dir_ / f));
+      EXPECT_FALSE(reference.back().empty()) << f << " was not written by the logged run";
+    }
+    Clear(c.files);
+    // Aloud, so that every phase writes its progress into the pipe.
+    const Ended piped = RunBesideClosedPipe(Command(c.args), c.closed, dir_);
+    EXPECT_EQ(piped.signal, 0) << "ended by signal " << piped.signal << " (" << strsignal(piped.signal) << ")";
+    EXPECT_EQ(piped.status, c.status >= 0 ? c.status : logged.status);
+    for (size_t i = 0; i < c.files.size(); ++i)
+      EXPECT_TRUE(ReadFile(dir_ / c.files[i]) == reference[i]) << c.files[i] << " is not what the logged run wrote";
+    if (!(c.closed & kErr)) {
+      const std::string err = ReadFile(dir_ / "err.txt");
+      EXPECT_TRUE(Contains(err, c.says)) << err;
+    }
+  }
+}
+
+// The reader of the report: `head` takes the first line and goes,
+// and the run goes on to write its result.
+TEST_F(ClosedPipes, HeadTakingTheFirstBytesLeavesTheRunToFinish) {
+  const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && bash -c " +
+                                     Quote(Command("--set Foky=Fo45 plasma.png o.tif") +
+                                           " 2>&1 | head -c 30; echo \" ${PIPESTATUS[0]}\""),
+                                 dir_);
+  EXPECT_EQ(r.out.substr(r.out.size() > 3 ? r.out.size() - 3 : 0), " 0\n") << r.out << r.err;
+  EXPECT_TRUE(Exists(dir_ / "o.tif"));
+  const RunResult check = RunGyrelle({"--plugin", GYRELLE_PLUGIN, "--set", "Foky=Fo45", in_, dir_ / "ref.tif"}, dir_);
+  ASSERT_EQ(check.status, 0) << check.err;
+  EXPECT_TRUE(ReadFile(dir_ / "o.tif") == ReadFile(dir_ / "ref.tif"));
+}
+
+}  // namespace
+}  // namespace gyhost_e2e
