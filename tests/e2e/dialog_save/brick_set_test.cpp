@@ -52,6 +52,36 @@ TEST(BrickSet, ACancelInAnyOfItsChoosersLeavesNothingOfIt) {
   }
 }
 
+// A size typed outside its range into a sheet whose one field Tab comes
+// back to shows the size the export will use once Tab is pressed, as the
+// sized sheet's two fields do. Disabled until the UI layer tells a field
+// that Tab comes back to that it was left (platform/ui/control_track.cpp,
+// FocusNextField), which this tree does not change.
+TEST(BrickSet, DISABLED_ASizeOfAOneFieldSheetIsShownInRangeAfterTab) {
+  const std::string polyhedron = "click 83\nwindow Export polyhedron\npopup 7 1\n";
+  const struct {
+    const char* what;
+    std::string steps;  // from the main window to the sheet's field
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"the brick sphere's layers, above", "click 64\nwindow brick sphere\n", "999", "150"},
+      {"the brick sphere's layers, below", "click 64\nwindow brick sphere\n", "1", "3"},
+      {"the cube map's face", "click 65\nwindow cubemap\n", "1", "2"},
+      {"the faces' size", polyhedron, "40000", "30000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = NewDir();
+    std::ofstream(dir + "/steps.txt") << "window xparams\n" + c.steps + "fill 3 " + c.typed +
+                                             "\nkey tab\nexpect text 3 " + c.shown +
+                                             "\nclick 2\nwindow xparams\nclick 2\n";
+    const SaveRun r = RunGyrelle("--set Foky=Fo07 --dialog-script $DIR/steps.txt", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    RemoveDir(dir);
+  }
+}
+
 // The lines of a log, in order.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
