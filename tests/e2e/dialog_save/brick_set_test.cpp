@@ -19,8 +19,8 @@
 
 namespace {
 
-// The dialog script's steps up to the brick sheet's OK and the dialog's
-// Cancel, the choosers answered with `answers` in turn ("cancel" cancels
+// The dialog script's steps from the brick sheet to the dialog's end, the
+// choosers answered with `answers` in turn ("cancel" cancels
 // one); all three of the sphere's files asked for.
 std::string BrickSteps(const std::vector<std::string>& answers, int layers) {
   std::string s = "window xparams\n";
