@@ -17,6 +17,7 @@
 #include "frame/progress.h"
 #include "dialog/frame_services.h"
 #include "dialog/memory_dots.h"
+#include "platform/config.h"
 #include "platform/file_replace.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/services.h"
@@ -63,6 +64,9 @@ void ReportSaveFailure(const std::string& path, int32_t e) {
 }
 
 TParameters* P(Globals* g) { return g ? Params(g) : nullptr; }
+
+// The brick sphere's saves are one set: the host hears of its end once.
+bool gSaveSetUnderWay = false;
 
 // The name --save gives what a save prompt writes, so that a chosen name is
 // held to the rules a --save is: the layered writer's kind is the export
@@ -230,7 +234,11 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   // until then: a failed, cancelled or killed save leaves it as it was.
   FSRef file{};
   int32_t e = FSMakeRefForName(&parent, name.c_str(), &file);
+  // The host names the save if the run is stopped before it is in place.
+  const std::string words = std::string(SaveNamesKind(context->kind, P(context->globals))) + "=" + target;
+  PlatformNoteExport(kPlatformExportBegins, words.c_str());
   if (e == 0) e = DoSaveThings(context->globals, &file, context->extra, context->kind);
+  if (!gSaveSetUnderWay) PlatformNoteExport(e == 0 ? kPlatformExportInPlace : kPlatformExportDropped, nullptr);
   // The export's line ends now, not at whatever the user does next: done,
   // with the files named below it, or where it stood for one that stopped.
   if (e != 0) {
@@ -242,19 +250,31 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   return 0;
 }
 
-int32_t PromptSaveWithNav(Globals* globals, FourCC fileType, FourCC creator, int32_t kind, const char* defaultName,
-                          int32_t extra, void*) {
+namespace {
+
+// Asks where to save and writes the kind there; `chosen` tells a cancelled
+// chooser (nothing written, 0) from a save made.
+int32_t PromptAndSave(Globals* globals, FourCC fileType, FourCC creator, int32_t kind, const char* defaultName,
+                      int32_t extra, bool* chosen) {
   NavContext context{globals, extra, kind, 0, 0, fileType, creator, {}};
   char path[1024];
   const UiChooserRequest request{kUiPutFile, nullptr, defaultName, nullptr, nullptr, nullptr};
   const char* names = SaveNamesKind(kind, P(globals));
   const std::string words = PromptWords(names);
   const UiSaveCheck check{words.c_str(), SaveChoiceRefusal, const_cast<char*>(names)};
-  const bool chosen = UiRunSaveChooser(request, check, path, sizeof path);
-  if (!chosen) return 0;  // cancelled: nothing is written
+  *chosen = UiRunSaveChooser(request, check, path, sizeof path);
+  if (!*chosen) return 0;  // cancelled: nothing is written
   const int32_t e = NavDoSaveThings(path, &context);
   context.done = 1;
   return e;
+}
+
+}  // namespace
+
+int32_t PromptSaveWithNav(Globals* globals, FourCC fileType, FourCC creator, int32_t kind, const char* defaultName,
+                          int32_t extra, void*) {
+  bool chosen = false;
+  return PromptAndSave(globals, fileType, creator, kind, defaultName, extra, &chosen);
 }
 
 int32_t PromptAndSaveSettings(Globals* globals, void* parent) {
@@ -286,25 +306,34 @@ int32_t ReactToCubeRenderingRequest(Globals* g, void* parent) {
   return PromptSaveWithNav(g, kTypePSD, kCreatorPSD, SaveKind_PSD, "Cube map.psd", 0, parent);
 }
 
-int32_t ReactToLegoRenderingRequest(Globals* g, void* parent) {
+int32_t ReactToLegoRenderingRequest(Globals* g, void*) {
   TParameters* p = P(g);
   if (!p) return kBadParameter;
   p->exportKind = kExportBricks;
   // The sphere's files appear together once the last is made, or none does:
-  // each waits whole beside its name, and a failure or a stop drops them
-  // all, so a failed one ends the export.
+  // each waits whole beside its name, and a failure, a stop or a Cancel in
+  // any of the choosers drops them all and ends the export there: a plan
+  // made already is not left standing without the page or model asked for
+  // with it.
   SafeOutputHoldCommits(true);
+  gSaveSetUnderWay = true;
   int32_t e = 0;
-  if (p->brickWritePlan) e = PromptSaveWithNav(g, kTypePSD, kCreatorPSD, SaveKind_PSD, "Sphere plan.psd", 0, parent);
+  const auto member = [&](bool wanted, FourCC type, FourCC creator, int32_t kind, const char* name) {
+    if (e != 0 || !wanted) return;
+    bool chosen = false;
+    e = PromptAndSave(g, type, creator, kind, name, 0, &chosen);
+    if (!chosen) e = kUserCancelled;
+  };
+  member(p->brickWritePlan != 0, kTypePSD, kCreatorPSD, SaveKind_PSD, "Sphere plan.psd");
   // The statistics page counts the sphere the plan built, or one of its own
   // (the save dispatcher builds it when no plan came first).
-  if (e == 0 && p->brickWriteStats)
-    e = PromptSaveWithNav(g, kTypeText, kCreatorText, SaveKind_BrickStats, "Sphere statistics.html", 0, parent);
-  if (e == 0 && p->brickWriteLDraw)
-    e = PromptSaveWithNav(g, kTypeText, MakeFourCC("LdVr"), SaveKind_LDraw, "LDraw file.ldr", 0, parent);
+  member(p->brickWriteStats != 0, kTypeText, kCreatorText, SaveKind_BrickStats, "Sphere statistics.html");
+  member(p->brickWriteLDraw != 0, kTypeText, MakeFourCC("LdVr"), SaveKind_LDraw, "LDraw file.ldr");
   SafeOutputHoldCommits(false);
+  gSaveSetUnderWay = false;
   FSRef failed{};
   const int32_t placed = SafeOutputPlaceHeld(e, &failed);
+  PlatformNoteExport(e == 0 && placed == 0 ? kPlatformExportInPlace : kPlatformExportDropped, nullptr);
   if (e == 0 && placed != 0 && placed != kUserCancelled) ReportSaveFailure(failed.path, placed);
   return e != 0 ? e : placed;
 }

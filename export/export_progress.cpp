@@ -5,6 +5,7 @@
 #include "export/export_services.h"
 #include "export/psd/psd_doc.h"
 #include "frame/globals.h"  // the progress window hangs on the invocation, its cancel mark in the invocation's storage
+#include "frame/progress.h"  // the frame tells the host of an export layer's share
 
 void BeginExportProgress(Globals* globals, ExportProgress* progress, int32_t layers) {
   if (!progress) return;
@@ -39,4 +40,15 @@ bool ExportStopRequested(Globals* globals) {
   if (ExportProgressCancelled(globals)) return true;
   const FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   return fr && fr->abortProc && fr->abortProc() != 0;
+}
+
+void ExportLayerProgress(Globals* globals, int32_t done, int32_t total) {
+  TParameters* p = Params(globals);
+  if (!p) return;
+  // The frame reports an export's share only from an export layer; a layer
+  // drawn here is one for as long as it is told.
+  const int32_t runMode = p->runMode;
+  p->runMode = RunMode_ExportLayer;
+  CCUpdateProgressMulti(globals, done, total, globals->progressLayerCount);
+  p->runMode = runMode;
 }

@@ -28,3 +28,8 @@ bool ExportProgressCancelled(const Globals* globals);
 // SIGTERM): asked of the host at once, not throttled as the render's polls
 // are, so that a file finished after the request is not put in place.
 bool ExportStopRequested(Globals* globals);
+// `done` of `total` of a layer the export draws itself, not through the
+// frame's export-layer pass (the brick sphere's plan): shown in the window
+// and told to the host as the whole export's share, as the pass's rows are,
+// so that a long export is never silent on a command line.
+void ExportLayerProgress(Globals* globals, int32_t done, int32_t total);

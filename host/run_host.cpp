@@ -618,6 +618,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     g_nameWrittenFiles = !o.quiet;
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
     configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
+    configure("export_hook", int64_t(reinterpret_cast<intptr_t>(&NoteDialogExport)));
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
     // Pages and pictures a --save writes are named, not opened: no one may

@@ -4,6 +4,7 @@
 // ready ahead, since a second signal ends the run at once with it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace gyhost {
@@ -17,5 +18,10 @@ void PrepareCancelNotice(const std::string& output);
 // A file the plug-in put in place: a --save all of whose files are in place
 // now is no longer named, in the line made ready too.
 void NoteFileInPlace(const char* path);
+// The plug-in's export hook (PlatformExportHook): a save the dialog started
+// ("cubemap=/d/c.png"), or the end of the one under way. A save under way,
+// or one a stop ended, is named in the line as "the dialog's export
+// cubemap=/d/c.png", unless a --save names it already.
+void NoteDialogExport(int32_t state, const char* words);
 
 }  // namespace gyhost

@@ -15,6 +15,7 @@ std::atomic<int32_t> g_canvasWidth{0}, g_canvasHeight{0};
 std::atomic<bool> g_canvasHonoured{false};
 std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
 std::atomic<PlatformNoteHook> g_note{nullptr};
+std::atomic<PlatformExportHook> g_export{nullptr};
 std::atomic<bool> g_commandLineSaves{false};
 std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
@@ -38,6 +39,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "note_hook") == 0) {
     g_note.store(reinterpret_cast<PlatformNoteHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "export_hook") == 0) {
+    g_export.store(reinterpret_cast<PlatformExportHook>(static_cast<intptr_t>(value)));
     return 0;
   }
   if (std::strcmp(key, "temporary_registry") == 0) {
@@ -93,6 +98,10 @@ bool PlatformResultUnwanted() { return g_resultUnwanted.load(); }
 
 void PlatformNote(const char* utf8Line) {
   if (const PlatformNoteHook hook = g_note.load(); hook && utf8Line) hook(utf8Line);
+}
+
+void PlatformNoteExport(int32_t state, const char* utf8Words) {
+  if (const PlatformExportHook hook = g_export.load()) hook(state, utf8Words);
 }
 
 void PlatformNoteWriteFailure() {

@@ -25,13 +25,22 @@ extern "C" {
 // invocation makes the dialog's saves and ends without rendering),
 // "temporary_registry" (the host's TempRegistry*, which the plug-in's
 // temporaries are entered in so that the host's signal handler can remove
-// them; 0: the plug-in's own).
+// them; 0: the plug-in's own), "export_hook" (a PlatformExportHook the host
+// is told with of each save a chooser of the dialog starts and of how it
+// ended, so that a run stopped meanwhile names it; 0: none).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
 
 using PlatformFileWrittenHook = void (*)(const char* utf8Path);
 using PlatformNoteHook = void (*)(const char* utf8Line);
+// `state` kPlatformExportBegins with the save as --save names it
+// ("cubemap=/path/c.png"; a set of saves, the brick sphere's, begins each
+// member in turn), or, with no words, the end of the save or set under way:
+// kPlatformExportInPlace when its files were put in place, kPlatformExportDropped
+// when none was (cancelled, stopped or failed).
+using PlatformExportHook = void (*)(int32_t state, const char* utf8Words);
+constexpr int32_t kPlatformExportBegins = 1, kPlatformExportInPlace = 0, kPlatformExportDropped = -1;
 
 int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
@@ -39,6 +48,9 @@ void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
 // Hands the host a note on an export (no hook: unsaid).
 void PlatformNote(const char* utf8Line);
+// Tells the host of a save the dialog starts, or of the end of the one under
+// way (see PlatformExportHook; no hook: untold).
+void PlatformNoteExport(int32_t state, const char* utf8Words);
 bool PlatformResultUnwanted();
 // Tells the host that an export file could not be written: its folder,
 // permissions or disk refused it (not a cancel, not a refused layout).

@@ -1,5 +1,6 @@
 #include "export/brick/brick_plan.h"
 
+#include "export/export_progress.h"
 #include "export/export_services.h"
 #include "export/brick/brick_march.h"
 #include "export/brick/lego_build.h"
@@ -57,8 +58,9 @@ void DrawLegoCell(const LegoStructure* ball, PyramidDescriptor* canvas, int32_t 
 
 void GenerateOneLayerOfLego(Globals* globals, PyramidDescriptor* canvas, int32_t layer, uint8_t* cancelled,
                             LegoStructure* ball) {
-  MondoProgressUpdate(globals, 0, 100, globals ? globals->progressLayerCount : 1);
   if (!canvas || !ball || !globals) return;
+  // A layer takes a fraction of a second; the export's line moves by one.
+  ExportLayerProgress(globals, 0, 1);
   const TParameters* p = Params(globals);
   if (layer == 1 && p) {
     CreateLegoBall(ball, globals, p->brickLayers, p->brickPlates, p->brickDither, p->brickPalette);

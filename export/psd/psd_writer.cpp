@@ -250,6 +250,9 @@ int16_t ReallyWritePSDFile(Globals* globals, const FSRef* file, uint8_t* cancell
   } else {
     e = WriteLayerFiles(globals, file, cancelled, &doc);
   }
+  // A brick plan ended before its last layer (a stop, a full disk) still
+  // holds the sphere its first layer built.
+  DestroyLegoBall(&doc.brickSphere, globals);
   EndExportLayers(globals);
   globals->storage->exportCanvas = savedCanvas;
   p->runMode = runMode;
