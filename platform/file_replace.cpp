@@ -423,7 +423,9 @@ int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_
   }
   // The target's mode may have changed since the temporary was made.
   if (!privateFile) ::fchmodat(from.dir, from.name.c_str(), ModeForTarget(target), 0);
-  if (::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) != 0) {
+  const bool renamed = folder < 0 ? std::rename(temp.c_str(), target.c_str()) == 0
+                                  : ::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) == 0;
+  if (!renamed) {
     e = errno;
     DropTemporary(temp, slot);
     return e;
