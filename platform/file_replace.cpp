@@ -480,11 +480,24 @@ std::string KindAt(int dir, const std::string& name) {
   return KindOfNonFile(st.st_mode);
 }
 
+// For tests of file systems without the flags of renameat2:
+// GYRELLE_TEST_NO_RENAME_FLAGS set makes every call that would use them
+// answer as such a file system does.
+bool RenameFlagsRefusedForTest() { return std::getenv("GYRELLE_TEST_NO_RENAME_FLAGS") != nullptr; }
+
+int RenameWithFlags(int dir, const char* from, const char* to, unsigned flags) {
+  if (RenameFlagsRefusedForTest()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat2(dir, from, dir, to, flags);
+}
+
 // Moves `from` to `to` in the folder only where nothing has that name yet:
 // 0, EEXIST, or the errno. A file system without the flag for it is given
 // a hard link, which never replaces anything either.
 int MoveNoReplace(int dir, const std::string& from, const std::string& to) {
-  if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (RenameWithFlags(dir, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   int e = errno;
   if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
   if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
@@ -544,12 +557,12 @@ void PutOldBack(Placing* p, const std::string& old) {
   if (st.st_dev != p->device || st.st_ino != p->inode) return KeepBeside(p, old, false);
   // One step that shows what it took: another program's file, put there
   // since the look above, goes straight back.
-  if (::renameat2(p->dir, old.c_str(), p->dir, p->targetName.c_str(), RENAME_EXCHANGE) == 0) {
+  if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0) {
     if (HoldsMine(*p, old)) {
       ::unlinkat(p->dir, old.c_str(), 0);
       return;
     }
-    if (::renameat2(p->dir, old.c_str(), p->dir, p->targetName.c_str(), RENAME_EXCHANGE) == 0)
+    if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0)
       return KeepBeside(p, old, false);
     return KeepBeside(p, old, true);  // the old file stands at its name; theirs goes beside it
   }
@@ -611,17 +624,17 @@ int PlaceMember(const std::string& path, Placing* p) {
   p->inode = mine.st_ino;
   const char* temp = p->tempName.c_str();
   const char* target = p->targetName.c_str();
-  if (::renameat2(p->dir, temp, p->dir, target, RENAME_NOREPLACE) == 0) {
+  if (RenameWithFlags(p->dir, temp, target, RENAME_NOREPLACE) == 0) {
     p->how = Placed::kNew;
     return 0;
   }
   int e = errno;
   if (e == EEXIST) {
-    if (::renameat2(p->dir, temp, p->dir, target, RENAME_EXCHANGE) == 0) {
+    if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) {
       p->how = Placed::kExchanged;
       std::string why;
       if (DisplacedAllowed(*p, p->tempName, path, &why)) return 0;
-      if (::renameat2(p->dir, temp, p->dir, target, RENAME_EXCHANGE) == 0) p->how = Placed::kNot;
+      if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) p->how = Placed::kNot;
       NotePlaceRefusal(why);
       return kPlaceRefused;
     }

@@ -232,6 +232,8 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 // removes (never over a file already there), and the run is told where;
 // the other members get their old files back. The same when a stop ends the
 // set at that moment. Without an old file, the other's thing simply stays.
+// The same on a file system without the exchanging rename, where old files
+// wait moved aside.
 TEST(SafeOutput, ASetPutBackLeavesWhatAnotherProgramPutThere) {
   const char* const names[] = {"m.jpg", "m.mtl", "m.obj"};  // in the order they go in place
   const struct {
@@ -244,77 +246,77 @@ TEST(SafeOutput, ASetPutBackLeavesWhatAnotherProgramPutThere) {
                 {"file", "a file of its own"}};
   for (const auto& t : theirs) {
     for (const bool stop : {false, true}) {
-      for (const bool hadOld : {true, false}) {
-        for (const bool keptTaken : {false, true}) {
-          if (!hadOld && keptTaken) continue;
-          const std::string kind = t.kind;
-          SCOPED_TRACE(kind + (stop ? ", stopped" : ", m.obj refused") + (hadOld ? ", old m.jpg" : ", no old m.jpg") +
-                       (keptTaken ? ", m.kept.jpg taken" : ""));
-          ScratchFolder dir;
-          for (const char* name : names) {
-            if (!hadOld && std::string(name) == "m.jpg") continue;
-            ScratchFolder::Write(dir.Path(name), std::string("old ") + name);
-            ::chmod(dir.Path(name).c_str(), 0640);
-          }
-          if (keptTaken) ScratchFolder::Write(dir.Path("m.kept.jpg"), "the user's");
-          SafeOutput set[3] = {};
-          for (int k = 0; k < 3; ++k) {
-            const FSRef ref = ScratchFolder::Ref(dir.Path(names[k]));
-            ASSERT_EQ(StageExportFile(&set[k], &ref, "new", 3, FileKind_Model), 0);
-          }
-          // As m.mtl lands, m.jpg (in place already) is another program's.
-          ::setenv("GYRELLE_TEST_SWAP_LANDING",
-                   (kind + ":" + dir.Path("m.jpg") + (stop ? "|stop:x" : "|fifo:" + dir.Path("m.obj"))).c_str(), 1);
-          ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path("m.mtl").c_str(), 1);
-          Listening listening;
-          const int32_t e = SafeOutputCommitAll(set, 3, 0);
-          ::unsetenv("GYRELLE_TEST_SWAP_LANDING");
-          ::unsetenv("GYRELLE_TEST_SWAP_WHEN");
-          TempRegistryClearStop();
-          EXPECT_EQ(e, stop ? int32_t(kUserCancelled) : int32_t(kTargetRefused));
-          struct stat st {};
-          ASSERT_EQ(::lstat(dir.Path("m.jpg").c_str(), &st), 0) << "their thing was removed";
-          if (kind == "fifo") {
-            EXPECT_TRUE(S_ISFIFO(st.st_mode));
-          }
-          if (kind == "folder") {
-            EXPECT_TRUE(S_ISDIR(st.st_mode));
-          }
-          if (kind == "link") {
-            EXPECT_TRUE(S_ISLNK(st.st_mode));
-          }
-          if (kind == "readonly") {
-            EXPECT_EQ(Read(dir.Path("m.jpg")), "old");
-          }
-          if (kind == "file") {
-            EXPECT_EQ(Read(dir.Path("m.jpg")), "theirs");
-          }
-          std::vector<std::string> left = {"m.jpg", "m.mtl", "m.obj"};
-          const std::string kept = keptTaken ? "m.kept-2.jpg" : "m.kept.jpg";
-          if (hadOld) left.push_back(kept);
-          if (keptTaken) left.push_back("m.kept.jpg");
-          std::sort(left.begin(), left.end());
-          EXPECT_EQ(dir.Names(), left) << "a temporary, a file of the set or an old file is missing or stayed";
-          if (keptTaken) {
-            EXPECT_EQ(Read(dir.Path("m.kept.jpg")), "the user's");
-          }
-          if (hadOld) {
-            EXPECT_EQ(Read(dir.Path(kept)), "old m.jpg");
-            ASSERT_EQ(::stat(dir.Path(kept).c_str(), &st), 0);
-            EXPECT_EQ(st.st_mode & 07777, 0640u);
-            ASSERT_EQ(Said().size(), 1u);
-            EXPECT_EQ(Said()[0], dir.Path("m.jpg") + " changed after its new file went in place: another program put " +
-                                     t.says + " there, which is left as it is; the file that stood there before "
-                                     "is kept beside it as " + dir.Path(kept));
-          } else {
-            EXPECT_EQ(Said(), std::vector<std::string>{});
-          }
-          EXPECT_EQ(Read(dir.Path("m.mtl")), "old m.mtl");
-          if (stop) {
-            EXPECT_EQ(Read(dir.Path("m.obj")), "old m.obj");
-          }
-          EXPECT_EQ(TakeKeptFileNotes(), std::vector<std::string>{});
+      for (const int way : {0, 1, 2, 3}) {
+        const bool hadOld = way != 2, keptTaken = way == 1, flagless = way == 3;
+        const std::string kind = t.kind;
+        SCOPED_TRACE(kind + (stop ? ", stopped" : ", m.obj refused") + (hadOld ? ", old m.jpg" : ", no old m.jpg") +
+                     (keptTaken ? ", m.kept.jpg taken" : "") + (flagless ? ", no exchanging rename" : ""));
+        if (flagless) ::setenv("GYRELLE_TEST_NO_RENAME_FLAGS", "1", 1);
+        ScratchFolder dir;
+        for (const char* name : names) {
+          if (!hadOld && std::string(name) == "m.jpg") continue;
+          ScratchFolder::Write(dir.Path(name), std::string("old ") + name);
+          ::chmod(dir.Path(name).c_str(), 0640);
         }
+        if (keptTaken) ScratchFolder::Write(dir.Path("m.kept.jpg"), "the user's");
+        SafeOutput set[3] = {};
+        for (int k = 0; k < 3; ++k) {
+          const FSRef ref = ScratchFolder::Ref(dir.Path(names[k]));
+          ASSERT_EQ(StageExportFile(&set[k], &ref, "new", 3, FileKind_Model), 0);
+        }
+        // As m.mtl lands, m.jpg (in place already) is another program's.
+        ::setenv("GYRELLE_TEST_SWAP_LANDING",
+                 (kind + ":" + dir.Path("m.jpg") + (stop ? "|stop:x" : "|fifo:" + dir.Path("m.obj"))).c_str(), 1);
+        ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path("m.mtl").c_str(), 1);
+        Listening listening;
+        const int32_t e = SafeOutputCommitAll(set, 3, 0);
+        ::unsetenv("GYRELLE_TEST_SWAP_LANDING");
+        ::unsetenv("GYRELLE_TEST_SWAP_WHEN");
+        ::unsetenv("GYRELLE_TEST_NO_RENAME_FLAGS");
+        TempRegistryClearStop();
+        EXPECT_EQ(e, stop ? int32_t(kUserCancelled) : int32_t(kTargetRefused));
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.Path("m.jpg").c_str(), &st), 0) << "their thing was removed";
+        if (kind == "fifo") {
+          EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (kind == "folder") {
+          EXPECT_TRUE(S_ISDIR(st.st_mode));
+        }
+        if (kind == "link") {
+          EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+        if (kind == "readonly") {
+          EXPECT_EQ(Read(dir.Path("m.jpg")), "old");
+        }
+        if (kind == "file") {
+          EXPECT_EQ(Read(dir.Path("m.jpg")), "theirs");
+        }
+        std::vector<std::string> left = {"m.jpg", "m.mtl", "m.obj"};
+        const std::string kept = keptTaken ? "m.kept-2.jpg" : "m.kept.jpg";
+        if (hadOld) left.push_back(kept);
+        if (keptTaken) left.push_back("m.kept.jpg");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(dir.Names(), left) << "a temporary, a file of the set or an old file is missing or stayed";
+        if (keptTaken) {
+          EXPECT_EQ(Read(dir.Path("m.kept.jpg")), "the user's");
+        }
+        if (hadOld) {
+          EXPECT_EQ(Read(dir.Path(kept)), "old m.jpg");
+          ASSERT_EQ(::stat(dir.Path(kept).c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, 0640u);
+          ASSERT_EQ(Said().size(), 1u);
+          EXPECT_EQ(Said()[0], dir.Path("m.jpg") + " changed after its new file went in place: another program put " +
+                                   t.says + " there, which is left as it is; the file that stood there before "
+                                   "is kept beside it as " + dir.Path(kept));
+        } else {
+          EXPECT_EQ(Said(), std::vector<std::string>{});
+        }
+        EXPECT_EQ(Read(dir.Path("m.mtl")), "old m.mtl");
+        if (stop) {
+          EXPECT_EQ(Read(dir.Path("m.obj")), "old m.obj");
+        }
+        EXPECT_EQ(TakeKeptFileNotes(), std::vector<std::string>{});
       }
     }
   }
