@@ -17,6 +17,7 @@
 #include "platform/config.h"
 #include "platform/file_replace.h"
 #include "platform/temp_registry.h"
+#include "platform/ui/services.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ int32_t CodeOfErrno(int e) {
 // the writer's process id so that the next run can tell a killed writer's
 // leftover, and is made unique on creation so that two writers beside one
 // target never share it.
-int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot) {
+int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot, int folder) {
   std::string path;
-  if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot)) return CodeOfErrno(e);
+  if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot, false, folder)) return CodeOfErrno(e);
   if (path.size() >= sizeof temp->path) {
     DropTemporary(path, *slot);
     *slot = -1;
@@ -104,7 +105,7 @@ int32_t WriteAll(int16_t fork, const uint8_t* p, size_t n) {
 
 }  // namespace
 
-int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind) {
+int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind, int folder) {
   if (!out || !target) return kBadParameter;
   // What the disk does not take while a document streams into the file is
   // told to the host as a failed write, as a failed commit is.
@@ -113,7 +114,7 @@ int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind) {
   std::memset(out, 0, sizeof *out);
   out->target = chosen;
   out->slot = -1;
-  if (const int32_t e = MakeTempSibling(&out->target, &out->temp, &out->slot)) return Told(e);
+  if (const int32_t e = MakeTempSibling(&out->target, &out->temp, &out->slot, folder)) return Told(e);
   out->made = 1;
   int16_t fork = 0;
   const int32_t e = OpenAFileRef(&out->temp, &fork, 1, kind);
@@ -166,6 +167,9 @@ int32_t CommitSet(SafeOutput* outs, int32_t count, int32_t e, int32_t* failed) {
   }
   if (e == 0 && !members.empty()) {
     int32_t at = -1;
+    // An old file another program's thing took the place of is kept, and
+    // said whatever else the run says or leaves unsaid.
+    SetKeptFileNoteHook([](const char* words) { UiSay(words); });
     e = Told(CodeOfPlacing(PutTemporariesInPlace(members.data(), int32_t(members.size()), &at)));
     if (at >= 0) *failed = place[size_t(at)];
     for (const int32_t k : place) {
@@ -213,9 +217,10 @@ void SafeOutputAbandon(SafeOutput* out) {
 
 void FailNextExportCommits(int32_t count) { gFailingCommits = count; }
 
-int32_t StageExportFile(SafeOutput* out, const FSRef* file, const void* bytes, size_t length, int32_t kind) {
+int32_t StageExportFile(SafeOutput* out, const FSRef* file, const void* bytes, size_t length, int32_t kind,
+                        int folder) {
   if (!out || !file || !file->path[0] || (!bytes && length)) return kBadParameter;
-  if (const int32_t e = SafeOutputOpen(out, file, kind)) return e;
+  if (const int32_t e = SafeOutputOpen(out, file, kind, folder)) return e;
   const uint8_t* p = static_cast<const uint8_t*>(bytes);
   int32_t e = 0;
   if (gFailingCommits.load() > 0) {

@@ -26,7 +26,11 @@ struct SafeOutput {
 // Makes a temporary sibling of `target` under a name no other writer has
 // and opens it for writing as a file of `kind` (the file layer's kinds:
 // type and creator). 0 or the failure; on failure nothing is left behind.
-int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind);
+// With `folder` (a descriptor of the target's folder, kept open by the
+// caller until the file is in place or abandoned) the file stays in that
+// folder wherever another program moves it, and is not put in place once
+// the folder no longer has its name.
+int32_t SafeOutputOpen(SafeOutput* out, const FSRef* target, int32_t kind, int folder = -1);
 // Cuts the fork at its mark, closes it and flushes the file to the disk;
 // the first failure.
 int32_t SafeOutputClose(SafeOutput* out);
@@ -39,7 +43,9 @@ int32_t SafeOutputCommit(SafeOutput* out);
 // already met) is set: all of them or none. Every target is checked first;
 // a target found changed as its turn comes (another program put a pipe or a
 // protected file there), a failed rename or a stop puts back what stood at
-// every name before. The files are named as written once the set is whole.
+// every name before, where the name still holds the set's file: an old file
+// another program's thing has taken the place of is kept beside it, and the
+// run is told where. The files are named as written once the set is whole.
 // Every temporary is gone afterwards. The first failure, or `e`.
 int32_t SafeOutputCommitAll(SafeOutput* outs, int32_t count, int32_t e);
 // While on, a file put in place alone or with its set (SafeOutputCommit,
@@ -63,7 +69,8 @@ int32_t SafeOutputFinish(SafeOutput* out, int32_t kind, int32_t writeResult);
 // The whole file written into a fresh temporary beside `file`, closed and
 // flushed, and left in `out` for SafeOutputCommit or SafeOutputAbandon, so
 // that several files can appear together. On failure nothing is left.
-int32_t StageExportFile(SafeOutput* out, const FSRef* file, const void* bytes, size_t length, int32_t kind);
+int32_t StageExportFile(SafeOutput* out, const FSRef* file, const void* bytes, size_t length, int32_t kind,
+                        int folder = -1);
 // The whole file at once: staged, then put in place. 0, or the code of the
 // first failure (nothing changed then).
 int32_t CommitExportFile(const FSRef* file, const void* bytes, size_t length, int32_t kind);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -103,14 +104,6 @@ mode_t ModeForTarget(const std::string& target) {
   return 0666 & ~mask;
 }
 
-int FlushToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return errno;
-  const int e = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return e;
-}
-
 void FlushFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
@@ -130,8 +123,13 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // put in place, as another program could while the run worked.
 // GYRELLE_TEST_SWAP_LANDING set the same way makes that swap later, just as
 // the file staged for GYRELLE_TEST_SWAP_WHEN goes in place with its set,
-// every target of the set checked already; its kind "stop" asks the run to
-// stop there, as a first Ctrl-C would.
+// every target of the set checked already; it may name several swaps, split
+// by '|', made in that order. Its kinds besides: "file" (a writable file
+// holding "theirs"), "link" (a link to "their-file"), "folder" (an empty
+// folder), "movefolder" (the folder at PATH moved to PATH.moved and an
+// empty one made in its place), "stop", which asks the run to stop there,
+// as a first Ctrl-C would, and "signal", which sends the process a SIGINT
+// and waits until its handler has asked for the stop.
 bool SameFile(const std::string& a, const std::string& b) {
   return BaseOfPath(a) == BaseOfPath(b) && SameFolder(FolderOfPath(a), FolderOfPath(b));
 }
@@ -141,14 +139,28 @@ void MakeSwap(const std::string& kind, const std::string& target) {
     TempRegistryNoteStop();
     return;
   }
+  if (kind == "signal") {
+    ::kill(::getpid(), SIGINT);
+    for (int waited = 0; !TempRegistryStopping() && waited < 5000; ++waited) ::poll(nullptr, 0, 1);
+    return;
+  }
+  if (kind == "movefolder") {
+    if (std::rename(target.c_str(), (target + ".moved").c_str()) == 0) ::mkdir(target.c_str(), 0755);
+    return;
+  }
   ::unlink(target.c_str());
   if (kind == "fifo") {
     ::mkfifo(target.c_str(), 0644);
-  } else if (kind == "readonly") {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+  } else if (kind == "folder") {
+    ::mkdir(target.c_str(), 0755);
+  } else if (kind == "link") {
+    (void)!::symlink("their-file", target.c_str());
+  } else if (kind == "readonly" || kind == "file") {
+    const bool locked = kind == "readonly";
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, locked ? 0444 : 0644);
     if (fd >= 0) {
-      (void)!::write(fd, "old", 3);
-      ::fchmod(fd, 0444);
+      (void)!::write(fd, locked ? "old" : "theirs", locked ? 3 : 6);
+      ::fchmod(fd, locked ? 0444 : 0644);
       ::close(fd);
     }
   }
@@ -172,9 +184,17 @@ void SwapTargetForTest(const std::string& target) {
 
 void SwapAsItLandsForTest(const std::string& landing) {
   const char* when = std::getenv("GYRELLE_TEST_SWAP_WHEN");
-  std::string kind, path;
-  if (!when || !SameFile(when, landing) || !SwapForTest("GYRELLE_TEST_SWAP_LANDING", &kind, &path)) return;
-  MakeSwap(kind, ResolveWriteTarget(path));
+  const char* swaps = std::getenv("GYRELLE_TEST_SWAP_LANDING");
+  if (!when || !swaps || !SameFile(when, landing)) return;
+  for (const char* at = swaps; *at;) {
+    const char* end = std::strchr(at, '|');
+    const std::string swap(at, end ? size_t(end - at) : std::strlen(at));
+    at = end ? end + 1 : at + swap.size();
+    const size_t colon = swap.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string kind = swap.substr(0, colon), path = swap.substr(colon + 1);
+    MakeSwap(kind, kind == "movefolder" ? path : ResolveWriteTarget(path));
+  }
 }
 
 // For tests of stops at that moment: GYRELLE_TEST_HOLD_BEFORE_PLACE set to
@@ -267,8 +287,67 @@ bool FolderTargetAllowed(const std::string& path, std::string* what) {
   return true;
 }
 
+namespace {
+
+// Where a file lies for the calls that reach it: in a folder its writer
+// holds open (by its last name), or by its whole path.
+struct Spot {
+  int dir;
+  std::string name;
+};
+
+Spot SpotIn(int folder, const std::string& path) {
+  return folder >= 0 ? Spot{folder, BaseOfPath(path)} : Spot{AT_FDCWD, path};
+}
+
+int FlushToDiskAt(const Spot& file) {
+  const int fd = ::openat(file.dir, file.name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int e = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return e;
+}
+
+// A held folder's own descriptor may be one a flush cannot take (opened
+// only to hold the folder): the folder is then flushed by its path.
+void FlushHeldFolder(int folder, const std::string& path) {
+  if (folder < 0 || ::fsync(folder) != 0) FlushFolder(path);
+}
+
+// The folder held open is still the one its path names: another program
+// may have moved it away, or put another folder in its place.
+bool HeldFolderInPlace(int folder, const std::string& target) {
+  if (folder < 0) return true;
+  struct stat held {}, named {};
+  return ::fstat(folder, &held) == 0 && ::stat(FolderOfPath(target).c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// Where a held folder is now, when it still has a name.
+std::string WhereHeldFolderIs(int folder) {
+  char link[64], where[PATH_MAX + 1];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  const ssize_t n = ::readlink(link, where, PATH_MAX);
+  if (n <= 0 || where[0] != '/') return "";
+  const std::string path(where, size_t(n));
+  struct stat there {}, held {};
+  if (::stat(path.c_str(), &there) != 0 || ::fstat(folder, &held) != 0 || there.st_dev != held.st_dev ||
+      there.st_ino != held.st_ino)
+    return "";
+  return path;
+}
+
+void NoteFolderMoved(int folder, const std::string& target) {
+  const std::string now = WhereHeldFolderIs(folder);
+  NotePlaceRefusal("the folder " + FolderOfPath(target) + " was moved away" + (now.empty() ? "" : " (to " + now + ")") +
+                   " or replaced by another while its files were written; none of them was put into either folder, "
+                   "and nothing of them is left in the one moved away");
+}
+
+}  // namespace
+
 int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
-                        bool privateFile) {
+                        bool privateFile, int folder) {
   *slot = -1;
   const std::string target = ResolveWriteTarget(path);
   RemoveDeadWritersTemporaries(target, marker);
@@ -283,9 +362,10 @@ int MakeTemporaryBeside(const std::string& path, const char* marker, std::string
     std::snprintf(tail, sizeof tail, "%06x", n & 0xFFFFFF);
     const std::string candidate = name + tail;
     if (candidate.size() >= kTempRegistryPathBytes || BaseOfPath(candidate).size() > NAME_MAX) return ENAMETOOLONG;
-    const int32_t s = TempRegistryAdd(candidate.c_str());
+    const int32_t s = TempRegistryAddIn(folder, candidate.c_str());
     if (s < 0) return EMFILE;
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const Spot spot = SpotIn(folder, candidate);
+    const int fd = ::openat(spot.dir, spot.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       const int e = errno;
       TempRegistryRemove(s);
@@ -314,32 +394,44 @@ int CheckPlaceable(const std::string& path) {
 }
 
 void DropTemporary(const std::string& temp, int32_t slot) {
-  if (!temp.empty()) ::unlink(temp.c_str());
+  if (!temp.empty()) {
+    const Spot spot = SpotIn(TempRegistryFolder(slot), temp);
+    ::unlinkat(spot.dir, spot.name.c_str(), 0);
+  }
   TempRegistryRemove(slot);
 }
 
 int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_t slot, bool privateFile) {
   const std::string target = ResolveWriteTarget(path);
+  const int folder = TempRegistryFolder(slot);
+  const Spot from = SpotIn(folder, temp), to = SpotIn(folder, target);
   // The rename is only safe once the bytes are on the disk: a crash after it
   // must not leave an empty or short file where the old one stood.
-  if (const int e = FlushToDisk(temp)) {
+  if (const int e = FlushToDiskAt(from)) {
     DropTemporary(temp, slot);
     return e;
   }
   HoldForTest();
-  if (const int e = CheckPlaceable(path)) {
+  int e = CheckPlaceable(path);
+  if (e == 0 && !HeldFolderInPlace(folder, target)) {
+    NoteFolderMoved(folder, target);
+    e = kPlaceRefused;
+  }
+  if (e != 0) {
     DropTemporary(temp, slot);
     return e;
   }
   // The target's mode may have changed since the temporary was made.
-  if (!privateFile) ::chmod(temp.c_str(), ModeForTarget(target));
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    const int e = errno;
+  if (!privateFile) ::fchmodat(from.dir, from.name.c_str(), ModeForTarget(target), 0);
+  const bool renamed = folder < 0 ? std::rename(temp.c_str(), target.c_str()) == 0
+                                  : ::renameat(from.dir, from.name.c_str(), to.dir, to.name.c_str()) == 0;
+  if (!renamed) {
+    e = errno;
     DropTemporary(temp, slot);
     return e;
   }
   TempRegistryRemove(slot);
-  FlushFolder(FolderOfPath(target));
+  FlushHeldFolder(folder, FolderOfPath(target));
   return 0;
 }
 
@@ -349,43 +441,169 @@ namespace {
 enum class Placed { kNot, kNew, kExchanged, kMovedAside };
 
 struct Placing {
+  int dir = AT_FDCWD;  // the held folder, or AT_FDCWD: the names below are whole paths
   std::string target;  // links followed
-  std::string aside;   // where the old file waits, when it was moved aside
+  std::string targetName, tempName, asideName;  // as the calls in `dir` reach them
   Placed how = Placed::kNot;
+  bool oldAtTemp = false;  // the old file could be kept nowhere else: its temporary's name stays
   dev_t device = 0;  // the new file, to tell it from another one later
   ino_t inode = 0;
+  int pin = -1;      // the new file held open, so that its inode number goes to no other file meanwhile
 };
+
+std::mutex g_keptLock;
+std::vector<std::string> g_kept;
+std::atomic<KeptFileNoteHook> g_keptHook{nullptr};
+
+void NoteKept(const std::string& words) {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  g_kept.push_back(words);
+}
+
+bool StatIn(int dir, const std::string& name, struct stat* st) {
+  return ::fstatat(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The name holds the very file this set put there.
+bool HoldsMine(const Placing& p, const std::string& name) {
+  struct stat st {};
+  return StatIn(p.dir, name, &st) && st.st_dev == p.device && st.st_ino == p.inode;
+}
+
+// What another program left at a name, in words.
+std::string KindAt(int dir, const std::string& name) {
+  struct stat st {};
+  if (!StatIn(dir, name, &st)) return "nothing";
+  if (S_ISLNK(st.st_mode)) return "a link";
+  if (S_ISREG(st.st_mode))
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? "a file of its own" : "a write-protected file";
+  return KindOfNonFile(st.st_mode);
+}
+
+// For tests of file systems without the flags of renameat2:
+// GYRELLE_TEST_NO_RENAME_FLAGS set makes every call that would use them
+// answer as such a file system does.
+bool RenameFlagsRefusedForTest() { return std::getenv("GYRELLE_TEST_NO_RENAME_FLAGS") != nullptr; }
+
+int RenameWithFlags(int dir, const char* from, const char* to, unsigned flags) {
+  if (RenameFlagsRefusedForTest()) {
+    errno = EINVAL;
+    return -1;
+  }
+  return ::renameat2(dir, from, dir, to, flags);
+}
+
+// Moves `from` to `to` in the folder only where nothing has that name yet:
+// 0, EEXIST, or the errno. A file system without the flag for it is given
+// a hard link, which never replaces anything either.
+int MoveNoReplace(int dir, const std::string& from, const std::string& to) {
+  if (RenameWithFlags(dir, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  int e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
+  if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
+    ::unlinkat(dir, from.c_str(), 0);
+    return 0;
+  }
+  e = errno;
+  if (e == EEXIST) return e;
+  struct stat st {};
+  if (StatIn(dir, to, &st)) return EEXIST;
+  return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
+}
+
+// A name of its own beside the target for a file the set cannot put back
+// ("m.jpg" gives "m.kept.jpg", then "m.kept-2.jpg"): seen in a listing, never
+// taken for a temporary, never over anything.
+std::string KeptName(const std::string& target, int n) {
+  std::string base = TemporaryStem(BaseOfPath(target)), extension;
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) {
+    extension = base.substr(dot);
+    base.resize(dot);
+  }
+  return base + ".kept" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
+}
+
+// The file at `name` (the old one, or when `theirs`, another program's)
+// goes under a name of its own beside the target, and the run is told
+// where: nothing at the target is destroyed, and nothing is lost.
+void KeepBeside(Placing* p, const std::string& name, bool theirs) {
+  const std::string folder = FolderOfPath(p->target);
+  const std::string head =
+      theirs ? p->target + " changed while its set was put back: what another program put there"
+             : p->target + " changed after its new file went in place: another program put " +
+                   KindAt(p->dir, p->targetName) + " there, which is left as it is; the file that stood there before";
+  for (int n = 1; n <= 100; ++n) {
+    const std::string kept = KeptName(p->target, n);
+    const int e = MoveNoReplace(p->dir, name, p->dir == AT_FDCWD ? folder + "/" + kept : kept);
+    if (e == EEXIST) continue;
+    if (e != 0) break;
+    NoteKept(head + " is kept beside it as " + folder + "/" + kept);
+    return;
+  }
+  // Nowhere else to go: it keeps the hidden name, which nothing removes now.
+  p->oldAtTemp = name == p->tempName;
+  NoteKept(head + " is kept beside it under the hidden name " + folder + "/" + BaseOfPath(name));
+}
+
+// The old file, now at `old`, takes its name again, but only where that
+// name still holds the file this set put there (or nothing): what another
+// program put there since is left, and the old file kept beside it.
+void PutOldBack(Placing* p, const std::string& old) {
+  struct stat st {};
+  if (!StatIn(p->dir, p->targetName, &st)) {
+    if (MoveNoReplace(p->dir, old, p->targetName) != 0) KeepBeside(p, old, false);
+    return;
+  }
+  if (st.st_dev != p->device || st.st_ino != p->inode) return KeepBeside(p, old, false);
+  // One step that shows what it took: another program's file, put there
+  // since the look above, goes straight back.
+  if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0) {
+    if (HoldsMine(*p, old)) {
+      ::unlinkat(p->dir, old.c_str(), 0);
+      return;
+    }
+    if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0)
+      return KeepBeside(p, old, false);
+    return KeepBeside(p, old, true);  // the old file stands at its name; theirs goes beside it
+  }
+  const int e = errno;
+  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return KeepBeside(p, old, false);
+  // No exchange on this file system: the new file goes, then the old one
+  // comes back where nothing took the name meanwhile.
+  if (HoldsMine(*p, p->targetName)) ::unlinkat(p->dir, p->targetName.c_str(), 0);
+  if (MoveNoReplace(p->dir, old, p->targetName) != 0) KeepBeside(p, old, false);
+}
 
 // What an exchange or a move took from the target is judged by the rule as
 // the target itself was, in words that name the target.
-bool DisplacedAllowed(const std::string& displaced, const std::string& path, std::string* why) {
+bool DisplacedAllowed(const Placing& p, const std::string& displaced, const std::string& path, std::string* why) {
   struct stat st {};
-  if (::stat(displaced.c_str(), &st) != 0) return true;  // a link to nothing
-  return StatAllowed(displaced, st, NamedTarget(path), why);
+  if (::fstatat(p.dir, displaced.c_str(), &st, 0) != 0) return true;  // a link to nothing
+  const std::string probe = p.dir == AT_FDCWD ? displaced : FolderOfPath(p.target) + "/" + displaced;
+  return StatAllowed(probe, st, NamedTarget(path), why);
 }
 
 // For a file system without the exchanging rename: the old file is moved
 // aside first, judged, and the new one takes its name.
-int PlaceMovingAside(const std::string& temp, const std::string& path, Placing* p) {
+int PlaceMovingAside(const std::string& path, Placing* p) {
   struct stat st {};
-  if (::lstat(p->target.c_str(), &st) != 0) {
-    if (std::rename(temp.c_str(), p->target.c_str()) != 0) return errno;
+  if (!StatIn(p->dir, p->targetName, &st)) {
+    if (::renameat(p->dir, p->tempName.c_str(), p->dir, p->targetName.c_str()) != 0) return errno;
     p->how = Placed::kNew;
     return 0;
   }
   // Hidden beside it and named after the temporary, so that a run killed
   // here leaves what the next one clears away.
-  p->aside = temp + "-old";
-  if (std::rename(p->target.c_str(), p->aside.c_str()) != 0) return errno;
+  if (::renameat(p->dir, p->targetName.c_str(), p->dir, p->asideName.c_str()) != 0) return errno;
   std::string why;
-  if (!DisplacedAllowed(p->aside, path, &why)) {
-    std::rename(p->aside.c_str(), p->target.c_str());
+  if (!DisplacedAllowed(*p, p->asideName, path, &why)) {
+    ::renameat(p->dir, p->asideName.c_str(), p->dir, p->targetName.c_str());
     NotePlaceRefusal(why);
     return kPlaceRefused;
   }
-  if (std::rename(temp.c_str(), p->target.c_str()) != 0) {
+  if (::renameat(p->dir, p->tempName.c_str(), p->dir, p->targetName.c_str()) != 0) {
     const int e = errno;
-    std::rename(p->aside.c_str(), p->target.c_str());
+    ::renameat(p->dir, p->asideName.c_str(), p->dir, p->targetName.c_str());
     return e;
   }
   p->how = Placed::kMovedAside;
@@ -396,65 +614,91 @@ int PlaceMovingAside(const std::string& temp, const std::string& path, Placing* 
 // exchange for what is there, which then waits under the temporary's name.
 // What was taken is judged by the rule: a target swapped by another program
 // since it was checked is given back at once.
-int PlaceMember(const std::string& temp, const std::string& path, Placing* p) {
+int PlaceMember(const std::string& path, Placing* p) {
   struct stat mine {};
-  if (::lstat(temp.c_str(), &mine) != 0) return errno;
+  // A file another program makes at the name once the set's file is gone
+  // from it could be given the same inode number, and be taken for ours.
+  p->pin = ::openat(p->dir, p->tempName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (!StatIn(p->dir, p->tempName, &mine)) return errno;
   p->device = mine.st_dev;
   p->inode = mine.st_ino;
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_NOREPLACE) == 0) {
+  const char* temp = p->tempName.c_str();
+  const char* target = p->targetName.c_str();
+  if (RenameWithFlags(p->dir, temp, target, RENAME_NOREPLACE) == 0) {
     p->how = Placed::kNew;
     return 0;
   }
   int e = errno;
   if (e == EEXIST) {
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) {
       p->how = Placed::kExchanged;
       std::string why;
-      if (DisplacedAllowed(temp, path, &why)) return 0;
-      if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, p->target.c_str(), RENAME_EXCHANGE) == 0)
-        p->how = Placed::kNot;
+      if (DisplacedAllowed(*p, p->tempName, path, &why)) return 0;
+      if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) p->how = Placed::kNot;
       NotePlaceRefusal(why);
       return kPlaceRefused;
     }
     e = errno;
   }
-  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return PlaceMovingAside(temp, path, p);
+  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return PlaceMovingAside(path, p);
   return e;
 }
 
-// What stood at the target before stands there again.
-void PutBack(const std::string& temp, Placing* p) {
-  struct stat st {};
+// What stood at the target before stands there again, where the target
+// still holds what the set put there.
+void PutBack(Placing* p) {
   switch (p->how) {
     case Placed::kNew:
-      // Only the file this set put there: not one another program put over it.
-      if (::lstat(p->target.c_str(), &st) == 0 && st.st_dev == p->device && st.st_ino == p->inode)
-        ::unlink(p->target.c_str());
+      // Only the file this set put there: taken by a rename that shows what
+      // it took, so that another program's file is never removed.
+      if (HoldsMine(*p, p->targetName) && MoveNoReplace(p->dir, p->targetName, p->tempName) == 0) {
+        if (HoldsMine(*p, p->tempName))
+          ::unlinkat(p->dir, p->tempName.c_str(), 0);
+        else if (MoveNoReplace(p->dir, p->tempName, p->targetName) != 0)
+          KeepBeside(p, p->tempName, true);
+      }
       break;
-    case Placed::kExchanged: std::rename(temp.c_str(), p->target.c_str()); break;
-    case Placed::kMovedAside: std::rename(p->aside.c_str(), p->target.c_str()); break;
+    case Placed::kExchanged: PutOldBack(p, p->tempName); break;
+    case Placed::kMovedAside: PutOldBack(p, p->asideName); break;
     case Placed::kNot: break;
   }
   p->how = Placed::kNot;
 }
 
 // The set is whole: the old file kept aside goes.
-void LetOldGo(const std::string& temp, const Placing& p) {
-  if (p.how == Placed::kExchanged) ::unlink(temp.c_str());
-  if (p.how == Placed::kMovedAside) ::unlink(p.aside.c_str());
+void LetOldGo(const Placing& p) {
+  if (p.how == Placed::kExchanged) ::unlinkat(p.dir, p.tempName.c_str(), 0);
+  if (p.how == Placed::kMovedAside) ::unlinkat(p.dir, p.asideName.c_str(), 0);
 }
 
 }  // namespace
 
+void SetKeptFileNoteHook(KeptFileNoteHook hook) { g_keptHook.store(hook); }
+
+std::vector<std::string> TakeKeptFileNotes() {
+  std::lock_guard<std::mutex> lock(g_keptLock);
+  std::vector<std::string> notes;
+  notes.swap(g_kept);
+  return notes;
+}
+
 int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed) {
   *failed = -1;
   std::vector<Placing> placing(size_t(count > 0 ? count : 0));
-  for (int32_t k = 0; k < count; ++k) placing[size_t(k)].target = ResolveWriteTarget(members[k].path);
+  for (int32_t k = 0; k < count; ++k) {
+    Placing& p = placing[size_t(k)];
+    p.target = ResolveWriteTarget(members[k].path);
+    const int folder = TempRegistryFolder(members[k].slot);
+    if (folder >= 0) p.dir = folder;
+    p.targetName = SpotIn(folder, p.target).name;
+    p.tempName = SpotIn(folder, members[k].temp).name;
+    p.asideName = p.tempName + "-old";
+  }
   // Each file whole on the disk, and every target taking one, before the
   // first goes in place.
   int e = 0;
   for (int32_t k = 0; k < count && e == 0; ++k)
-    if ((e = FlushToDisk(members[k].temp)) != 0) *failed = k;
+    if ((e = FlushToDiskAt(Spot{placing[size_t(k)].dir, placing[size_t(k)].tempName})) != 0) *failed = k;
   if (e == 0) HoldForTest();
   for (int32_t k = 0; k < count && e == 0; ++k)
     if ((e = CheckPlaceable(members[k].path)) == kPlaceRefused) *failed = k;
@@ -474,32 +718,53 @@ int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* fail
         e = kPlaceStopped;
         break;
       }
+      // A folder held open that another program moved away takes nothing
+      // more, and what went into it goes back out.
+      if (p.dir != AT_FDCWD && !HeldFolderInPlace(p.dir, p.target)) {
+        NoteFolderMoved(p.dir, p.target);
+        e = kPlaceRefused;
+        *failed = k;
+        break;
+      }
       // The target's mode may have changed since the temporary was made.
-      ::chmod(members[k].temp, ModeForTarget(p.target));
-      if ((e = PlaceMember(members[k].temp, members[k].path, &p)) != 0) *failed = k;
+      ::fchmodat(p.dir, p.tempName.c_str(), ModeForTarget(p.target), 0);
+      if ((e = PlaceMember(members[k].path, &p)) != 0) *failed = k;
     }
     if (e == 0 && TempRegistryStopping()) e = kPlaceStopped;
     for (int32_t k = count - 1; k >= 0; --k) {
+      Placing& p = placing[size_t(k)];
       if (e != 0) {
-        PutBack(members[k].temp, &placing[size_t(k)]);
+        PutBack(&p);
       } else {
-        LetOldGo(members[k].temp, placing[size_t(k)]);
+        LetOldGo(p);
         TempRegistryRemove(members[k].slot);
       }
+      if (p.pin >= 0) ::close(p.pin);
+      p.pin = -1;
     }
+    // Said while a handler still waits: a second signal ends the run at
+    // once when the set is put back.
+    if (const KeptFileNoteHook say = g_keptHook.load())
+      for (const std::string& words : TakeKeptFileNotes()) say(words.c_str());
     TempRegistryEndPlacing();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   if (e != 0) {
-    for (int32_t k = 0; k < count; ++k) DropTemporary(members[k].temp, members[k].slot);
+    for (int32_t k = 0; k < count; ++k) {
+      // An old file that could go nowhere else keeps the temporary's name.
+      if (placing[size_t(k)].oldAtTemp)
+        TempRegistryRemove(members[k].slot);
+      else
+        DropTemporary(members[k].temp, members[k].slot);
+    }
     return e;
   }
-  std::vector<std::string> folders;
+  std::vector<std::pair<int, std::string>> folders;
   for (const Placing& p : placing) {
-    const std::string folder = FolderOfPath(p.target);
+    const std::pair<int, std::string> folder{p.dir, FolderOfPath(p.target)};
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
   }
-  for (const std::string& folder : folders) FlushFolder(folder);
+  for (const auto& [dir, folder] : folders) FlushHeldFolder(dir == AT_FDCWD ? -1 : dir, folder);
   return 0;
 }
 

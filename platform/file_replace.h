@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -50,9 +51,13 @@ constexpr int kPlaceStopped = -2;  // a stop was asked for: nothing is put in pl
 // and closed. 0 or the errno; on failure nothing is left. `slot` is what the
 // other two calls take back.
 // A private file (`privateFile`) is made and kept with mode 0600 whatever
-// the target's.
+// the target's. With `folder` (a descriptor of the target's folder, which
+// the caller keeps open until the temporary is gone or in place), the
+// temporary is made, put in place and removed in that very folder, even
+// once another program has moved it away: what is written never lands in
+// another folder put in its place, and nothing is left in the one moved.
 int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
-                        bool privateFile = false);
+                        bool privateFile = false, int folder = -1);
 // Flushes the temporary to the disk, checks the target again by the rule
 // and renames the temporary over it; on any failure the temporary is
 // removed and the target is left as it was.
@@ -76,14 +81,27 @@ struct SetMember {
 // they go in place one after the other, each old file kept aside until the
 // set is whole. What stands at a target by its turn is judged again (a
 // pipe or a protected file another program swapped in meanwhile is left
-// where it was); a refused target, a failed rename or a stop puts back what
-// stood at every name before, old files with their bytes and mode, and
-// leaves nothing new. The stop signals wait on this thread while the files
-// go in place, and a handler that would remove the temporaries waits for
-// the set to be whole or put back. Every temporary is gone afterwards.
-// 0, kPlaceRefused, kPlaceStopped or the errno; `failed` is the member that
-// failed, or -1.
+// where it was), and a folder held open (see MakeTemporaryBeside) must
+// still be the one its path names; a refused target, a failed rename or a
+// stop puts back what stood at every name before, old files with their
+// bytes and mode, and leaves nothing new. A name is put back only while it
+// holds the file the set put there: where another program has put its own
+// thing since (a file, a pipe, a link, a folder), that stays, and the old
+// file is kept beside it under a name of its own ("m.jpg" gives
+// "m.kept.jpg"), told by TakeKeptFileNotes. The stop signals wait on this
+// thread while the files go in place, and a handler that would remove the
+// temporaries waits for the set to be whole or put back. Every temporary
+// is gone afterwards. 0, kPlaceRefused, kPlaceStopped or the errno;
+// `failed` is the member that failed, or -1.
 int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed);
+// What the sets put back since the last call kept beside their names, and
+// where, in words for the run's messages (a line each); emptied.
+std::vector<std::string> TakeKeptFileNotes();
+// Where those words go as soon as a set is put back, before a stop signal
+// waiting for the set can end the run (null: they wait for
+// TakeKeptFileNotes).
+using KeptFileNoteHook = void (*)(const char* words);
+void SetKeptFileNoteHook(KeptFileNoteHook hook);
 
 // The last look before a rename, as PutTemporaryInPlace takes it: 0 when a
 // file may be put at `path` now, else kPlaceStopped or kPlaceRefused (the

@@ -1,5 +1,6 @@
 #include "platform/temp_registry.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ enum : int32_t { kFree = 0, kFilling = 1, kHeld = 2 };
 struct TempRegistry {
   std::atomic<int32_t> state[kTempRegistrySlots];
   char path[kTempRegistrySlots][kTempRegistryPathBytes];
+  int32_t folder[kTempRegistrySlots];  // the held folder's descriptor, or -1
   std::atomic<int32_t> stopping;
   std::atomic<int32_t> placing;  // sets being put in place now
 };
@@ -36,7 +38,9 @@ TempRegistry* TempRegistryInUse() {
 
 void TempRegistryShare(TempRegistry* shared) { g_shared.store(shared); }
 
-int32_t TempRegistryAdd(const char* path) {
+int32_t TempRegistryAdd(const char* path) { return TempRegistryAddIn(-1, path); }
+
+int32_t TempRegistryAddIn(int folder, const char* path) {
   if (!path) return -1;
   const size_t length = std::strlen(path);
   if (length == 0 || length >= kTempRegistryPathBytes) return -1;
@@ -45,6 +49,7 @@ int32_t TempRegistryAdd(const char* path) {
     int32_t expected = kFree;
     if (!r->state[i].compare_exchange_strong(expected, kFilling)) continue;
     std::memcpy(r->path[i], path, length + 1);
+    r->folder[i] = folder < 0 ? -1 : folder;
     r->state[i].store(kHeld);
     return i;
   }
@@ -54,6 +59,12 @@ int32_t TempRegistryAdd(const char* path) {
 void TempRegistryRemove(int32_t slot) {
   if (slot < 0 || slot >= kTempRegistrySlots) return;
   TempRegistryInUse()->state[slot].store(kFree);
+}
+
+int TempRegistryFolder(int32_t slot) {
+  if (slot < 0 || slot >= kTempRegistrySlots) return -1;
+  TempRegistry* r = TempRegistryInUse();
+  return r->state[slot].load() == kHeld ? r->folder[slot] : -1;
 }
 
 void TempRegistryNoteStop() { TempRegistryInUse()->stopping.store(1); }
@@ -68,8 +79,15 @@ void TempRegistryUnlinkAll() {
   // The placing thread sees the stop between two of its files and puts the
   // set back; poll(2) is the wait a handler may make.
   for (int waited = 0; r->placing.load() != 0 && waited < kMostPlacingWaitMs; ++waited) ::poll(nullptr, 0, 1);
-  for (int32_t i = 0; i < kTempRegistrySlots; ++i)
-    if (r->state[i].load() == kHeld) ::unlink(r->path[i]);
+  for (int32_t i = 0; i < kTempRegistrySlots; ++i) {
+    if (r->state[i].load() != kHeld) continue;
+    if (r->folder[i] < 0) {
+      ::unlink(r->path[i]);
+      continue;
+    }
+    const char* slash = std::strrchr(r->path[i], '/');
+    ::unlinkat(r->folder[i], slash ? slash + 1 : r->path[i], 0);
+  }
 }
 
 int32_t TempRegistryCount() {

@@ -23,6 +23,12 @@ void TempRegistryShare(TempRegistry* shared);
 // Takes a slot for `path` before the file is made; -1 when the table is full
 // or the path does not fit (the file is then not made either).
 int32_t TempRegistryAdd(const char* path);
+// The same for a file in a folder its writer holds open (`folder`, a
+// descriptor the writer keeps until the slot is free): the file is removed
+// from that folder wherever it has gone since, by its last name in `path`.
+int32_t TempRegistryAddIn(int folder, const char* path);
+// The folder the slot's file was made in, or -1 (then its path holds).
+int TempRegistryFolder(int32_t slot);
 // The slot's file is gone or in place: the slot is free again.
 void TempRegistryRemove(int32_t slot);
 

@@ -1,5 +1,10 @@
 #include "export/html/html_page.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -48,20 +53,45 @@ void ShadowCell(HTMLStatus* s, const char* open, int32_t w, int32_t h, const cha
 }
 
 // A file of the page's image folder, staged whole beside its place.
-int32_t StageImage(const FSRef* folder, const char* romanName, const void* bytes, size_t length, int32_t kind,
-                   std::vector<SafeOutput>* staged) {
+int32_t StageImage(const FSRef* folder, int held, const char* romanName, const void* bytes, size_t length,
+                   int32_t kind, std::vector<SafeOutput>* staged) {
   FSRef ref{};
   if (int32_t e = ChildRef(folder, romanName, &ref)) return e;
   SafeOutput out{};
-  if (int32_t e = StageExportFile(&out, &ref, bytes, length, kind)) return e;
+  if (int32_t e = StageExportFile(&out, &ref, bytes, length, kind, held)) return e;
   staged->push_back(out);
   return 0;
 }
 
 // One of the frame's images, whole from its header to its trailer byte.
-int32_t EmitOneGIF(const FSRef* imageFolder, const char* name, const uint8_t* bytes, size_t length,
+int32_t EmitOneGIF(const FSRef* imageFolder, int held, const char* name, const uint8_t* bytes, size_t length,
                    std::vector<SafeOutput>* staged) {
-  return StageImage(imageFolder, name, bytes, length, FileKind_GIF, staged);
+  return StageImage(imageFolder, held, name, bytes, length, FileKind_GIF, staged);
+}
+
+// The pictures' folder held open while its files are written and put in
+// place, so that they stay in it wherever another program moves it.
+int HoldFolder(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return fd >= 0 ? fd : ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A folder the page made goes again when the page failed: where it has its
+// name, or wherever it was moved meanwhile, but only that folder, and only
+// while it is empty.
+void RemoveMadeFolder(const FSRef* folder, int held) {
+  struct stat mine {}, there {};
+  if (held < 0 || ::fstat(held, &mine) != 0) return;
+  std::string path = folder->path;
+  if (::stat(path.c_str(), &there) != 0 || there.st_dev != mine.st_dev || there.st_ino != mine.st_ino) {
+    char link[64], where[PATH_MAX + 1];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", held);
+    const ssize_t n = ::readlink(link, where, PATH_MAX);
+    if (n <= 0 || where[0] != '/') return;
+    path.assign(where, size_t(n));
+    if (::stat(path.c_str(), &there) != 0 || there.st_dev != mine.st_dev || there.st_ino != mine.st_ino) return;
+  }
+  ::rmdir(path.c_str());
 }
 
 // Puts every staged file in place, the page last; on the first failure the
@@ -229,6 +259,8 @@ int32_t FinishAndCloseWebPage(HTMLStatus* s, const FSRef* page) {
   FSRef existing{};
   const bool hadFolder = FSMakeRefByName(&parent, kImageFolder, &existing) == 0;
   if (int32_t e = ZorDirCreate(&parent, kImageFolder, &folder)) return e;
+  const int held = HoldFolder(folder.path);
+  if (held < 0) return kFolderNotFound;
   struct Fixed {
     const char* name;
     const uint8_t* bytes;
@@ -242,15 +274,17 @@ int32_t FinishAndCloseWebPage(HTMLStatus* s, const FSRef* page) {
   std::vector<SafeOutput> staged;
   int32_t e = 0;
   for (const Fixed& g : gifs)
-    if (e == 0) e = EmitOneGIF(&folder, g.name, g.bytes, g.length, &staged);
+    if (e == 0) e = EmitOneGIF(&folder, held, g.name, g.bytes, g.length, &staged);
   for (const HTMLImage& image : s->images)
     if (e == 0)
-      e = StageImage(&folder, image.name.c_str(), image.bytes.data(), image.bytes.size(), FileKind_JPEG, &staged);
+      e = StageImage(&folder, held, image.name.c_str(), image.bytes.data(), image.bytes.size(), FileKind_JPEG,
+                     &staged);
   SafeOutput pageOut{};
   if (e == 0) e = StageExportFile(&pageOut, page, s->text.data(), s->text.size(), FileKind_PresetsPage);
   if (e == 0) staged.push_back(pageOut);
   e = CommitStaged(&staged, e);
   // A folder this page made and could not fill goes again.
-  if (e != 0 && !hadFolder) FSDeleteObject(&folder);
+  if (e != 0 && !hadFolder) RemoveMadeFolder(&folder, held);
+  ::close(held);
   return e;
 }

@@ -1,12 +1,16 @@
 // The one way every export puts a file in place: a hidden temporary of its
 // own beside the target, put over the target only when whole; a failure
 // leaves the old file and no temporary.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include "frame/base/result_codes.h"
 #include "platform/file_replace.h"
 #include "platform/temp_registry.h"
+#include "platform/ui/services.h"
 #include "frame/base/file_layer.h"
 #include "scratch.h"
 
@@ -192,6 +197,168 @@ TEST(SafeOutput, ASetChangedAsItsFilesLandIsPutBackWhole) {
         }
       }
     }
+  }
+}
+
+// What the run is told besides its result (the dialog layer's messages).
+std::vector<std::string>& Said() {
+  static std::vector<std::string> said;
+  return said;
+}
+
+struct Listening {
+  Listening() {
+    Said().clear();
+    UiSetMessageHook([](const char* message) { Said().emplace_back(message); });
+  }
+  ~Listening() { UiSetMessageHook(nullptr); }
+};
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A set that fails after a member landed puts back only what still holds
+// the set's file: where another program has put its own thing there since
+// (a protected file, a pipe, a link, a folder, a file), that stays as it
+// is, the old file is kept beside it under a name of its own that nothing
+// removes (never over a file already there), and the run is told where;
+// the other members get their old files back. The same when a stop ends the
+// set at that moment. Without an old file, the other's thing simply stays.
+// The same on a file system without the exchanging rename, where old files
+// wait moved aside.
+TEST(SafeOutput, ASetPutBackLeavesWhatAnotherProgramPutThere) {
+  const char* const names[] = {"m.jpg", "m.mtl", "m.obj"};  // in the order they go in place
+  const struct {
+    const char* kind;
+    const char* says;  // what the words call it
+  } theirs[] = {{"readonly", "a write-protected file"},
+                {"fifo", "a pipe (FIFO)"},
+                {"link", "a link"},
+                {"folder", "a folder"},
+                {"file", "a file of its own"}};
+  for (const auto& t : theirs) {
+    for (const bool stop : {false, true}) {
+      for (const int way : {0, 1, 2, 3}) {
+        const bool hadOld = way != 2, keptTaken = way == 1, flagless = way == 3;
+        const std::string kind = t.kind;
+        SCOPED_TRACE(kind + (stop ? ", stopped" : ", m.obj refused") + (hadOld ? ", old m.jpg" : ", no old m.jpg") +
+                     (keptTaken ? ", m.kept.jpg taken" : "") + (flagless ? ", no exchanging rename" : ""));
+        if (flagless) ::setenv("GYRELLE_TEST_NO_RENAME_FLAGS", "1", 1);
+        ScratchFolder dir;
+        for (const char* name : names) {
+          if (!hadOld && std::string(name) == "m.jpg") continue;
+          ScratchFolder::Write(dir.Path(name), std::string("old ") + name);
+          ::chmod(dir.Path(name).c_str(), 0640);
+        }
+        if (keptTaken) ScratchFolder::Write(dir.Path("m.kept.jpg"), "the user's");
+        SafeOutput set[3] = {};
+        for (int k = 0; k < 3; ++k) {
+          const FSRef ref = ScratchFolder::Ref(dir.Path(names[k]));
+          ASSERT_EQ(StageExportFile(&set[k], &ref, "new", 3, FileKind_Model), 0);
+        }
+        // As m.mtl lands, m.jpg (in place already) is another program's.
+        ::setenv("GYRELLE_TEST_SWAP_LANDING",
+                 (kind + ":" + dir.Path("m.jpg") + (stop ? "|stop:x" : "|fifo:" + dir.Path("m.obj"))).c_str(), 1);
+        ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path("m.mtl").c_str(), 1);
+        Listening listening;
+        const int32_t e = SafeOutputCommitAll(set, 3, 0);
+        ::unsetenv("GYRELLE_TEST_SWAP_LANDING");
+        ::unsetenv("GYRELLE_TEST_SWAP_WHEN");
+        ::unsetenv("GYRELLE_TEST_NO_RENAME_FLAGS");
+        TempRegistryClearStop();
+        EXPECT_EQ(e, stop ? int32_t(kUserCancelled) : int32_t(kTargetRefused));
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.Path("m.jpg").c_str(), &st), 0) << "their thing was removed";
+        if (kind == "fifo") {
+          EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+        if (kind == "folder") {
+          EXPECT_TRUE(S_ISDIR(st.st_mode));
+        }
+        if (kind == "link") {
+          EXPECT_TRUE(S_ISLNK(st.st_mode));
+        }
+        if (kind == "readonly") {
+          EXPECT_EQ(Read(dir.Path("m.jpg")), "old");
+        }
+        if (kind == "file") {
+          EXPECT_EQ(Read(dir.Path("m.jpg")), "theirs");
+        }
+        std::vector<std::string> left = {"m.jpg", "m.mtl", "m.obj"};
+        const std::string kept = keptTaken ? "m.kept-2.jpg" : "m.kept.jpg";
+        if (hadOld) left.push_back(kept);
+        if (keptTaken) left.push_back("m.kept.jpg");
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(dir.Names(), left) << "a temporary, a file of the set or an old file is missing or stayed";
+        if (keptTaken) {
+          EXPECT_EQ(Read(dir.Path("m.kept.jpg")), "the user's");
+        }
+        if (hadOld) {
+          EXPECT_EQ(Read(dir.Path(kept)), "old m.jpg");
+          ASSERT_EQ(::stat(dir.Path(kept).c_str(), &st), 0);
+          EXPECT_EQ(st.st_mode & 07777, 0640u);
+          ASSERT_EQ(Said().size(), 1u);
+          EXPECT_EQ(Said()[0], dir.Path("m.jpg") + " changed after its new file went in place: another program put " +
+                                   t.says + " there, which is left as it is; the file that stood there before "
+                                   "is kept beside it as " + dir.Path(kept));
+        } else {
+          EXPECT_EQ(Said(), std::vector<std::string>{});
+        }
+        EXPECT_EQ(Read(dir.Path("m.mtl")), "old m.mtl");
+        if (stop) {
+          EXPECT_EQ(Read(dir.Path("m.obj")), "old m.obj");
+        }
+        EXPECT_EQ(TakeKeptFileNotes(), std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// The pictures of a page go into a folder held open while they are written
+// and put in place: another program that moves the folder away (and puts
+// another in its place) as the first picture lands, or once one is in
+// place, gets nothing put into either folder, the folder moved away keeps
+// its old pictures and no temporary, the page is not written, and the words
+// say where the folder went.
+TEST(SafeOutput, PicturesOfAFolderMovedAwayStayOutOfEither) {
+  const char* const pictures[] = {"top.gif", "left.gif"};
+  for (const int when : {0, 1}) {
+    SCOPED_TRACE(std::string("moved as ") + pictures[when] + " lands");
+    ScratchFolder dir;
+    const std::string folder = dir.Path("web_images");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ScratchFolder::Write(folder + "/top.gif", "old top");
+    const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    std::vector<SafeOutput> set(3);
+    for (int k = 0; k < 2; ++k) {
+      const FSRef ref = ScratchFolder::Ref(folder + "/" + pictures[k]);
+      ASSERT_EQ(StageExportFile(&set[size_t(k)], &ref, "new", 3, FileKind_GIF, held), 0);
+    }
+    const FSRef page = ScratchFolder::Ref(dir.Path("p.html"));
+    ASSERT_EQ(StageExportFile(&set[2], &page, "page", 4, FileKind_HTML), 0);
+    ::setenv("GYRELLE_TEST_SWAP_LANDING", ("movefolder:" + folder).c_str(), 1);
+    ::setenv("GYRELLE_TEST_SWAP_WHEN", (folder + "/" + pictures[when]).c_str(), 1);
+    const int32_t e = SafeOutputCommitAll(set.data(), 3, 0);
+    ::unsetenv("GYRELLE_TEST_SWAP_LANDING");
+    ::unsetenv("GYRELLE_TEST_SWAP_WHEN");
+    ::close(held);
+    EXPECT_EQ(e, kTargetRefused);
+    EXPECT_EQ(LastPlaceRefusal(), "the folder " + folder + " was moved away (to " + folder +
+                                      ".moved) or replaced by another while its files were written; none of them was "
+                                      "put into either folder, and nothing of them is left in the one moved away");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"web_images", "web_images.moved"}));
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(NamesIn(folder + ".moved"), std::vector<std::string>{"top.gif"});
+    EXPECT_EQ(Read(folder + ".moved/top.gif"), "old top");
   }
 }
 

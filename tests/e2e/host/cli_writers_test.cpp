@@ -179,6 +179,86 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
   }
 }
 
+// A set that fails after a member landed (its texture m.jpg, when the
+// model m.obj turns out a pipe, or a stop comes at that moment) puts back
+// only names that still hold the set's files: another program's thing put
+// at m.jpg meanwhile stays, the old texture is kept beside it as m.kept.jpg
+// with its bytes and mode, the run says where, and the other old files
+// stand as they stood.
+TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
+  const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};  // in the order they go in place
+  const struct {
+    const char* kind;
+    const char* says;
+  } theirs[] = {{"readonly", "a write-protected file"}, {"fifo", "a pipe (FIFO)"}, {"link", "a link"},
+                {"folder", "a folder"}};
+  for (const auto& t : theirs) {
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(std::string(t.kind) + (stop ? ", a stop" : ", m.obj a pipe"));
+      for (const char* file : files) {
+        WriteFile(dir_ / file, std::string("old ") + file);
+        chmod((dir_ / file).c_str(), 0640);
+      }
+      const RunResult r = RunSwapping(t.kind, (dir_ / "m.jpg") + (stop ? "|signal:x" : "|fifo:" + (dir_ / "m.obj")),
+                                      "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", dir_ / "m.stl");
+      EXPECT_EQ(r.status, stop ? 130 : 4) << r.err;
+      EXPECT_TRUE(Contains(r.err, "gyrelle: " + (dir_ / "m.jpg") +
+                                      " changed after its new file went in place: another program put " + t.says +
+                                      " there, which is left as it is; the file that stood there before is kept "
+                                      "beside it as " + (dir_ / "m.kept.jpg") + "\n"))
+          << r.err;
+      struct stat st {};
+      ASSERT_EQ(lstat((dir_ / "m.jpg").c_str(), &st), 0) << "their thing was removed";
+      EXPECT_EQ(ReadFile(dir_ / "m.kept.jpg"), "old m.jpg");
+      EXPECT_EQ(ModeOf(dir_ / "m.kept.jpg"), 0640u);
+      for (const char* file : {"m.stl", "m.mtl"}) EXPECT_EQ(ReadFile(dir_ / file), std::string("old ") + file);
+      if (stop) {
+        EXPECT_EQ(ReadFile(dir_ / "m.obj"), "old m.obj");
+      }
+      EXPECT_EQ(Temporaries(dir_.path()), std::vector<std::string>{});
+      RunCommand("cd " + Quote(dir_.path()) + " && rm -rf m.jpg m.kept.jpg m.stl m.mtl m.obj", dir_);
+    }
+  }
+}
+
+// A page's pictures folder that another program moves away (putting an
+// empty one in its place) as the first picture lands, or once one is in
+// place: the page is not written, nothing is put into either folder, no
+// temporary stays in the one moved away (its old pictures are as they
+// were; one the page made is gone again), and the words say what happened.
+TEST_F(Writers, APagesPicturesFolderMovedAwayKeepsNothingOfThePage) {
+  ASSERT_EQ(system(("cp " + Quote(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v46.q2q") + " " +
+                    Quote(dir_ / "a.q2q")).c_str()),
+            0);
+  const std::string folder = dir_ / "web_images";
+  for (const bool hadFolder : {true, false}) {
+    for (const char* when : {"top.gif", "left.gif"}) {
+      SCOPED_TRACE(std::string(hadFolder ? "an old folder" : "a new folder") + ", moved as " + when + " lands");
+      if (hadFolder) {
+        ASSERT_EQ(system(("mkdir " + Quote(folder)).c_str()), 0);
+        WriteFile(folder + "/top.gif", "old top");
+      }
+      const RunResult r = RunSwapping("movefolder", folder, "--save presets=p.html plasma.png", folder + "/" + when);
+      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_TRUE(Contains(r.err, "cannot save \"" + (dir_ / "p.html") + "\": the folder " + folder +
+                                      " was moved away (to " + folder +
+                                      ".moved) or replaced by another while its files were written; none of them was "
+                                      "put into either folder, and nothing of them is left in the one moved away; "
+                                      "nothing was written"))
+          << r.err;
+      EXPECT_FALSE(Exists(dir_ / "p.html"));
+      EXPECT_EQ(RunCommand("ls -A " + Quote(folder), dir_).out, "");
+      if (hadFolder) {
+        EXPECT_EQ(RunCommand("ls -A " + Quote(folder + ".moved"), dir_).out, "top.gif\n");
+        EXPECT_EQ(ReadFile(folder + ".moved/top.gif"), "old top");
+      } else {
+        EXPECT_FALSE(Exists(folder + ".moved")) << "the folder the page made stayed where it went";
+      }
+      RunCommand("rm -rf " + Quote(folder) + " " + Quote(folder + ".moved"), dir_);
+    }
+  }
+}
+
 // A file or a pipe where a page's pictures go (web_images, beside the page)
 // stops the page before any work, as every other target does (exit 2),
 // naming it; the same words come from the dialog's page save, before any
