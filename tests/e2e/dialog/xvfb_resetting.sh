@@ -11,7 +11,7 @@
 set -u
 gyrelle=$1
 root=$2
-tries=${3:-20}
+tries=${3:-30}
 for tool in Xvfb xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
