@@ -194,9 +194,12 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   const auto asked = std::chrono::steady_clock::now();
   const void* frontEnd = nullptr;
   if (DisplayAnswers(display, kDisplayAnswerMs, &why, &held)) {
+    // The window library is tried again only where a server answered: a
+    // name no server was asked of fails the same way each time.
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
-    frontEnd = StartSdlFrontEnd(quiet, display, int(std::max<long long>(0, kDisplayAnswerMs - spent)), &why);
+    const int again = DisplayAsked(display) ? int(std::max<long long>(0, kDisplayAnswerMs - spent)) : 0;
+    frontEnd = StartSdlFrontEnd(quiet, display, again, &why);
   }
   CloseHeldDisplay(&held);
   if (!frontEnd) {

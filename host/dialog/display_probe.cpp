@@ -198,9 +198,17 @@ bool RemoteServerAnswers(const std::string& host, int number, Clock::time_point 
 
 }  // namespace
 
-bool DisplayAnswers(const char* display, int timeoutMs, std::string* why, int* held) {
-  why->clear();
-  if (held) *held = -1;
+namespace {
+
+// Where DISPLAY's server listens: false for a name of another form, left
+// to the window library.
+struct ServerPlace {
+  bool local;
+  std::string host;
+  int number;
+};
+
+bool PlaceOf(const char* display, ServerPlace* place) {
   std::string name = display ? display : "";
   std::string protocol;
   if (const size_t slash = name.find('/'); slash != std::string::npos && name.find(':') > slash) {
@@ -208,24 +216,41 @@ bool DisplayAnswers(const char* display, int timeoutMs, std::string* why, int* h
     name = name.substr(slash + 1);
   }
   const size_t colon = name.rfind(':');
-  if (colon == std::string::npos || (colon > 0 && name[colon - 1] == ':')) return true;
+  if (colon == std::string::npos || (colon > 0 && name[colon - 1] == ':')) return false;
   std::string host = name.substr(0, colon);
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
   int number = 0, digits = 0;
   for (size_t i = colon + 1; i < name.size() && name[i] != '.'; ++i, ++digits) {
-    if (name[i] < '0' || name[i] > '9' || number > 100000) return true;
+    if (name[i] < '0' || name[i] > '9' || number > 100000) return false;
     number = number * 10 + (name[i] - '0');
   }
-  if (digits == 0) return true;
+  if (digits == 0) return false;
+  const bool tcp = protocol == "tcp" || protocol == "inet" || protocol == "inet6";
+  const bool local = !tcp && (host.empty() || host == "unix");
+  if (!local && !protocol.empty() && !tcp) return false;
+  *place = ServerPlace{local, host, number};
+  return true;
+}
+
+}  // namespace
+
+bool DisplayAnswers(const char* display, int timeoutMs, std::string* why, int* held) {
+  why->clear();
+  if (held) *held = -1;
+  ServerPlace place;
+  if (!PlaceOf(display, &place)) return true;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  const bool local = protocol != "tcp" && protocol != "inet" && protocol != "inet6" && (host.empty() || host == "unix");
-  if (local) {
+  if (place.local) {
     char path[64];
-    std::snprintf(path, sizeof path, "/tmp/.X11-unix/X%d", number);
-    return UnixServerAnswers(path, true, LockedByLiveServer(number), end, why, held);
+    std::snprintf(path, sizeof path, "/tmp/.X11-unix/X%d", place.number);
+    return UnixServerAnswers(path, true, LockedByLiveServer(place.number), end, why, held);
   }
-  if (!protocol.empty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6") return true;
-  return RemoteServerAnswers(host, number, end, why, held);
+  return RemoteServerAnswers(place.host, place.number, end, why, held);
+}
+
+bool DisplayAsked(const char* display) {
+  ServerPlace place;
+  return PlaceOf(display, &place);
 }
 
 void CloseHeldDisplay(int* held) {

@@ -20,6 +20,9 @@ namespace gyhost {
 // none): kept open until the window library has its own, the server never
 // sees its last client leave in between. Close it with CloseHeldDisplay.
 bool DisplayAnswers(const char* display, int timeoutMs, std::string* why, int* held = nullptr);
+// Whether DisplayAnswers asks a server of this name (else it is taken as
+// answering, left to the window library).
+bool DisplayAsked(const char* display);
 // Closes the connection DisplayAnswers handed over, if any; -1 after.
 void CloseHeldDisplay(int* held);
 

@@ -197,3 +197,19 @@ TEST_F(DisplayProbe, AConnectionNotAskedForIsClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a server the probe asked is worth asking again; a name of another
+// form is left to the window library, once.
+TEST(DisplayProbeNames, AServerIsAskedOnlyWhereTheNameSaysWhere) {
+  const struct {
+    const char* display;
+    bool asked;
+  } cases[] = {{":0", true},           {":12.1", true},      {"unix:3", true},  {"localhost:10.0", true},
+               {"tcp/example:2", true}, {"[::1]:4", true},   {"nonsense", false}, {":x", false},
+               {"foo/bar:1", false},    {"host:", false},     {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(gyhost::DisplayAsked(c.display), c.asked) << c.display;
+}
+
+}  // namespace
