@@ -23,6 +23,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A server left stopped would outlive the test: it is let go on every way out.
+trap 'exit 1' INT TERM HUP
 # A display number of the server's own choosing: no other test's.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
 xpid=$!
