@@ -1,6 +1,7 @@
 #include "host/dialog/dialog_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -186,9 +187,21 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   }
   // No one there (no server, or one that never answers): as with no display
   // at all, and soon, rather than a window no one can see or a wait for ever.
+  // The probe's connection stays open until the window library has its
+  // own: a server with no other client would reset in between, and drop it.
   std::string why;
-  const void* frontEnd =
-      DisplayAnswers(display, kDisplayAnswerMs, &why) ? StartSdlFrontEnd(quiet, display, &why) : nullptr;
+  int held = -1;
+  const auto asked = std::chrono::steady_clock::now();
+  const void* frontEnd = nullptr;
+  if (DisplayAnswers(display, kDisplayAnswerMs, &why, &held)) {
+    // The window library is tried again only where a server answered: a
+    // name no server was asked of fails the same way each time.
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    const int again = DisplayAsked(display) ? int(std::max<long long>(0, kDisplayAnswerMs - spent)) : 0;
+    frontEnd = StartSdlFrontEnd(quiet, display, again, &why);
+  }
+  CloseHeldDisplay(&held);
   if (!frontEnd) {
     const std::string cannot = std::string("cannot open the display \"") + display + "\" (" + why + ")";
     if (!scripted) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "host/callbacks.h"
 #include "host/dialog/display_guard.h"
@@ -539,17 +541,7 @@ void Stop() {
   Guarded([] { StopNow(); });
 }
 
-}  // namespace
-
-const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) {
-  static bool started = false;
-  if (started) return &g_frontEnd;
-  static std::string unloadable;
-  static const bool loaded = LoadSdl(&unloadable);
-  if (!loaded) {
-    *why = unloadable;
-    return nullptr;
-  }
+void SetStartHints() {
   // The host's own handlers stand for Ctrl-C and SIGTERM: the run ends
   // as cancelled, not at the window library's next look at its queue.
   g_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -558,16 +550,45 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why) 
   // drawable of a window another program had just destroyed crashed inside
   // the GL driver, where a lost image is an X error the guard answers.
   g_sdl.SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+}
+
+// A server with no other client resets as its last client leaves and drops
+// the connections that come meanwhile: the window library's own may fall
+// into that (it then finds no driver that shows a window), and is tried
+// again within the time allowed. At least once, whatever the time.
+bool StartVideo(int tryForMs, std::string* why) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int kAgainMs = 50;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, tryForMs));
   InstallDisplayErrorHandlerFirst();
-  if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
-    *why = g_sdl.GetError();
-    return nullptr;
-  }
-  if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
-    *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
+  for (;;) {
+    SetStartHints();
+    if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
+      *why = g_sdl.GetError();
+    } else if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
+      *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
+    } else {
+      return true;
+    }
+    // The hints go with it, and are given again.
     g_sdl.Quit();
+    if (Clock::now() + std::chrono::milliseconds(kAgainMs) >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAgainMs));
+  }
+}
+
+}  // namespace
+
+const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std::string* why) {
+  static bool started = false;
+  if (started) return &g_frontEnd;
+  static std::string unloadable;
+  static const bool loaded = LoadSdl(&unloadable);
+  if (!loaded) {
+    *why = unloadable;
     return nullptr;
   }
+  if (!StartVideo(tryForMs, why)) return nullptr;
   started = true;
   g_quiet = quiet;
   g_displayName = display ? display : "";
@@ -602,7 +623,7 @@ bool SdlDialogClosedFromOutside() { return g_closedFromOutside; }
 #else
 
 namespace gyhost {
-const void* StartSdlFrontEnd(bool, const char*, std::string* why) {
+const void* StartSdlFrontEnd(bool, const char*, int, std::string* why) {
   *why = "gyrelle was built without SDL2";
   return nullptr;
 }

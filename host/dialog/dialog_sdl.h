@@ -14,8 +14,9 @@ namespace gyhost {
 // a window went and how large the screen is through the front end record,
 // and keeps no window list of the layer's.
 // Under `quiet` it says nothing of the windows it opens. `display` names the
-// display in what it says.
-const void* StartSdlFrontEnd(bool quiet, const char* display, std::string* why);
+// display in what it says. A connection the display's server drops before
+// it answers is tried again for up to `tryForMs` (once at least).
+const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std::string* why);
 // Windows opened on the display so far.
 int SdlWindowsOpened();
 // The dialog was closed from outside (a window of it destroyed by another

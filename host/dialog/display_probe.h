@@ -13,6 +13,22 @@ namespace gyhost {
 // (a refusal counts as an answer) within `timeoutMs`. False with the reason
 // when it does not. A name of another form is taken as answering: the
 // window library judges it.
-bool DisplayAnswers(const char* display, int timeoutMs, std::string* why);
+// A server that drops a connection before it answers (one with no other
+// client resets as its last client leaves, and takes none meanwhile), or
+// refuses it while it is there, is asked again within the time. With
+// `held`, the connection the server took is handed over (-1 when there is
+// none): kept open until the window library has its own, the server never
+// sees its last client leave in between. Close it with CloseHeldDisplay.
+bool DisplayAnswers(const char* display, int timeoutMs, std::string* why, int* held = nullptr);
+// Whether DisplayAnswers asks a server of this name (else it is taken as
+// answering, left to the window library).
+bool DisplayAsked(const char* display);
+// Closes the connection DisplayAnswers handed over, if any; -1 after.
+void CloseHeldDisplay(int* held);
+
+// The same asked of the X server at the UNIX socket file `path`: a refusal
+// is asked again within the time when `serverThere` (its lock names a live
+// process), else it is the answer.
+bool SocketAnswers(const char* path, bool serverThere, int timeoutMs, std::string* why, int* held);
 
 }  // namespace gyhost
