@@ -49,6 +49,15 @@ bool WaitFor(int fd, short events, Clock::time_point end) {
   }
 }
 
+// A server that dropped a connection is there and resetting: on a busy
+// machine, a large screen's reset takes seconds, more than a silent server
+// is given. Its time runs again, twice over, from the first drop, once.
+Clock::time_point AfterFirstDrop(Clock::time_point end, Clock::duration allowed, bool* droppedOnce) {
+  if (*droppedOnce) return end;
+  *droppedOnce = true;
+  return std::max(end, Clock::now() + 2 * allowed);
+}
+
 // How one connection's try ended.
 enum class Ended { kAnswered, kDropped, kSilent, kRefused, kOther };
 
@@ -136,6 +145,8 @@ sockaddr_un UnixAddress(const char* path, bool abstract, socklen_t* size) {
 // until it answers or the time is up.
 bool UnixServerAnswers(const char* path, bool withAbstract, bool serverThere, Clock::time_point end,
                        std::string* why, int* held) {
+  const Clock::duration allowed = end - Clock::now();
+  bool droppedOnce = false;
   for (;;) {
     Ended ended = Ended::kRefused;
     // The abstract name first, as the X library tries it, then the file.
@@ -147,6 +158,7 @@ bool UnixServerAnswers(const char* path, bool withAbstract, bool serverThere, Cl
       if (ended != Ended::kRefused && ended != Ended::kOther) break;
     }
     if (ended == Ended::kAnswered) return true;
+    if (ended == Ended::kDropped) end = AfterFirstDrop(end, allowed, &droppedOnce);
     const bool again = ended == Ended::kDropped || (ended == Ended::kRefused && serverThere);
     if (!again || MsLeft(end) == 0) {
       if (ended == Ended::kRefused || ended == Ended::kOther) *why = "no X server is there";
@@ -181,7 +193,8 @@ bool RemoteServerAnswers(const std::string& host, int number, Clock::time_point 
     return false;
   }
   // Entered with `dropped` set: the first round is tried as any other.
-  bool answered = false, dropped = true;
+  bool answered = false, dropped = true, droppedOnce = false;
+  const Clock::duration allowed = end - Clock::now();
   while (!answered && dropped && MsLeft(end) > 0) {
     dropped = false;
     for (const addrinfo* a = found; a && !answered && MsLeft(end) > 0; a = a->ai_next) {
@@ -189,7 +202,10 @@ bool RemoteServerAnswers(const std::string& host, int number, Clock::time_point 
       answered = ended == Ended::kAnswered;
       dropped = dropped || ended == Ended::kDropped;
     }
-    if (dropped && !answered) PauseBefore(end, kAgainMs);
+    if (dropped && !answered) {
+      end = AfterFirstDrop(end, allowed, &droppedOnce);
+      PauseBefore(end, kAgainMs);
+    }
   }
   ::freeaddrinfo(found);
   if (!answered && why->empty()) *why = "no X server answers there";

@@ -15,7 +15,9 @@ namespace gyhost {
 // window library judges it.
 // A server that drops a connection before it answers (one with no other
 // client resets as its last client leaves, and takes none meanwhile), or
-// refuses it while it is there, is asked again within the time. With
+// refuses it while it is there, is asked again within the time; a first
+// drop gives it twice the time again from then, as a reset can take
+// seconds on a busy machine. With
 // `held`, the connection the server took is handed over (-1 when there is
 // none): kept open until the window library has its own, the server never
 // sees its last client leave in between. Close it with CloseHeldDisplay.

@@ -36,6 +36,7 @@ struct ServerPlan {
   int drops;          // connections taken and closed unanswered first; -1: every one
   int status;         // the first byte of its answer; -1: it never answers
   int listenAfterMs;  // its socket refuses connections until then
+  int answerAfterMs = 0;  // after the drops, as a slow reset: its answer waits so long
 };
 
 // Serves one plan on its socket until stopped.
@@ -90,6 +91,9 @@ class FakeServer {
         if (r <= 0) break;
         got += size_t(r);
       }
+      const auto answerAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(plan_.answerAfterMs);
+      while (!stop_ && std::chrono::steady_clock::now() < answerAt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const unsigned char status = (unsigned char)plan_.status;
       if (got == sizeof opening && plan_.status >= 0) (void)!::send(c, &status, 1, MSG_NOSIGNAL);
       // Held until the probe's side closes it.
@@ -138,6 +142,9 @@ TEST_F(DisplayProbe, AServerThatDropsOrRefusesForAWhileIsAskedAgainUntilItAnswer
   } cases[] = {
       {"answers at once", {0, 1, 0}, true, 5000, true, true, 1, ""},
       {"drops the first three", {3, 1, 0}, false, 5000, true, true, 4, ""},
+      // Once it has dropped one, a resetting server is waited for longer
+      // than a silent one.
+      {"drops one, then resets for longer than the time", {1, 1, 0, 500}, false, 300, true, true, 2, ""},
       {"refuses the handshake", {0, 0, 0}, false, 5000, true, false, 1, ""},
       {"wants more authentication", {1, 2, 0}, false, 5000, true, false, 2, ""},
       {"listens only after a while", {0, 1, 150}, true, 5000, true, true, 1, ""},
