@@ -525,7 +525,7 @@ std::string UsageText() {
          "                      available (within a memory control group's and ulimit\n"
          "                      -v's limits): more to go on (with swap, or memory about\n"
          "                      to be freed), less to keep a run small; a run planned\n"
-         "                      above it is refused before its work (exit 3)\n"
+         "                      above it stops before its work (exit 3)\n"
          "  --plugin PATH       the plug-in to load (default: Gyrelle2.so beside gyrelle)\n"
          "  --quiet, -q         no progress bar, no notes and no names of written files:\n"
          "                      nothing when all goes well\n"
