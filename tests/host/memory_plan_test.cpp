@@ -167,7 +167,7 @@ TEST(MemoryPlan, EachPhaseCountsWhatItHolds) {
   EXPECT_EQ(plain.peak, plain.base + plain.input + plain.result + plain.levels + plain.work);
 }
 
-// The runs bb70ae1 finished that the half rule refused (issue 69), on 8
+// The runs bb70ae1 finished that a rule of half the memory refused, on 8
 // workers, with the peaks they took then: each is planned at no less, and
 // fits in the 17.3 GB that machine had available. A TIFF result, written
 // once the filter's levels are gone, is planned within a fifth of its peak;
