@@ -115,7 +115,9 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
       (run.cubeCross == RunRequest::CubeCross::IfShaped && ShapedAsCubeCross(width, height)))
     m.levels += 6 * std::max(LevelPixels(width / 4, height / 3), LevelPixels(width / 3, height / 4)) * levelBytes;
   m.mask = run.mask ? width * height : 0;
-  m.base = kBaseBytes;
+  // The plug-in's tables of the picture's rows and its small pyramids grow
+  // with it a little: a 32767 x 32767 picture takes some 10 MB more.
+  m.base = kBaseBytes + width * height / 64;
 
   // The result's file as its writer holds it: a PNG or JPEG coded while the
   // result is rendered grows beside the filter's levels, and is written

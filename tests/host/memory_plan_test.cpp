@@ -190,8 +190,8 @@ TEST(MemoryPlan, LargePanoramasArePlannedAtWhatTheyTake) {
     double peakGB;
     double mostGB;
   } cases[] = {
-      {"8-bit 32766x16383 PNG to PNG", png, {32766, 16383, 3, 1, 0}, 6.31, 6.31 + 1.61},
-      {"16-bit 23168x11584 PNG to PNG", png, {23168, 11584, 3, 2, 0}, 6.24, 6.24 + 1.62},
+      {"8-bit 32766x16383 PNG to PNG", png, {32766, 16383, 3, 1, 0}, 6.31, 6.31 + 1.65},
+      {"16-bit 23168x11584 PNG to PNG", png, {23168, 11584, 3, 2, 0}, 6.24, 6.24 + 1.65},
       {"16-bit 32766x16383 TIFF", tiff, {32766, 16383, 3, 2, 0}, 12.3, 12.3 / 0.8},
       {"float 23168x11584 TIFF", tiff, {23168, 11584, 3, 4, 0}, 12.3, 12.3 / 0.8},
       {"8-bit 32767x32767 TIFF", tiff, {32767, 32767, 3, 1, 0}, 12.3, 12.3 / 0.8},
