@@ -152,7 +152,7 @@ void CloseSheet(UiWindow* w, void* bundle) {
 // lets a face of 30000 grow the run by gigabytes before it fails.
 bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
   TParameters* p = Params(g);
-  const int64_t memory = PhysicalMemoryBytes();
+  const int64_t memory = PlatformSavesFromCommandLine() ? kWeighedWithTheRun : UsableMemoryBytes();
   // The faces' layout, whose planning may take a while, is planned here only
   // when a square of their longer side would not fit: theirs is no larger.
   if (exportKind == ExportKind_PolyhedronFaces &&

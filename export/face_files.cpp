@@ -14,6 +14,7 @@
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "platform/files.h"
@@ -291,17 +292,13 @@ class MemoryStream : public Imf::OStream {
 };
 
 // Float channels at every depth; colour premultiplied by transparency, as
-// the format keeps it.
+// the format keeps it. The rows go to the coder a band at a time through
+// one band of floats: a whole float copy of a large face or map would be
+// as large as its canvas, beside it.
 bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
-  std::vector<float> pixels(size_t(w) * size_t(h) * 4);
-  for (int32_t y = 0; y < h; ++y) {
-    if (StopAt(y)) return false;
-    float* row = pixels.data() + size_t(y) * size_t(w) * 4;
-    ReadRow(c, y, nullptr, nullptr, row);
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t k = 0; k < 3; ++k) row[4 * x + k] *= row[4 * x + 3];
-  }
+  const int32_t bandRows = std::min(kRowsBetweenStopChecks, h);
+  std::vector<float> band(size_t(w) * size_t(bandRows) * 4);
   try {
     Imf::Header header(w, h);
     header.compression() = Imf::ZIP_COMPRESSION;
@@ -311,20 +308,29 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8
     // its bytes, as gyrelle's own results keep it.
     if (icc.data)
       header.insert("iccProfile", Imf::StringAttribute(std::string(reinterpret_cast<const char*>(icc.data), icc.length)));
-    Imf::FrameBuffer frame;
-    const size_t xStride = 4 * sizeof(float), yStride = xStride * size_t(w);
-    for (int32_t k = 0; k < 4; ++k)
-      frame.insert(kNames[k], Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data() + k), xStride, yStride));
     MemoryStream stream(out);
     Imf::OutputFile file(stream, header);
-    file.setFrameBuffer(frame);
+    const size_t xStride = 4 * sizeof(float), yStride = xStride * size_t(w);
     // Scan lines go in order, a band at a time, so that a stop is heard.
-    for (int32_t y = 0; y < h; y += kRowsBetweenStopChecks) {
+    for (int32_t y = 0; y < h; y += bandRows) {
       if (StopAt(y)) {
         out->clear();
         return false;
       }
-      file.writePixels(std::min(kRowsBetweenStopChecks, h - y));
+      const int32_t rows = std::min(bandRows, h - y);
+      for (int32_t r = 0; r < rows; ++r) {
+        float* row = band.data() + size_t(r) * size_t(w) * 4;
+        ReadRow(c, y + r, nullptr, nullptr, row);
+        for (int32_t x = 0; x < w; ++x)
+          for (int32_t k = 0; k < 3; ++k) row[4 * x + k] *= row[4 * x + 3];
+      }
+      // The band stands for rows y .. y + rows - 1 of the picture.
+      const Imath::Box2i rowsOfBand(Imath::V2i(0, y), Imath::V2i(w - 1, y + rows - 1));
+      Imf::FrameBuffer frame;
+      for (int32_t k = 0; k < 4; ++k)
+        frame.insert(kNames[k], Imf::Slice::Make(Imf::FLOAT, band.data() + k, rowsOfBand, xStride, yStride));
+      file.setFrameBuffer(frame);
+      file.writePixels(rows);
     }
   } catch (...) {
     // No exception leaves the plug-in: a failed coding is a failed write.
@@ -371,6 +377,19 @@ bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, con
   if (!canvas || !out || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return false;
   out->clear();
   const FaceIcc profile = icc.data && icc.length > 0 ? icc : FaceIcc{nullptr, 0};
+  // Room for a file as large as the canvas's samples is kept from the start
+  // (its pages are taken only as the file reaches them): the coded file is
+  // not copied as it grows, beside the canvas and its levels.
+  const int64_t w = canvas->levelWidth[0], h = canvas->levelHeight[0];
+  const int64_t channelBytes = format == FaceFile_EXR ? 4
+                               : DepthOf(canvas) == Depth::Float && format != FaceFile_PNG ? 4
+                               : DepthOf(canvas) == Depth::Eight || format == FaceFile_JPEG ? 1
+                                                                                             : 2;
+  try {
+    out->reserve(size_t(w * h * 4 * channelBytes + h + int64_t(profile.length) + (int64_t(1) << 16)));
+  } catch (const std::exception&) {
+    // it grows as it must
+  }
   g_stop = stop;
   g_stopped = false;
   const bool ok = EncodeInFormat(canvas, format, profile, out);

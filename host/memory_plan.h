@@ -4,7 +4,7 @@
 // own levels, four channels wide whatever the picture has), and the writer
 // and the --save exports add theirs. A well-compressed file of a few hundred
 // kilobytes may claim a picture that needs all of a machine's memory; a run
-// that would take more than half of what is available is refused before its
+// that would take more than all the memory it can have is refused before its
 // first large allocation, as the export sheets refuse a layer.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export_limits.h"
 #include "host/cli/save_requests.h"
 #include "host/io/image_io.h"
 
@@ -30,6 +31,7 @@ struct RunRequest {
   enum class CubeCross { No, Yes, IfShaped } cubeCross = CubeCross::No;
   int32_t threads = 0;  // the filter's workers; 0: one a core
   std::vector<SaveRequest> saves;
+  int64_t memoryLimit = 0;  // --memory-limit: planned against instead of the machine's memory; 0: none
 };
 
 // The input as its decoder will hold it.
@@ -40,44 +42,41 @@ struct InputShape {
   int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
 };
 
-// Bytes of what the run holds; `peak` is the most it holds at once.
+// Bytes of what the run holds; `peak` is the most it holds at once. The run
+// goes in phases, each of which has let go of what the one before freed:
+// reading the input, resampling it to the canvas, the filter (its levels,
+// the result and the rows of its passes, a PNG or JPEG result coded as the
+// rows come), each --save in turn (its layer and its coder beside the
+// filter's), and writing the result once the rest is gone.
 struct MemoryPlan {
   int64_t input = 0;    // the picture as read
   int64_t reading = 0;  // the decoder's own buffers, while it reads
   int64_t canvas = 0;   // the input resampled to --canvas, and the resampling's rows while it runs
   int64_t result = 0;   // the picture the filter writes into
   int64_t levels = 0;   // the filter's mip-map pyramids of the input
-  int64_t work = 0;     // the filter's rows and column records, for every worker
+  int64_t work = 0;     // the filter's rows and column records, for every worker, in its largest pass
   int64_t mask = 0;
-  int64_t exports = 0;  // the largest --save export: its layer, its levels and its coded copy
-  int64_t output = 0;   // the writer's copy of the result, or the coded file held until it is written
+  int64_t exports = 0;  // the largest --save export at its peak: its layer, its levels and its coder
+  int64_t output = 0;   // the result's file as its writer holds it
   int64_t base = 0;     // the program, its libraries and tables
   int64_t peak = 0;
   int64_t peakWithoutSaves = 0;  // the same run without its --save exports
-  int32_t largestSave = -1;      // which of the run's saves `exports` is, -1: none
+  int32_t largestSave = -1;      // which of the run's saves makes the peak, -1: none
 };
 
 MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input);
 
-// The memory the run may count on and what sets it.
-enum class MemorySource { Unknown, Machine, Group, AddressSpace };
-struct AvailableMemory {
-  int64_t bytes = 0;  // 0: unknown, nothing is weighed
-  MemorySource source = MemorySource::Unknown;
-};
-
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory SystemAvailableMemory();
-// The same for a run to plan against: GYRELLE_TEST_AVAILABLE_MEMORY=BYTES
-// stands for the machine's figure, so that tests can weigh runs against a
-// small machine.
-AvailableMemory RunMemoryAvailable();
+// What a run plans against: `limit` bytes when it is given (--memory-limit),
+// else what the system has.
+AvailableMemory RunMemoryAvailable(int64_t limit);
 
-// Empty when the plan fits in half of what is available (or that is not
-// known); else the line that refuses the run, ending "; nothing was
-// written". It names the largest --save when the run would fit without the
-// saves.
+// Empty when the plan fits in what is available (or that is not known);
+// else the line that refuses the run, saying how to go on and ending
+// "; nothing was written". It names the --save that makes the peak when the
+// run would fit without the saves.
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
                              const AvailableMemory& available);
 
@@ -89,9 +88,8 @@ std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& availa
 // reads (ExpectRunInput), the decoder's size check weighs it
 // (WeighExpectedRun, through CheckImageSize), and the run takes the
 // outcome after the read (TakeRunPlan). A run that fits but for its --save
-// exports reads its input (no more than half of what is available) and is
-// refused once the sizes typed for the saves are checked and named, before
-// the plug-in starts.
+// exports reads its input and is refused once the sizes typed for the saves
+// are checked and named, before the plug-in starts.
 struct RunPlanOutcome {
   bool planned = false;  // the decoder got as far as the size
   bool refused = false;  // at the decoder, in `refusal`

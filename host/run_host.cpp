@@ -10,8 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -359,21 +357,6 @@ bool StretchForCanvas(const HostOptions& o, HostImage* input, std::string* error
   return true;
 }
 
-// Pictures the run no longer needs, freed on a thread of their own: giving
-// back tens of megabytes of pages takes milliseconds that the output's
-// coding need not wait for. The thread is joined when the handle goes.
-std::jthread FreeAside(HostImage* a, HostImage* b) {
-  auto pictures = std::make_pair(std::move(*a), std::move(*b));
-  try {
-    return std::jthread([dead = std::move(pictures)]() mutable {
-      ReleasePicture(&dead.first, 1);
-      ReleasePicture(&dead.second, 1);
-    });
-  } catch (const std::system_error&) {
-    return {};  // freed here, with the lambda that could not be handed over
-  }
-}
-
 // Whether a PNG or JPEG result is coded on a thread of its own as its rows
 // come back (one thread more than --threads, so not when that is 1).
 bool CodesWhileRendering(const HostOptions& o, ImageFormat format) {
@@ -391,6 +374,7 @@ RunRequest PlannedRun(const HostOptions& o, const Descriptor& replay, ImageForma
   run.canvasHeight = o.canvasHeight;
   run.mask = !o.maskFile.empty();
   run.threads = o.threads;
+  run.memoryLimit = o.memoryLimit;
   // A cube cross is cut into six pyramids of its faces. Settings the run
   // cannot see (the dialog's, or the last it accepted) may ask for one.
   using Cross = RunRequest::CubeCross;
@@ -732,7 +716,11 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   }
   const DescEntry* mode = outcome.recorded ? ReplayEntry(outcome.descriptor, "Foky") : ReplayEntry(replay, "Foky");
   result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
-  const std::jthread freeing = FreeAside(&input, &canvasImage);
+  // The writer takes its own only once the input, the canvas and the
+  // filter's levels are gone, as the run's memory plan counts on.
+  ReleasePicture(&input, o.threads);
+  ReleasePicture(&canvasImage, o.threads);
+  FinishFreeing();
   std::vector<uint8_t> streamed;
   const bool haveStreamed = stream && stream->Finish(result.meta, &streamed);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {

@@ -1,8 +1,10 @@
 #include "host/streamed_output.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <system_error>
 
 #include "host/io/jpeg_io.h"
@@ -32,7 +34,7 @@ void StreamedOutput::Begin(const HostImage* picture) {
   written_ = 0;
   stop_.store(false);
   coded_ = false;
-  bytes_.clear();
+  std::vector<uint8_t>().swap(bytes_);
   try {
     coder_ = std::thread([this] { Code(); });
   } catch (const std::system_error&) {
@@ -52,9 +54,29 @@ bool StreamedOutput::RowReady(void* self, int32_t y) {
 }
 
 void StreamedOutput::Code() {
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&buffer, &size);
+  // The coded file grows in bytes_ itself, in room kept from the start for
+  // a file as large as the picture's samples (its pages are taken only as
+  // the file reaches them): the file is not copied as it grows, nor once
+  // more when it is done, beside the picture, the result and the levels.
+  const int64_t samples = int64_t(picture_->height) * (1 + int64_t(picture_->width) * PlaneCount(*picture_) *
+                                                               (picture_->type == SampleType::U8 ? 1 : 2));
+  try {
+    bytes_.reserve(size_t(samples + samples / 64 + (int64_t(1) << 16)));
+  } catch (const std::exception&) {
+    // it grows as it must
+  }
+  cookie_io_functions_t io{};
+  io.write = [](void* cookie, const char* data, size_t size) -> ssize_t {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(cookie);
+    try {
+      bytes->insert(bytes->end(), data, data + size);
+    } catch (const std::exception&) {
+      errno = ENOMEM;
+      return -1;
+    }
+    return ssize_t(size);
+  };
+  std::FILE* file = fopencookie(&bytes_, "w", io);
   if (!file) return;
   const RowGate gate{RowReady, this};
   std::string error;
@@ -62,15 +84,10 @@ void StreamedOutput::Code() {
                                         : WriteJpeg(file, *picture_, meta_, gate, &error);
   ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
   ok = std::fclose(file) == 0 && ok;
-  if (ok && !stop_.load()) {
-    try {
-      bytes_.assign(buffer, buffer + size);
-      coded_ = true;
-    } catch (const std::bad_alloc&) {
-      bytes_.clear();
-    }
-  }
-  std::free(buffer);
+  if (ok && !stop_.load())
+    coded_ = true;
+  else
+    std::vector<uint8_t>().swap(bytes_);
 }
 
 void StreamedOutput::Writing(int32_t top, int32_t bottom, int32_t, int32_t) {
@@ -104,7 +121,7 @@ void StreamedOutput::Drop() {
   coder_.join();
   live_ = false;
   coded_ = false;
-  bytes_.clear();
+  std::vector<uint8_t>().swap(bytes_);
 }
 
 bool StreamedOutput::Finish(const ImageMetadata& meta, std::vector<uint8_t>* bytes) {

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "host/descriptor.h"
@@ -54,6 +56,7 @@ enum class Valued {
   Invocations,
   Mask,
   Selector,
+  MemoryLimit,
 };
 
 struct ValuedOption {
@@ -84,7 +87,55 @@ constexpr ValuedOption kValued[] = {
     {"--invocations", Valued::Invocations},
     {"--mask", Valued::Mask},
     {"--selector", Valued::Selector},
+    {"--memory-limit", Valued::MemoryLimit},
 };
+
+// A size as --memory-limit takes it: bytes, or a number with K, M, G or T
+// (powers of 1024; a fraction with a suffix, as 1.5G, is allowed); zero,
+// and more than any machine has, are mistakes.
+bool ParseMemorySize(const std::string& text, int64_t* bytes, std::string* error) {
+  const auto bad = [&](const std::string& why) {
+    *error = "--memory-limit " + (text.empty() ? std::string("needs a size") : "\"" + text + "\": " + why) +
+             " (bytes, or a number with K, M, G or T, e.g. --memory-limit 12G)";
+    return false;
+  };
+  if (text.empty()) return bad("");
+  size_t digits = 0;
+  while (digits < text.size() && ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.')) ++digits;
+  const std::string number = text.substr(0, digits), suffix = text.substr(digits);
+  if (number.empty() || number.front() == '.' || number.back() == '.' ||
+      std::count(number.begin(), number.end(), '.') > 1)
+    return bad("not a size");
+  int shift = 0;
+  if (suffix.size() == 1) {
+    switch (suffix[0]) {
+      case 'k': case 'K': shift = 10; break;
+      case 'm': case 'M': shift = 20; break;
+      case 'g': case 'G': shift = 30; break;
+      case 't': case 'T': shift = 40; break;
+      default: return bad("not a size");
+    }
+  } else if (!suffix.empty()) {
+    return bad("not a size");
+  }
+  const bool fraction = number.find('.') != std::string::npos;
+  if (fraction && shift == 0) return bad("a number of bytes is whole");
+  // 2^62 bytes is more than any machine: a larger figure is a mistake.
+  constexpr double kMost = double(int64_t(1) << 62);
+  const double value = std::strtod(number.c_str(), nullptr) * double(int64_t(1) << shift);
+  if (!(value <= kMost)) return bad("more than any machine has");
+  const int64_t whole = fraction ? int64_t(std::floor(value)) : 0;
+  if (!fraction) {
+    // Exactly, digit by digit: a double would round a count of bytes.
+    int64_t n = 0;
+    for (char c : number) n = n * 10 + (c - '0');
+    *bytes = n << shift;
+  } else {
+    *bytes = whole;
+  }
+  if (*bytes <= 0) return bad("a limit of no memory leaves nothing to run in");
+  return true;
+}
 
 bool ApplyValued(Valued which, const std::string& name, const std::string& value, HostOptions* o, std::string* error) {
   int64_t n = 0;
@@ -207,6 +258,8 @@ bool ApplyValued(Valued which, const std::string& name, const std::string& value
       o->probe = true;
       o->probeSelector = int16_t(n);
       return true;
+    case Valued::MemoryLimit:
+      return ParseMemorySize(value, &o->memoryLimit, error);
   }
   return false;
 }
@@ -214,7 +267,8 @@ bool ApplyValued(Valued which, const std::string& name, const std::string& value
 // The options --help lists, for the nearest to a misspelt one.
 constexpr const char* kPublicOptions[] = {
     "--output", "--format", "--plugin", "--set", "--descriptor", "--record", "--threads", "--canvas",
-    "--png-level", "--tiff-compression", "--dialog", "--dialog-script", "--save", "--load", "--quiet",
+    "--png-level", "--tiff-compression", "--memory-limit", "--dialog", "--dialog-script", "--save", "--load",
+    "--quiet",
     "--help", "--list", "--version",
 };
 
@@ -466,6 +520,12 @@ std::string UsageText() {
          "  --tiff-compression same|none|lzw|deflate\n"
          "                      TIFF compression; default same: as the input TIFF\n"
          "                      (uncompressed stays uncompressed), LZW for other inputs\n"
+         "  --memory-limit SIZE the memory a run plans against, in bytes or with K, M,\n"
+         "                      G or T (e.g. 12G), instead of what the machine has\n"
+         "                      available (within a memory control group's and ulimit\n"
+         "                      -v's limits): more to go on (with swap, or memory about\n"
+         "                      to be freed), less to keep a run small; a run planned\n"
+         "                      above it stops before its work (exit 3)\n"
          "  --plugin PATH       the plug-in to load (default: Gyrelle2.so beside gyrelle)\n"
          "  --quiet, -q         no progress bar, no notes and no names of written files:\n"
          "                      nothing when all goes well\n"
@@ -482,8 +542,9 @@ std::string UsageText() {
          "  2    a bad command line or setting, or a file to write that is never\n"
          "       replaced (a device, a pipe, a folder, a write-protected file)\n"
          "  3    a file to read cannot be read (INPUT, --descriptor, --load,\n"
-         "       --dialog-script), is damaged, or holds a picture the run has not\n"
-         "       the memory for\n"
+         "       --dialog-script) or is damaged, or the run has not the memory it\n"
+         "       needs, whatever asks for it (the input, --canvas, a --save's\n"
+         "       document, a cube face, a faces export; see --memory-limit)\n"
          "  4    a file to write cannot be written (OUTPUT, --record, --save): its\n"
          "       folder is missing or closed to you, or the writing failed (a full disk)\n"
          "  5    the plug-in cannot be loaded\n"

@@ -36,6 +36,9 @@ struct HostOptions {
   int32_t pngLevel = -1;  // -1: the writer's default
   // --tiff-compression: "same" (as the input), "none", "lzw" or "deflate".
   std::string tiffCompression = "same";
+  // --memory-limit SIZE: the memory the run plans against instead of what
+  // the machine has; 0: the machine's.
+  int64_t memoryLimit = 0;
   // The refusal of ParseOptions names a file to read that cannot be read
   // (exit 3, as for INPUT), not a bad command line.
   bool unreadableFile = false;

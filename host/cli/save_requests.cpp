@@ -263,7 +263,7 @@ bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeigh
   if (r.kind == "cubemap" && !SaveOption(r, "face").empty()) {
     const int64_t face = std::stoll(SaveOption(r, "face"));
     // The dialog's cube-map sheet asks the same, in the same words.
-    if (const std::string why = CubeFaceRefusal(face, inputWidth, bytesPerChannel, PhysicalMemoryBytes()); !why.empty()) {
+    if (const std::string why = CubeFaceRefusal(face, inputWidth, bytesPerChannel, kWeighedWithTheRun); !why.empty()) {
       *error = what + ": " + why;
       return false;
     }

@@ -140,23 +140,30 @@ bool WriteExrOrThrow(const std::string& path, const HostImage& image) {
     header.channels().insert(colors == 3 ? kRgbNames[c] : "Y", Imf::Channel(Imf::FLOAT));
   if (image.hasAlpha) header.channels().insert("A", Imf::Channel(Imf::FLOAT));
 
+  // The rows go to the coder a band at a time, through one band of floats:
+  // a float copy of the whole result would be as large as the result again
+  // (more for 8 and 16 bits).
   const int32_t planes = PlaneCount(image);
-  std::vector<float> pixels(size_t(image.width) * size_t(image.height) * size_t(planes));
-  for (int32_t y = 0; y < image.height; ++y) RowToFloat(image, y, pixels.data() + size_t(y) * image.width * planes);
-
+  constexpr int32_t kBandRows = 64;
+  const int32_t bandRows = std::max(1, std::min(kBandRows, image.height));
+  std::vector<float> band(size_t(image.width) * size_t(bandRows) * size_t(planes));
   const size_t xStride = sizeof(float) * size_t(planes);
   const size_t yStride = xStride * size_t(image.width);
-  Imf::FrameBuffer frame;
-  for (int32_t c = 0; c < colors; ++c) {
-    frame.insert(colors == 3 ? kRgbNames[c] : "Y",
-                 Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data() + c), xStride, yStride));
-  }
-  if (image.hasAlpha) {
-    frame.insert("A", Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(pixels.data() + colors), xStride, yStride));
-  }
   Imf::OutputFile file(path.c_str(), header);
-  file.setFrameBuffer(frame);
-  file.writePixels(image.height);
+  for (int32_t y = 0; y < image.height; y += bandRows) {
+    const int32_t rows = std::min(bandRows, image.height - y);
+    for (int32_t r = 0; r < rows; ++r) RowToFloat(image, y + r, band.data() + size_t(r) * image.width * planes);
+    // The band stands for rows y .. y + rows - 1 of the picture.
+    const Imath::Box2i rowsOfBand(Imath::V2i(0, y), Imath::V2i(image.width - 1, y + rows - 1));
+    Imf::FrameBuffer frame;
+    for (int32_t c = 0; c < colors; ++c)
+      frame.insert(colors == 3 ? kRgbNames[c] : "Y",
+                   Imf::Slice::Make(Imf::FLOAT, band.data() + c, rowsOfBand, xStride, yStride));
+    if (image.hasAlpha)
+      frame.insert("A", Imf::Slice::Make(Imf::FLOAT, band.data() + colors, rowsOfBand, xStride, yStride));
+    file.setFrameBuffer(frame);
+    file.writePixels(rows);
+  }
   return true;
 }
 

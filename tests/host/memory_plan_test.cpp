@@ -1,14 +1,16 @@
 // The memory a run plans for, on made-up machines: every picture the run
-// holds at once (the input, the result, the filter's levels in its
-// four-channel kinds, a canvas, the writer's copy, the largest --save
-// export), and the refusal of a run that needs more than half of what is
-// available, before the decoder allocates anything.
+// holds at once in each of its phases (the input, the result, the filter's
+// levels in its four-channel kinds, a canvas, the file coded while the
+// result is rendered, each --save export at its peak), the refusal of a run
+// that needs more than all of what it may have, before the decoder
+// allocates anything, and --memory-limit, which stands for the machine.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "export/export_limits.h"
+#include "host/cli/options.h"
 #include "host/host_image.h"
 #include "host/memory_plan.h"
 
@@ -17,10 +19,11 @@ namespace {
 
 constexpr int64_t kGB = 1000LL * 1000 * 1000;
 
-SaveRequest Save(const std::string& kind, std::vector<std::pair<std::string, std::string>> options = {}) {
+SaveRequest Save(const std::string& kind, std::vector<std::pair<std::string, std::string>> options = {},
+                 const std::string& path = "") {
   SaveRequest r;
   r.kind = kind;
-  r.path = "/tmp/out." + kind;
+  r.path = path.empty() ? "/tmp/out." + kind : path;
   r.options = std::move(options);
   return r;
 }
@@ -33,6 +36,17 @@ RunRequest Plain() {
   run.output = ImageFormat::Tiff;
   run.threads = 4;
   return run;
+}
+
+int64_t ExportPeak(const SaveRequest& r, int64_t width, int64_t height, int32_t bytesPerChannel) {
+  ExportAsk ask;
+  ask.kind = r.kind;
+  ask.path = r.path;
+  ask.options = r.options;
+  ask.imageWidth = width;
+  ask.imageHeight = height;
+  ask.bytesPerChannel = bytesPerChannel;
+  return ExportNeedOf(ask).peakBytes;
 }
 
 TEST(MemoryPlan, WhatARunHolds) {
@@ -81,20 +95,22 @@ TEST(MemoryPlan, WhatARunHolds) {
        3 * 400 * 300, 3 * 400 * 300, 4 * kLevels1024, 0, 3 * 400 * 300},
       {"a canvas of the input's size is none", sameCanvas, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
        4 * kLevels1024, 0, 3 * px},
-      {"OpenEXR writes from a float copy of an 8-bit result", exr, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * kLevels1024, 0, 12 * px},
+      {"OpenEXR is coded a band at a time, with no float copy", exr, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
+       4 * kLevels1024, 0, 0},
       {"a PNG written after the render holds rows only", png, {1024, 512, 3, 2, 0}, 6 * px, 0, 6 * px,
        8 * kLevels1024, 0, 0},
-      {"a PNG coded while rendered is held whole, then copied", streamedPng, {1024, 512, 3, 2, 0}, 6 * px, 0,
-       6 * px, 8 * kLevels1024, 0, 2 * 512 * (1 + 1024 * 3 * 2)},
-      {"a JPEG coded while rendered holds 8-bit colour, no alpha", streamedJpeg, {1024, 512, 4, 4, 0}, 16 * px, 0,
-       16 * px, 16 * kLevels1024, 0, 2 * 3 * px},
+      {"a 16-bit PNG coded while rendered is held whole, never copied", streamedPng, {1024, 512, 3, 2, 0}, 6 * px,
+       0, 6 * px, 8 * kLevels1024, 0, 512 * (1 + 1024 * 3 * 2)},
+      {"an 8-bit PNG codes to three quarters of its samples", streamedPng, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
+       4 * kLevels1024, 0, 512 * (1 + 1024 * 3) * 3 / 4},
+      {"a JPEG coded while rendered holds a byte a pixel at most", streamedJpeg, {1024, 512, 4, 4, 0}, 16 * px, 0,
+       16 * px, 16 * kLevels1024, 0, px},
       {"a layered result of the image's size, at its depth", savesOnly, {1024, 512, 3, 2, 0}, 6 * px, 0, 6 * px,
-       8 * kLevels1024, ExportLayerBytes(1024, 512, 2), 0},
+       8 * kLevels1024, ExportPeak(Save("psd"), 1024, 512, 2), 0},
       {"the largest save counts: a typed document against an 8-bit JPEG", customPsd, {1024, 512, 3, 4, 0}, 12 * px,
-       0, 12 * px, 16 * kLevels1024, ExportLayerBytes(3000, 2000, 4), 0},
+       0, 12 * px, 16 * kLevels1024, ExportPeak(customPsd.saves[0], 1024, 512, 4), 0},
       {"a size typed above the sheets' largest side is made at that side", largeFace, {1024, 512, 3, 1, 0}, 3 * px,
-       0, 3 * px, 4 * kLevels1024, ExportLayerBytes(kExportSheetMaxSide, kExportSheetMaxSide, 1), 0},
+       0, 3 * px, 4 * kLevels1024, ExportLayerBytes(kExportSheetMaxSide, kExportSheetMaxSide, 1) + (6 << 20), 0},
       // Six faces of 256 x 170 (the cross's 4 x 3 cells) or 341 x 128 (3 x 4),
       // each with its levels: the larger of the two.
       {"a cube cross adds the six faces' pyramids", cross, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
@@ -115,14 +131,16 @@ TEST(MemoryPlan, WhatARunHolds) {
     EXPECT_EQ(m.levels, c.levels);
     EXPECT_EQ(m.exports, c.exports);
     EXPECT_EQ(m.output, c.output);
-    // All of it is held at once, with the filter's rows and the program.
-    EXPECT_GE(m.peak, m.input + m.canvas + m.result + m.levels + m.work + m.exports + m.output + m.base);
+    // The filter holds its pictures and levels at once, with its rows, the
+    // program, and a save or the file it codes as it renders.
+    const int64_t filter = m.base + m.input + m.canvas + m.result + m.levels + m.mask + m.work;
+    EXPECT_EQ(m.peak, filter + (m.exports > 0 ? m.exports : c.run.streamed ? m.output : 0));
     EXPECT_GT(m.work, 0);
   }
 }
 
-// The filter's rows and records are per worker, and a --save document's
-// pass is as wide as the document.
+// The filter's rows are per worker, and a --save document's pass is as wide
+// as the document.
 TEST(MemoryPlan, WorkGrowsWithWorkersAndTheWidestPass) {
   RunRequest one = Plain(), many = Plain();
   one.threads = 1;
@@ -136,100 +154,195 @@ TEST(MemoryPlan, WorkGrowsWithWorkersAndTheWidestPass) {
 
 // A decoder's buffers held beside the picture while it reads count only
 // while it reads: a progressive JPEG's coefficients are not there when the
-// filter runs.
-TEST(MemoryPlan, TheDecoderCountsWhileItReads) {
+// filter runs. Nor are the input and the levels there when the result is
+// written.
+TEST(MemoryPlan, EachPhaseCountsWhatItHolds) {
   const MemoryPlan plain = PlanRunMemory(Plain(), {4096, 2048, 3, 1, 0});
   const MemoryPlan buffered = PlanRunMemory(Plain(), {4096, 2048, 3, 1, 6 * 4096 * 2048});
   EXPECT_EQ(buffered.reading, 6 * 4096 * 2048);
   EXPECT_EQ(buffered.peak, plain.peak);
   const MemoryPlan huge = PlanRunMemory(Plain(), {4096, 2048, 3, 1, 100 * 4096 * 2048});
   EXPECT_EQ(huge.peak, huge.base + huge.input + huge.reading);
+  // A TIFF's strips wait beside the result only.
+  EXPECT_EQ(plain.peak, plain.base + plain.input + plain.result + plain.levels + plain.work);
 }
 
-// The user's picture: a 30000 x 15000 RGB OpenEXR of half floats, read as
-// floats, rendered to PNG on 8 workers. Twice the picture (10.8 GB) is what
-// was planned before; the run held 20.1 GB.
-TEST(MemoryPlan, ALargeFloatPictureOnAMachineOf23GB) {
-  RunRequest run;
-  run.input = "pano.exr";
-  run.output = ImageFormat::Png;
-  run.streamed = true;
-  run.threads = 8;
-  const InputShape pano{30000, 15000, 3, 4, 0};
-  const MemoryPlan m = PlanRunMemory(run, pano);
-  EXPECT_GE(m.peak, int64_t(201) * kGB / 10);
-  const AvailableMemory machine{int64_t(234) * kGB / 10, MemorySource::Machine};
-  const std::string words = RunMemoryRefusal(run, pano, m, machine);
-  EXPECT_EQ(words.rfind("rendering pano.exr (30000x15000 pixels, RGB, 32-bit floating point) needs ", 0), 0u)
-      << words;
-  EXPECT_NE(words.find(" GB of memory while it runs, more than half of the 23.4 GB this machine has available; "
-                       "nothing was written"),
-            std::string::npos)
-      << words;
-  // The same kind of picture of 8000 x 4000 still renders.
-  const InputShape smaller{8000, 4000, 3, 4, 0};
-  EXPECT_EQ(RunMemoryRefusal(run, smaller, PlanRunMemory(run, smaller), machine), "");
-}
-
-TEST(MemoryPlan, HalfOfWhatIsAvailableIsTheBound) {
-  const InputShape picture{2048, 1024, 3, 2, 0};
-  const MemoryPlan m = PlanRunMemory(Plain(), picture);
-  EXPECT_EQ(RunMemoryRefusal(Plain(), picture, m, {2 * m.peak, MemorySource::Machine}), "");
-  EXPECT_NE(RunMemoryRefusal(Plain(), picture, m, {2 * m.peak - 2, MemorySource::Machine}), "");
-  // Unknown: nothing is weighed.
-  EXPECT_EQ(RunMemoryRefusal(Plain(), picture, m, {0, MemorySource::Unknown}), "");
-}
-
-// The refusal names the input as given, its size and kind, a canvas when
-// there is one, and what set the limit.
-TEST(MemoryPlan, TheRefusalSaysWhatAndWhy) {
-  RunRequest canvas = Plain();
-  canvas.canvasWidth = 8000;
-  canvas.canvasHeight = 8000;
-  const InputShape grey{4000, 2000, 1, 2, 0};
+// The runs bb70ae1 finished that a rule of half the memory refused, on 8
+// workers, with the peaks they took then: each is planned at no less, and
+// fits in the 17.3 GB that machine had available. A TIFF result, written
+// once the filter's levels are gone, is planned within a fifth of its peak;
+// a PNG's file, now coded as the rows come, adds up to its samples beside
+// the levels.
+TEST(MemoryPlan, LargePanoramasArePlannedAtWhatTheyTake) {
+  RunRequest png;
+  png.input = "pano.png";
+  png.output = ImageFormat::Png;
+  png.streamed = true;
+  png.threads = 8;
+  RunRequest tiff = png;
+  tiff.input = "pano.tif";
+  tiff.output = ImageFormat::Tiff;
+  tiff.streamed = false;
   const struct {
     const char* what;
     RunRequest run;
     InputShape input;
-    MemorySource source;
-    const char* says;
+    double peakGB;
+    double mostGB;
   } cases[] = {
-      {"the machine", Plain(), {4000, 2000, 4, 1, 0}, MemorySource::Machine,
-       "rendering in.tif (4000x2000 pixels, RGB with alpha, 8-bit) needs "},
-      {"a memory control group", Plain(), grey, MemorySource::Group,
-       "more than half of the 0.1 GB its memory control group leaves; nothing was written"},
-      {"an address-space limit", Plain(), grey, MemorySource::AddressSpace,
-       "more than half of the 0.1 GB its address-space limit (ulimit -v) allows; nothing was written"},
-      {"a canvas", canvas, grey, MemorySource::Machine,
-       "rendering in.tif (4000x2000 pixels, grey, 16-bit) onto a 8000x8000 canvas needs "},
+      {"8-bit 32766x16383 PNG to PNG", png, {32766, 16383, 3, 1, 0}, 6.31, 6.31 + 1.65},
+      {"16-bit 23168x11584 PNG to PNG", png, {23168, 11584, 3, 2, 0}, 6.24, 6.24 + 1.65},
+      {"16-bit 32766x16383 TIFF", tiff, {32766, 16383, 3, 2, 0}, 12.3, 12.3 / 0.8},
+      {"float 23168x11584 TIFF", tiff, {23168, 11584, 3, 4, 0}, 12.3, 12.3 / 0.8},
+      {"8-bit 32767x32767 TIFF", tiff, {32767, 32767, 3, 1, 0}, 12.3, 12.3 / 0.8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string words =
-        RunMemoryRefusal(c.run, c.input, PlanRunMemory(c.run, c.input), {100 * 1000 * 1000, c.source});
-    EXPECT_NE(words.find(c.says), std::string::npos) << words;
+    const MemoryPlan m = PlanRunMemory(c.run, c.input);
+    const double plan = double(m.peak) / double(kGB);
+    EXPECT_GE(plan, c.peakGB * 0.99) << plan;
+    EXPECT_LE(plan, c.mostGB) << plan;
+    EXPECT_EQ(RunMemoryRefusal(c.run, c.input, m, {int64_t(173) * kGB / 10, MemorySource::Machine}), "");
   }
+}
+
+TEST(MemoryPlan, AllOfWhatIsAvailableIsTheBound) {
+  const InputShape picture{2048, 1024, 3, 2, 0};
+  const MemoryPlan m = PlanRunMemory(Plain(), picture);
+  for (const MemorySource source : {MemorySource::Machine, MemorySource::Group, MemorySource::Given}) {
+    EXPECT_EQ(RunMemoryRefusal(Plain(), picture, m, {m.peak, source}), "");
+    EXPECT_NE(RunMemoryRefusal(Plain(), picture, m, {m.peak - 1, source}), "");
+  }
+  // Unknown: nothing is weighed.
+  EXPECT_EQ(RunMemoryRefusal(Plain(), picture, m, {0, MemorySource::Unknown}), "");
+}
+
+// The refusal names the input as given, its size and kind, a canvas or the
+// save that makes the difference, what set the limit, and how to go on.
+TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
+  RunRequest canvas = Plain();
+  canvas.canvasWidth = 8000;
+  canvas.canvasHeight = 8000;
+  RunRequest save = Plain();
+  save.saves = {Save("settings"), Save("cubemap", {{"face", "6000"}}, "/tmp/cube.exr")};
+  const InputShape grey{4000, 2000, 1, 2, 0};
+  const std::string goOn = "close other programs, or give --memory-limit SIZE to plan against more (swap, or "
+                           "memory about to be freed); nothing was written";
+  const struct {
+    const char* what;
+    RunRequest run;
+    InputShape input;
+    AvailableMemory available;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"the machine", Plain(), {4000, 2000, 4, 1, 0}, {100 * 1000 * 1000, MemorySource::Machine},
+       {"rendering in.tif (4000x2000 pixels, RGB with alpha, 8-bit) needs 0.1 GB of memory while it runs, more "
+        "than the 0.1 GB this machine has available; to go on, render onto a smaller --canvas, " + goOn}},
+      {"a memory control group", Plain(), grey, {100 * 1000 * 1000, MemorySource::Group},
+       {"more than the 0.1 GB its memory control group leaves; to go on, "}},
+      {"an address-space limit", Plain(), grey, {100 * 1000 * 1000, MemorySource::AddressSpace},
+       {"more than the 0.1 GB its address-space limit (ulimit -v) allows; to go on, "}},
+      {"--memory-limit", Plain(), grey, {100 * 1000 * 1000, MemorySource::Given},
+       {"more than the 0.1 GB --memory-limit gives; to go on, render onto a smaller --canvas, close other "
+        "programs, or give a larger --memory-limit (with swap, or memory about to be freed); nothing was written"}},
+      {"a canvas", canvas, grey, {100 * 1000 * 1000, MemorySource::Machine},
+       {"rendering in.tif (4000x2000 pixels, grey, 16-bit) onto a 8000x8000 canvas needs "}},
+      // The run without its cube face fits in 0.5 GB; the 6000 x 6000 face
+      // of four 16-bit channels with its levels (384 MB) and its file does
+      // not.
+      {"a save", save, grey, {500 * 1000 * 1000, MemorySource::Machine},
+       {"rendering in.tif (4000x2000 pixels, grey, 16-bit) with --save cubemap=/tmp/cube.exr needs ",
+        "; to go on, ask --save cubemap for a smaller size, " + goOn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string words = RunMemoryRefusal(c.run, c.input, PlanRunMemory(c.run, c.input), c.available);
+    for (const std::string& part : c.says) EXPECT_NE(words.find(part), std::string::npos) << words;
+  }
+}
+
+// --memory-limit takes bytes or a number with K, M, G or T (powers of 1024),
+// and nothing else: a limit the run cannot be planned against stops it as a
+// bad command line.
+TEST(MemoryPlan, MemoryLimitSizes) {
+  const struct {
+    const char* given;
+    int64_t bytes;  // 0: refused
+  } cases[] = {
+      {"1000000", 1000000},
+      {"512K", 512 << 10},
+      {"512k", 512 << 10},
+      {"300M", int64_t(300) << 20},
+      {"12G", int64_t(12) << 30},
+      {"1.5G", int64_t(3) << 29},
+      {"2T", int64_t(2) << 40},
+      {"4096.5K", 4194816},
+      {"", 0},
+      {"0", 0},
+      {"0G", 0},
+      {"0.0001K", 0},
+      {"-5G", 0},
+      {"12X", 0},
+      {"12GB", 0},
+      {"G", 0},
+      {"1.5", 0},
+      {".5G", 0},
+      {"5.G", 0},
+      {"1.2.3G", 0},
+      {"1e9", 0},
+      {" 12G", 0},
+      {"99999999999999999999", 0},
+      {"9999999T", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    const char* argv[] = {"gyrelle", "--memory-limit", c.given, "in.png", "out.png"};
+    HostOptions o;
+    std::string error;
+    const bool parsed = ParseOptions(5, argv, &o, &error);
+    if (c.bytes > 0) {
+      ASSERT_TRUE(parsed) << error;
+      EXPECT_EQ(o.memoryLimit, c.bytes);
+    } else {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(error.find("--memory-limit"), std::string::npos) << error;
+      EXPECT_NE(error.find("(bytes, or a number with K, M, G or T, e.g. --memory-limit 12G)"), std::string::npos)
+          << error;
+    }
+  }
+  const char* missing[] = {"gyrelle", "in.png", "out.png", "--memory-limit"};
+  HostOptions o;
+  std::string error;
+  EXPECT_FALSE(ParseOptions(4, missing, &o, &error));
+  const char* none[] = {"gyrelle", "in.png", "out.png"};
+  ASSERT_TRUE(ParseOptions(3, none, &o, &error)) << error;
+  EXPECT_EQ(o.memoryLimit, 0);
+}
+
+// The run plans against --memory-limit in place of the machine's memory.
+TEST(MemoryPlan, TheLimitStandsForTheMachine) {
+  EXPECT_EQ(RunMemoryAvailable(123456789).bytes, 123456789);
+  EXPECT_EQ(RunMemoryAvailable(123456789).source, MemorySource::Given);
+  EXPECT_EQ(RunMemoryAvailable(0).source, SystemAvailableMemory().source);
 }
 
 // The decoder's size check weighs the expected run, once: a picture read
 // after the input (a mask) is weighed on its own again.
 TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
-  setenv("GYRELLE_TEST_AVAILABLE_MEMORY", "400000000", 1);
   RunRequest run = Plain();
+  run.memoryLimit = 300000000;
   ExpectRunInput(run);
   EXPECT_TRUE(RunInputExpected());
   std::string error;
   // 8192 x 4096 16-bit RGB: 201 MB read, as much for the result, 358 MB of
-  // levels: far more than half of 400 MB, though the picture twice is not.
+  // levels: far more than 300 MB, though the picture is not.
   EXPECT_FALSE(CheckImageSize(8192, 4096, 3, 2, &error));
   RunPlanOutcome outcome = TakeRunPlan();
   EXPECT_TRUE(outcome.planned);
   EXPECT_TRUE(outcome.refused);
   EXPECT_EQ(outcome.refusal, error);
-  EXPECT_NE(error.find("more than half of the 0.4 GB this machine has available; nothing was written"),
-            std::string::npos)
-      << error;
-  EXPECT_EQ(outcome.available.bytes, 400000000);
+  EXPECT_NE(error.find("more than the 0.3 GB --memory-limit gives; to go on, "), std::string::npos) << error;
+  EXPECT_EQ(outcome.available.bytes, 300000000);
   EXPECT_FALSE(RunInputExpected());
 
   ExpectRunInput(run);
@@ -255,7 +368,6 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   ExpectRunInput(run);
   EXPECT_FALSE(CheckImageSize(40000, 10, 3, 2, &error));
   EXPECT_FALSE(TakeRunPlan().planned);
-  unsetenv("GYRELLE_TEST_AVAILABLE_MEMORY");
 }
 
 }  // namespace

@@ -71,9 +71,16 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-int64_t PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-  return pages > 0 && size > 0 ? int64_t(pages) * size : 0;
+// What the machine has available now (MemAvailable), 0 when it does not say.
+int64_t AvailableMemory() {
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return 0;
+  char line[256];
+  unsigned long long kb = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+  std::fclose(f);
+  return found ? int64_t(kb) * 1024 : 0;
 }
 
 // What a run of gyrelle with `options` (its saves alone) says on stderr.
@@ -112,13 +119,15 @@ using ExportSheets = ScriptDirTest;
 // be taken: nothing may be asked for, let alone written.
 TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
   // A float picture: the layers of the other sheets at their largest side
-  // then need 17 to 23 GB, more than half of a machine of up to 30 GB.
+  // then need 19.2 GB, more than a machine has available unless it has far
+  // more than 24 GB, or is idle (a gigabyte's margin for what other
+  // programs free meanwhile).
   const std::string floatInput = dir_ + "/float.tif";
   const std::string convert = "convert '" + std::string(GYRELLE_SOURCE_DIR) +
                               "/resources/default_panorama.png' -depth 32 -define quantum:format=floating-point '" +
                               floatInput + "' 2>/dev/null";
   const bool haveFloat = std::system(convert.c_str()) == 0 && Exists(floatInput);
-  const bool floatRefused = haveFloat && PhysicalMemory() > 0 && PhysicalMemory() < 30LL * 1000 * 1000 * 1000;
+  const bool floatRefused = haveFloat && AvailableMemory() > 0 && AvailableMemory() < 18LL * 1000 * 1000 * 1000;
   const std::string cubeWords = CommandLineCubeWords(dir_);
   ASSERT_NE(cubeWords, "") << "the command line no longer refuses face=30000 of a 1024-pixel-wide input";
   struct Case {
@@ -136,9 +145,9 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
        false},
       {"the faces", polyhedron + "popup 7 1\nfill 3 30000\n", "cannot export the faces: a layer of ", true},
       {"the 3D model", polyhedron + "popup 7 2\nfill 3 30000\n",
-       "cannot export the 3D model: a layer of 30000 x 30000 pixels needs 22.8 GB of memory while it is made", true},
+       "cannot export the 3D model: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made", true},
       {"the sized result", "click 40\nwindow Export PSD with size\npopup 7 3\nfill 3 30000\nfill 4 30000\n",
-       "cannot export the sized result: a layer of 30000 x 30000 pixels needs 22.8 GB of memory while it is made",
+       "cannot export the sized result: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made",
        true},
   };
   for (const Case& c : cases) {

@@ -2,8 +2,7 @@
 // whose picture the run could not hold is refused before anything of its
 // size is allocated, and the plan of a run that goes ahead covers what the
 // plug-in takes and what the process holds at its peak. The machine is a
-// made-up one (GYRELLE_TEST_AVAILABLE_MEMORY), so that no test needs a
-// large picture.
+// made-up one (--memory-limit), so that no test needs a large picture.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -28,10 +27,11 @@ struct MeasuredRun {
   int64_t peakBytes = 0;
 };
 
-// gyrelle with the real plug-in, the given made-up memory (empty: the
-// machine's) and its own peak resident size.
-MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& available, const ScratchDir& dir) {
+// gyrelle with the real plug-in, planned against `limit` (--memory-limit;
+// empty: the machine's memory), and its own peak resident size.
+MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir) {
   std::vector<std::string> all = {GYRELLE_EXE, "--plugin", GYRELLE_PLUGIN};
+  if (!limit.empty()) all.insert(all.end(), {"--memory-limit", limit});
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -42,10 +42,6 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string&
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    if (available.empty())
-      unsetenv("GYRELLE_TEST_AVAILABLE_MEMORY");
-    else
-      setenv("GYRELLE_TEST_AVAILABLE_MEMORY", available.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -105,14 +101,15 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   WriteGreyPng(in, 8192, 4096);
   constexpr int64_t kSamples = int64_t(8192) * 4096 * 6;
   ASSERT_LT(int64_t(ReadFile(in).size()), kSamples / 200);
-  // Twice the picture (402 MB) fits in 1 GB; the run (the picture, the
-  // result, 358 MB of levels, the coded file) does not fit in half of it.
-  const MeasuredRun r = RunMeasured({in, out}, "1000000000", dir);
+  // Three times the picture (604 MB) fits in 700 MB; the run (the picture,
+  // the result, 358 MB of levels, the coded file) does not.
+  const MeasuredRun r = RunMeasured({in, out}, "700M", dir);
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("gyrelle: rendering " + in + " (8192x4096 pixels, RGB, 16-bit) needs "), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(" GB of memory while it runs, more than half of the 1.0 GB this machine has available; "
-                       "nothing was written\n"),
+  EXPECT_NE(r.err.find(" GB of memory while it runs, more than the 0.7 GB --memory-limit gives; to go on, render "
+                       "onto a smaller --canvas, close other programs, or give a larger --memory-limit (with swap, "
+                       "or memory about to be freed); nothing was written\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
@@ -121,27 +118,71 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   EXPECT_LT(r.peakBytes, kSamples / 2) << r.err;
 }
 
-// A run that fits but for a --save document is refused once the size typed
-// for it is named, before the plug-in starts: the refusal names the save.
-TEST(MemoryPlan, ASaveTheMachineCannotHoldIsRefusedBeforeThePlugInStarts) {
+// Whatever asks for the memory, a run that has not got it stops before its
+// work with exit 3, names what asked, and says how to go on.
+TEST(MemoryPlan, EveryRefusalForWantOfMemoryExitsThree) {
   ScratchDir dir;
-  const std::string in = dir / "plasma.png", doc = dir / "doc.psd";
+  const std::string in = dir / "plasma.png", thin = dir / "thin.png";
   Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
-  // A document of 30000 x 20000 at 8 bits: 5.6 GB while it is made.
-  const MeasuredRun r =
-      RunMeasured({"--save", "psd=" + doc + ",size=custom,width=40000,height=20000", in}, "4000000000", dir);
-  EXPECT_EQ(r.status, 3) << r.err;
-  const std::string note = "--save psd=" + doc + ": width=40000 is above 30000; the document is 30000 pixels wide\n";
-  const std::string refusal = "gyrelle: rendering " + in + " (400x200 pixels, RGB, 8-bit) with --save psd=" + doc +
-                              " needs ";
-  ASSERT_NE(r.err.find(note), std::string::npos) << r.err;
-  EXPECT_GT(r.err.find(refusal), r.err.find(note)) << r.err;
-  EXPECT_NE(r.err.find(" GB of memory while it runs, more than half of the 4.0 GB this machine has available; "
-                       "nothing was written\n"),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(Exists(doc));
-  EXPECT_LT(r.peakBytes, int64_t(1) << 30) << r.err;
+  // Wide enough for a cube face of 4000, a few megabytes to render.
+  Convert("-seed 7 -size 8000x100 plasma: -depth 8 " + Quote(thin), dir);
+  const std::string goOn = "; to go on, ";
+  const std::string closing = "close other programs, or give a larger --memory-limit (with swap, or memory about to "
+                              "be freed); nothing was written\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* limit;
+    std::string says;
+    std::string change;
+    std::string notWritten;  // no file in the folder begins so
+  } cases[] = {
+      {"the input", {in, dir / "out.png"}, "4M", "rendering " + in + " (400x200 pixels, RGB, 8-bit) needs ",
+       "render onto a smaller --canvas, ", "out"},
+      {"--canvas", {"--canvas", "20000x20000", in, dir / "out.png"}, "1G",
+       "rendering " + in + " (400x200 pixels, RGB, 8-bit) onto a 20000x20000 canvas needs ",
+       "render onto a smaller --canvas, ", "out"},
+      {"a save's document", {"--save", "psd=" + (dir / "doc.psd") + ",size=custom,width=20000,height=20000", in},
+       "1G", "rendering " + in + " (400x200 pixels, RGB, 8-bit) with --save psd=" + (dir / "doc.psd") + " needs ",
+       "ask --save psd for a smaller size, ", "doc"},
+      {"a cube face", {"--threads", "1", "--save", "cubemap=" + (dir / "cube.png") + ",face=4000", thin}, "100M",
+       "rendering " + thin + " (8000x100 pixels, RGB, 8-bit) with --save cubemap=" + (dir / "cube.png") + " needs ",
+       "ask --save cubemap for a smaller size, ", "cube"},
+      {"a faces export",
+       {"--set", "Foky=Fo07", "--save", "faces=" + (dir / "faces.psd") + ",size=30000", in}, "1G",
+       "rendering " + in + " (400x200 pixels, RGB, 8-bit) with --save faces=" + (dir / "faces.psd") + " needs ",
+       "ask --save faces for a smaller size, ", "faces"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MeasuredRun r = RunMeasured(c.args, c.limit, dir);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("gyrelle: " + c.says), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(goOn + c.change + closing), std::string::npos) << r.err;
+    for (const std::string& entry : dir.Entries()) EXPECT_NE(entry.rfind(c.notWritten, 0), 0u) << entry;
+    EXPECT_LT(r.peakBytes, int64_t(1) << 30) << r.err;
+  }
+}
+
+// --memory-limit stands for the machine both ways: a run planned at exactly
+// the limit goes ahead, a byte less stops it.
+TEST(MemoryPlan, TheLimitIsAllTheRunMayPlanFor) {
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", out = dir / "out.tif";
+  Convert("-seed 7 -size 400x200 plasma: -depth 16 " + Quote(in), dir);
+  const std::vector<std::string> args = {"--memory-report", "--threads", "2", in, out};
+  const MeasuredRun planned = RunMeasured(args, "", dir);
+  ASSERT_EQ(planned.status, 0) << planned.err;
+  const int64_t plan = ReportOf(planned.err).peak;
+  ASSERT_GT(plan, 0) << planned.err;
+  std::remove(out.c_str());
+  const MeasuredRun refused = RunMeasured(args, std::to_string(plan - 1), dir);
+  EXPECT_EQ(refused.status, 3) << refused.err;
+  EXPECT_NE(refused.err.find("--memory-limit gives"), std::string::npos) << refused.err;
+  EXPECT_FALSE(Exists(out));
+  const MeasuredRun accepted = RunMeasured(args, std::to_string(plan), dir);
+  EXPECT_EQ(accepted.status, 0) << accepted.err;
+  EXPECT_TRUE(Exists(out));
 }
 
 // The plug-in takes its levels, its rows and its export canvases from the

@@ -126,7 +126,8 @@ TEST_F(Statuses, HelpAndReadmeListTheStatuses) {
   for (const char* line : {"  0    done", "  1    the filter, a --save or a --load failed",
                            "  2    a bad command line or setting, or a file to write that is never",
                            "  3    a file to read cannot be read (INPUT, --descriptor, --load,",
-                           "       --dialog-script), is damaged, or holds a picture the run has not",
+                           "       --dialog-script) or is damaged, or the run has not the memory it",
+                           "       needs, whatever asks for it (the input, --canvas, a --save's",
                            "  4    a file to write cannot be written (OUTPUT, --record, --save)",
                            "  5    the plug-in cannot be loaded", "  129, 130, 143"}) {
     EXPECT_TRUE(Contains(help.out, line)) << line << "\n" << help.out;
