@@ -144,6 +144,15 @@ void CloseSheet(UiWindow* w, void* bundle) {
   ReleaseTWBundle(bundle);
 }
 
+// What a sheet weighs its export against: a command line's saves were
+// weighed with the run; else the memory the host was told to plan against,
+// or what the machine has.
+AvailableMemory SheetMemory() {
+  if (PlatformSavesFromCommandLine()) return {kWeighedWithTheRun, MemorySource::Machine};
+  if (const int64_t given = PlatformMemoryLimit(); given > 0) return {given, MemorySource::Given};
+  return MemoryAvailableNow();
+}
+
 // The export a sheet just asked for, weighed before anything starts as the
 // command line weighs its --save: a cube face the input cannot fill, or a
 // layer the machine's memory cannot hold, is refused in an alert in the
@@ -152,12 +161,14 @@ void CloseSheet(UiWindow* w, void* bundle) {
 // lets a face of 30000 grow the run by gigabytes before it fails.
 bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
   TParameters* p = Params(g);
-  const int64_t memory = PlatformSavesFromCommandLine() ? kWeighedWithTheRun : UsableMemoryBytes();
+  const AvailableMemory available = SheetMemory();
+  const int64_t memory = available.bytes;
   // The faces' layout, whose planning may take a while, is planned here only
   // when a square of their longer side would not fit: theirs is no larger.
   if (exportKind == ExportKind_PolyhedronFaces &&
       LayerRefusal(p->facesExportSize, p->facesExportSize,
-                   BytesPerChannelForHost(g->filterRecord->imageMode, g->filterRecord->depth), memory)
+                   BytesPerChannelForHost(g->filterRecord->imageMode, g->filterRecord->depth), memory,
+                   available.source)
           .empty())
     return true;
   const int32_t kindBefore = p->exportKind;
@@ -167,8 +178,8 @@ bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
   p->exportKind = kindBefore;
   const int32_t inputWidth = g->savedFilterRect.right - g->savedFilterRect.left;
   const std::string why = exportKind == ExportKind_CubeFaces
-                              ? CubeFaceRefusal(doc.width, inputWidth, doc.bytesPerChannel, memory)
-                              : LayerRefusal(doc.width, doc.height, doc.bytesPerChannel, memory);
+                              ? CubeFaceRefusal(doc.width, inputWidth, doc.bytesPerChannel, memory, available.source)
+                              : LayerRefusal(doc.width, doc.height, doc.bytesPerChannel, memory, available.source);
   if (why.empty()) return true;
   const std::string message = std::string("cannot export ") + what + ": " + why;
   UiNoteCommandFailure(message.c_str());

@@ -250,8 +250,6 @@ ExportNeed ExportNeedOf(const ExportAsk& a) {
 
 AvailableMemory MemoryAvailableNow() { return WithinLimits({MachineAvailable(), MemorySource::Machine}); }
 
-int64_t UsableMemoryBytes() { return MemoryAvailableNow().bytes; }
-
 std::string MemorySourceWords(MemorySource source) {
   switch (source) {
     case MemorySource::Group: return "its memory control group leaves";
@@ -263,7 +261,8 @@ std::string MemorySourceWords(MemorySource source) {
 
 bool FitsInMemory(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 || need <= memoryBytes; }
 
-std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes) {
+std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes,
+                            MemorySource source) {
   const int32_t useful = LargestUsefulCubeFace(inputWidth);
   if (face > useful)
     return "face=" + std::to_string(face) + " is more than this " + std::to_string(inputWidth) +
@@ -275,11 +274,12 @@ std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerCh
   if (!FitsInMemory(need, memoryBytes))
     return "a face of " + std::to_string(face) + " pixels a side needs " + Gigabytes(need) +
            " of memory while it is made, more than the " + Gigabytes(memoryBytes) +
-           " this machine has available; choose a smaller face=, or close other programs; nothing was written";
+           " " + MemorySourceWords(source) + "; choose a smaller face=, or close other programs; nothing was written";
   return "";
 }
 
-std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes) {
+std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes,
+                         MemorySource source) {
   if (width > kPyramidMaxSide || height > kPyramidMaxSide)
     return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the " +
            std::to_string(kPyramidMaxSide) + " pixels a side may have; choose a smaller size; nothing was written";
@@ -287,5 +287,5 @@ std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel,
   if (FitsInMemory(need, memoryBytes)) return "";
   return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " + Gigabytes(need) +
          " of memory while it is made, more than the " + Gigabytes(memoryBytes) +
-         " this machine has available; choose a smaller size, or close other programs; nothing was written";
+         " " + MemorySourceWords(source) + "; choose a smaller size, or close other programs; nothing was written";
 }

@@ -66,8 +66,6 @@ struct AvailableMemory {
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory MemoryAvailableNow();
-// The bytes of MemoryAvailableNow, for the sheets.
-int64_t UsableMemoryBytes();
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
 std::string MemorySourceWords(MemorySource source);
@@ -86,9 +84,12 @@ std::string Gigabytes(int64_t bytes);
 // Empty when a cube face of `face` pixels a side can be made from an input
 // `inputWidth` wide with `memoryBytes` available (0: unknown, not weighed);
 // else why not, ending "; nothing was written".
-std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes);
+std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes,
+                            MemorySource source = MemorySource::Machine);
 
 // Empty when a layer of `width` x `height` can be made: no side longer than
 // a picture may have, and within `memoryBytes` (0: unknown, not weighed);
-// else why not, ending "; nothing was written".
-std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes);
+// else why not, ending "; nothing was written". `source` says whose figure
+// `memoryBytes` is.
+std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes,
+                         MemorySource source = MemorySource::Machine);

@@ -603,6 +603,8 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
     configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
     configure("export_hook", int64_t(reinterpret_cast<intptr_t>(&NoteDialogExport)));
+    // The dialog's export sheets weigh against the same memory as the run.
+    configure("memory_limit", o.memoryLimit);
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
     // Pages and pictures a --save writes are named, not opened: no one may

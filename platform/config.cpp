@@ -16,6 +16,7 @@ std::atomic<bool> g_canvasHonoured{false};
 std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
 std::atomic<PlatformNoteHook> g_note{nullptr};
 std::atomic<PlatformExportHook> g_export{nullptr};
+std::atomic<int64_t> g_memoryLimit{0};
 std::atomic<bool> g_commandLineSaves{false};
 std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
@@ -39,6 +40,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "note_hook") == 0) {
     g_note.store(reinterpret_cast<PlatformNoteHook>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "memory_limit") == 0) {
+    g_memoryLimit.store(value > 0 ? value : 0);
     return 0;
   }
   if (std::strcmp(key, "export_hook") == 0) {
@@ -94,6 +99,8 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 }
 
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+
+int64_t PlatformMemoryLimit() { return g_memoryLimit.load(); }
 bool PlatformResultUnwanted() { return g_resultUnwanted.load(); }
 
 void PlatformNote(const char* utf8Line) {

@@ -46,6 +46,9 @@ int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
+// The memory the host was told to plan against (--memory-limit) instead of
+// what the machine has; 0: none given.
+int64_t PlatformMemoryLimit();
 // Hands the host a note on an export (no hook: unsaid).
 void PlatformNote(const char* utf8Line);
 // Tells the host of a save the dialog starts, or of the end of the one under

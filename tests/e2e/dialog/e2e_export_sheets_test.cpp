@@ -71,18 +71,6 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// What the machine has available now (MemAvailable), 0 when it does not say.
-int64_t AvailableMemory() {
-  std::FILE* f = std::fopen("/proc/meminfo", "r");
-  if (!f) return 0;
-  char line[256];
-  unsigned long long kb = 0;
-  bool found = false;
-  while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
-  std::fclose(f);
-  return found ? int64_t(kb) * 1024 : 0;
-}
-
 // What a run of gyrelle with `options` (its saves alone) says on stderr.
 std::string SaveRunErr(const std::string& dir, const std::string& options) {
   const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir + "' '" + GYRELLE_EXE +
@@ -119,15 +107,13 @@ using ExportSheets = ScriptDirTest;
 // be taken: nothing may be asked for, let alone written.
 TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
   // A float picture: the layers of the other sheets at their largest side
-  // then need 19.2 GB, more than a machine has available unless it has far
-  // more than 24 GB, or is idle (a gigabyte's margin for what other
-  // programs free meanwhile).
+  // then need 19.2 GB, more than the run is told to plan for, whatever the
+  // machine has.
   const std::string floatInput = dir_ + "/float.tif";
   const std::string convert = "convert '" + std::string(GYRELLE_SOURCE_DIR) +
                               "/resources/default_panorama.png' -depth 32 -define quantum:format=floating-point '" +
                               floatInput + "' 2>/dev/null";
   const bool haveFloat = std::system(convert.c_str()) == 0 && Exists(floatInput);
-  const bool floatRefused = haveFloat && AvailableMemory() > 0 && AvailableMemory() < 18LL * 1000 * 1000 * 1000;
   const std::string cubeWords = CommandLineCubeWords(dir_);
   ASSERT_NE(cubeWords, "") << "the command line no longer refuses face=30000 of a 1024-pixel-wide input";
   struct Case {
@@ -145,22 +131,24 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
        false},
       {"the faces", polyhedron + "popup 7 1\nfill 3 30000\n", "cannot export the faces: a layer of ", true},
       {"the 3D model", polyhedron + "popup 7 2\nfill 3 30000\n",
-       "cannot export the 3D model: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made", true},
+       "cannot export the 3D model: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made, "
+       "more than the 8.6 GB --memory-limit gives",
+       true},
       {"the sized result", "click 40\nwindow Export PSD with size\npopup 7 3\nfill 3 30000\nfill 4 30000\n",
        "cannot export the sized result: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made",
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.floatPicture && !floatRefused) {
-      std::printf("%s: skipped (no float picture from ImageMagick, or a machine where it fits)\n", c.what);
+    if (c.floatPicture && !haveFloat) {
+      std::printf("%s: skipped (no float picture from ImageMagick)\n", c.what);
       continue;
     }
     const std::string script = "window xparams\nchooser " + dir_ + "/export.psd\n" + c.steps +
                                "click 1\n"
                                "expect window caution alert\nwindow caution alert\nexpect text 2 The export was not "
                                "started\nclick 1\nwindow xparams\nexpect window xparams\nclick 2\n";
-    const MeasuredRun run = RunMeasured(dir_, script, {"-q", "--set", "Foky=Fo07"},
+    const MeasuredRun run = RunMeasured(dir_, script, {"-q", "--set", "Foky=Fo07", "--memory-limit", "8G"},
                                         c.floatPicture ? floatInput : std::string(GYRELLE_SOURCE_DIR) +
                                                                           "/resources/default_panorama.png");
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
