@@ -1,5 +1,12 @@
 #include "frame/render_passes.h"
 
+#include <time.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
 #include "export/brick/lego_structure.h"
 #include "frame/globals.h"
 #include "frame/pass_rects.h"
@@ -33,6 +40,27 @@ Rect FinalPassFrame(const Globals* globals) {
   if (!PlatformCanvasSize(&w, &h)) return image;
   if (w == int32_t(image.right) - image.left && h == int32_t(image.bottom) - image.top) return image;
   return Rect{0, 0, int16_t(h), int16_t(w)};
+}
+
+// For tests of what the window shows, and of a stop, while a preview is
+// under way: GYRELLE_TEST_PREVIEW_ROW_MS set to a number of milliseconds
+// (up to a second) makes each row of the dialog's previews take that much
+// longer; "MS@N" holds the N-th preview of the run and those after it only.
+double PreviewRowHoldForTest() {
+  static int32_t previews = 0;
+  ++previews;
+  const char* hold = std::getenv("GYRELLE_TEST_PREVIEW_ROW_MS");
+  if (!hold) return 0;
+  const double ms = std::atof(hold);
+  const char* from = std::strchr(hold, '@');
+  if (from && previews < std::atoi(from + 1)) return 0;
+  return ms > 0 && ms <= 1000 ? ms : 0;
+}
+
+void HoldPreviewRow(double ms) {
+  struct timespec left {time_t(ms / 1000), long(std::fmod(ms, 1000.0) * 1e6)};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -100,7 +128,11 @@ void DriveMonolithically(Globals* globals) {
     globals->moreToDo = 0;
     return;
   }
-  while (globals->result == kOK && globals->moreToDo == 1) Manipulate1Line(globals);
+  const double heldMs = PreviewRowHoldForTest();
+  while (globals->result == kOK && globals->moreToDo == 1) {
+    Manipulate1Line(globals);
+    if (heldMs > 0) HoldPreviewRow(heldMs);
+  }
 }
 
 bool Manipulate1Line(Globals* globals) {
