@@ -2,8 +2,7 @@
 
 #include <time.h>
 
-#include <cerrno>
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +17,7 @@
 #include "frame/base/result_codes.h"
 #include "frame/base/task_pool.h"
 #include "platform/config.h"
+#include "platform/ui/event_loop.h"
 #include "polyhedron/polyhedron.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_intake.h"
@@ -57,9 +57,12 @@ double PreviewRowHoldForTest() {
   return ms > 0 && ms <= 1000 ? ms : 0;
 }
 
+// Held in short steps: a stop is heard within one of them.
 void HoldPreviewRow(double ms) {
-  struct timespec left {time_t(ms / 1000), long(std::fmod(ms, 1000.0) * 1e6)};
-  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+  constexpr double kStepMs = 20;
+  for (double left = ms; left > 0 && !UiInputEnding(); left -= kStepMs) {
+    const struct timespec step {0, long(std::min(left, kStepMs) * 1e6)};
+    ::nanosleep(&step, nullptr);
   }
 }
 
@@ -132,6 +135,15 @@ void DriveMonolithically(Globals* globals) {
   while (globals->result == kOK && globals->moreToDo == 1) {
     Manipulate1Line(globals);
     if (heldMs > 0) HoldPreviewRow(heldMs);
+    // The preview asks the host nothing (its rows are no progress), but a
+    // run being stopped, or a dialog whose window was closed from outside,
+    // has no use for the rest of it: the dialog goes at once, not after the
+    // last row. The dialog's own redraws come through its loop and wait.
+    if (globals->result == kOK && UiInputEnding()) {
+      globals->result = kUserCancelled;
+      globals->moreToDo = 0;
+      globals->currentRow = 0;
+    }
   }
 }
 
