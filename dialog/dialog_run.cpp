@@ -26,6 +26,7 @@
 #include "frame/base/host_suites.h"
 #include "dialog/frame_services.h"
 #include "frame/base/random.h"
+#include "frame/base/result_codes.h"
 #include "frame/progress.h"
 #include "platform/ui/drag.h"
 #include "platform/ui/event_loop.h"
@@ -228,6 +229,12 @@ void PreviewKeepingGoodSettings(Globals* g, void* window) {
     g_lastGood = LastGoodSettings{g, *p};
     return;
   }
+  // Ended early because the dialog is going (a stop, its window closed from
+  // outside): no refusal to tell, nothing to put back; the loop ends it.
+  if (g->result == kUserCancelled && UiInputEnding()) {
+    g->result = before;
+    return;
+  }
   g->result = before;
   char message[256], explanation[256];
   std::snprintf(message, sizeof message, "%s", PlatformLastAlertMessage()[0] ? PlatformLastAlertMessage() : "The preview cannot be rendered.");
@@ -266,6 +273,12 @@ void MacGrabParmsDoPreview(Globals* g, void* window, int16_t* item, uint8_t* ref
   // after an export, as the start of the render asks: a plain dialog leaves
   // the host's polls as they were.)
   if (g->progressLayerCount > 0 && fr->abortProc && fr->abortProc() != 0) return;
+  // Nor does a dialog that is going.
+  if (UiInputEnding()) return;
+  // The window as it stands (controls moved by a resize, a new value, the
+  // last picture) is on the screen before the preview's rows come, however
+  // long they take.
+  UiDrawChangedWindowsNow();
   PreviewKeepingGoodSettings(g, window);
   if (HostAdvanceStateAvailable(fr->advanceState)) HostAdvanceState(fr->advanceState);
   if (UiControl* preview = GetVarezItem(window, 18)) UiInvalidateControl(preview);
@@ -344,6 +357,9 @@ void PromptUserForInput(Globals* g) {
     PerformMacGUIVarezSetup(w, g, nullptr, &reply, bundle);
     UiShowWindow(w);
     UiSelectWindow(w);
+    // Until the first preview's rows come, its place shows the picture as
+    // it is, at the preview's scale (as a pan or a resize does).
+    if (g->result == 0) DuplicateSource(g);
     int16_t item = 18;
     uint8_t refresh = 0;
     MacGrabParmsDoPreview(g, w, &item, &refresh);

@@ -1,5 +1,11 @@
 #include "frame/render_passes.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
 #include "export/brick/lego_structure.h"
 #include "frame/globals.h"
 #include "frame/pass_rects.h"
@@ -11,6 +17,7 @@
 #include "frame/base/result_codes.h"
 #include "frame/base/task_pool.h"
 #include "platform/config.h"
+#include "platform/ui/event_loop.h"
 #include "polyhedron/polyhedron.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_intake.h"
@@ -33,6 +40,30 @@ Rect FinalPassFrame(const Globals* globals) {
   if (!PlatformCanvasSize(&w, &h)) return image;
   if (w == int32_t(image.right) - image.left && h == int32_t(image.bottom) - image.top) return image;
   return Rect{0, 0, int16_t(h), int16_t(w)};
+}
+
+// For tests of what the window shows, and of a stop, while a preview is
+// under way: GYRELLE_TEST_PREVIEW_ROW_MS set to a number of milliseconds
+// (up to a second) makes each row of the dialog's previews take that much
+// longer; "MS@N" holds the N-th preview of the run and those after it only.
+double PreviewRowHoldForTest() {
+  static int32_t previews = 0;
+  ++previews;
+  const char* hold = std::getenv("GYRELLE_TEST_PREVIEW_ROW_MS");
+  if (!hold) return 0;
+  const double ms = std::atof(hold);
+  const char* from = std::strchr(hold, '@');
+  if (from && previews < std::atoi(from + 1)) return 0;
+  return ms > 0 && ms <= 1000 ? ms : 0;
+}
+
+// Held in short steps: a stop is heard within one of them.
+void HoldPreviewRow(double ms) {
+  constexpr double kStepMs = 20;
+  for (double left = ms; left > 0 && !UiInputEnding(); left -= kStepMs) {
+    const struct timespec step {0, long(std::min(left, kStepMs) * 1e6)};
+    ::nanosleep(&step, nullptr);
+  }
 }
 
 }  // namespace
@@ -100,7 +131,20 @@ void DriveMonolithically(Globals* globals) {
     globals->moreToDo = 0;
     return;
   }
-  while (globals->result == kOK && globals->moreToDo == 1) Manipulate1Line(globals);
+  const double heldMs = PreviewRowHoldForTest();
+  while (globals->result == kOK && globals->moreToDo == 1) {
+    Manipulate1Line(globals);
+    if (heldMs > 0) HoldPreviewRow(heldMs);
+    // The preview asks the host nothing (its rows are no progress), but a
+    // run being stopped, or a dialog whose window was closed from outside,
+    // has no use for the rest of it: the dialog goes at once, not after the
+    // last row. The dialog's own redraws come through its loop and wait.
+    if (globals->result == kOK && UiInputEnding()) {
+      globals->result = kUserCancelled;
+      globals->moreToDo = 0;
+      globals->currentRow = 0;
+    }
+  }
 }
 
 bool Manipulate1Line(Globals* globals) {

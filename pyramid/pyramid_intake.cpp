@@ -246,9 +246,10 @@ void FillPyramids(Globals* globals) {
     globals->result = int16_t(HostAdvanceState(fr->advanceState));
     // A large picture takes a while to read: a stop is heard every few
     // tiles (a few million pixels), asked of the host itself so that the
-    // render's own count of polls is not moved.
-    if (globals->result == 0 && tile % kTilesBetweenStopChecks == kTilesBetweenStopChecks - 1 &&
-        params->runMode != RunMode_Preview && fr->abortProc && fr->abortProc() != 0)
+    // render's own count of polls is not moved. The dialog's first preview
+    // reads it too, and a run stopped meanwhile ends there as well.
+    if (globals->result == 0 && tile % kTilesBetweenStopChecks == kTilesBetweenStopChecks - 1 && fr->abortProc &&
+        fr->abortProc() != 0)
       globals->result = kUserCancelled;
     if (globals->result != 0) {
       globals->moreToDo = 0;
@@ -261,7 +262,7 @@ void FillPyramids(Globals* globals) {
   p->overhangMode = OverhangModeFromGyrelleInputMode(params->inputMode);
   // The levels of a large picture take a while too: a stop is heard between
   // pieces of each level, as between the tiles above.
-  const bool hearsStops = params->runMode != RunMode_Preview && fr->abortProc;
+  const bool hearsStops = fr->abortProc != nullptr;
   const PyramidStop stop{[](void* host) { return static_cast<FilterRecord*>(host)->abortProc() != 0; }, fr};
   if (!paint_mipmap_of_pyramid_until(p, hearsStops ? &stop : nullptr)) {
     globals->result = kUserCancelled;

@@ -34,7 +34,7 @@ namespace {
    X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) \
    X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) \
    X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
-   X(HideWindow) X(Init) X(PumpEvents) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) \
+   X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) \
    X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
    X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
@@ -428,6 +428,40 @@ bool Translate(const SDL_Event& e, UiInput* out) {
   }
 }
 
+// Everything drawn and not yet shown goes on the screen now.
+void ShowNow(void*) {
+  if (!g_closedWhy.empty() || DisplayLost()) return;
+  Guarded([] { PresentPending(); });
+}
+
+// Work outside the event loop (a preview) asks this often at most whether
+// the display has news of a window closed or taken away.
+constexpr Uint32 kEndingLookMs = 20;
+
+// Whether the dialog's input is about to end: a stop asked for, the display
+// gone or a window destroyed from outside (the event watch marks it as the
+// display's news is taken in), or a close of one of the windows waiting in
+// the queue. Nothing is taken from the queue: the loop takes it, in its
+// order, and a close there is still its window's Cancel.
+bool Ending(void*) {
+  if (InterruptRequested() || DisplayLost() || !g_closedWhy.empty() || g_destroyedOutside) return true;
+  static Uint32 lookedAt = 0;
+  const Uint32 now = g_sdl.GetTicks();
+  if (lookedAt != 0 && now - lookedAt < kEndingLookMs) return false;
+  lookedAt = now == 0 ? 1 : now;
+  bool closing = false;
+  Guarded([&closing] {
+    g_sdl.PumpEvents();
+    SDL_Event queued[64];
+    const int quits = g_sdl.PeepEvents(queued, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT);
+    closing = quits > 0;
+    const int n = g_sdl.PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < n && !closing; ++i)
+      closing = queued[i].window.event == SDL_WINDOWEVENT_CLOSE && FindSdl(queued[i].window.windowID);
+  });
+  return closing || DisplayLost() || g_destroyedOutside;
+}
+
 // A resize whose drag has rested, as an input.
 bool RestedResize(UiInput* out) {
   for (Shown& s : g_shown) {
@@ -610,7 +644,7 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std:
   g_sdl.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   std::atexit(Stop);
   g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
-                          ScreenBounds};
+                          ScreenBounds, ShowNow, Ending};
   return &g_frontEnd;
 }
 

@@ -307,6 +307,17 @@ void UiPumpEvents() {
   }
 }
 
+void UiDrawChangedWindowsNow() {
+  RedrawDirty();
+  if (g_haveFrontEnd && g_frontEnd.showNow) g_frontEnd.showNow(g_frontEnd.self);
+}
+
+bool UiInputEnding() {
+  if (!g_haveFrontEnd) return false;
+  if (g_inputEnded && g_quitAsked) return true;
+  return g_frontEnd.ending && g_frontEnd.ending(g_frontEnd.self);
+}
+
 bool UiTrackMouseLocation(UiWindow* window, UiPoint* where, bool* released) {
   *released = true;
   if (where) *where = g_mouse;

@@ -103,6 +103,14 @@ struct UiFrontEnd {
   // any panels) where `window` is shown; the first screen for a window not
   // shown yet. Null, or false: the layer's own idea (UiSetScreenBounds).
   bool (*screenBounds)(void* self, const UiWindow* window, Rect* out) = nullptr;
+  // Puts what was drawn into the windows on the screen now, not at the
+  // front end's next refresh: work that keeps the loop from running for a
+  // while (a preview) is about to start. Null: windowChanged shows it.
+  void (*showNow)(void* self) = nullptr;
+  // Without taking any input: whether the input is about to end (the
+  // process asked to stop, a window closed or taken away from outside, the
+  // display gone), so that such work can end early. Null: never.
+  bool (*ending)(void* self) = nullptr;
 };
 void UiSetFrontEnd(const UiFrontEnd* frontEnd);  // null: no input at all
 const UiFrontEnd* UiGetFrontEnd();
@@ -118,6 +126,14 @@ int32_t UiModalDepth();
 // Handles what is queued, due or waiting as input, without waiting; long
 // work calls it so that a progress window's Cancel is seen.
 void UiPumpEvents();
+// Draws the shown windows whose controls changed and puts them on the
+// screen at once: long work that runs outside the loop (a preview) starts
+// with the window as it stands, not blank until the work is done.
+void UiDrawChangedWindowsNow();
+// Whether the dialog's input is about to end (see UiFrontEnd::ending): long
+// work outside the loop asks it to end early; the input itself is left for
+// the loop to take, in its order.
+bool UiInputEnding();
 
 // ---- mouse state and tracking ----
 // Inside a tracking loop: the next mouse event for the window (waiting for

@@ -29,6 +29,9 @@ void PresentGone(void*, UiWindow* w) {
 void PresentCursor(void*, int32_t cursor) {
   if (g_presenter.cursorChanged) g_presenter.cursorChanged(g_presenter.self, cursor);
 }
+void PresentNow(void*) {
+  if (g_presenter.showNow) g_presenter.showNow(g_presenter.self);
+}
 int32_t g_depth = 0;
 UiScript* g_script = nullptr;
 
@@ -120,6 +123,7 @@ void UiBeginDialogInput() {
         g_scripted.windowChanged = PresentChanged;
         g_scripted.windowGone = PresentGone;
         g_scripted.cursorChanged = PresentCursor;
+        g_scripted.showNow = PresentNow;
       }
       UiSetFrontEnd(&g_scripted);
       return;

@@ -135,6 +135,27 @@ TEST(PyramidIntake, APreviewAsksForItsProxyAgain) {
   EXPECT_EQ(host.globals->outputWidth, 150);  // the preview's size again
 }
 
+// A host that has been asked to stop: a large picture's read ends with
+// the run's cancel, for the dialog's first preview as for the final pass.
+TEST(PyramidIntake, ALargePictureStopsBeingReadWhenTheRunIsStopped) {
+  static int polls = 0;
+  for (const int32_t mode : {RunMode_Final, RunMode_Preview}) {
+    SCOPED_TRACE(mode);
+    FakeHost host(4096, 2048, kImageModeGray, 8, 1, false);  // 32 tiles
+    host.Settings()->runMode = mode;
+    host.Settings()->previewScale = 1;
+    host.globals->proxyRect = Rect{0, 0, 100, 150};
+    polls = 0;
+    host.record.abortProc = [] {
+      ++polls;
+      return uint8_t(1);
+    };
+    EXPECT_EQ(ReadImage(&host), kUserCancelled);
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(host.Settings()->pyramidsFilled, 0);
+  }
+}
+
 TEST(PyramidIntake, LevelsAndEdgeModesFollowTheInputMode) {
   struct Case {
     int32_t inputMode, wrapMode, overhangMode;

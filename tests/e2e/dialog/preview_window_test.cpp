@@ -1,0 +1,272 @@
+// gyrelle's dialog in a real window on a virtual screen of its own, its
+// preview held slow (each row 0.4 s longer, well over a minute in all): the window shows its controls while the preview still
+// comes, at its first show and after a resize, and a stop (a signal, the
+// window closed, destroyed or its client killed) ends the run within a
+// few seconds, not once the preview is done. Skipped where the X tools
+// are missing.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialog/nib_gyre.h"
+#include "platform/ui/window.h"
+#include "save_run.h"
+#include "stop_run.h"
+#include "tests/e2e/desktop/desk.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1280, kScreenHeight = 900;
+constexpr int32_t kPreviewItem = 18;
+const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
+// Each row of the preview this much longer: a preview of some 250 rows
+// takes well over a minute, longer than any bound below on a loaded machine. The first preview, or those from the second on.
+const std::string kHeldPreviews = "GYRELLE_TEST_PREVIEW_ROW_MS=400";
+const std::string kHeldAfterTheFirst = "GYRELLE_TEST_PREVIEW_ROW_MS=400@2";
+
+// Until the process has used (almost) no processor time for a while: the
+// dialog waits for input, its preview made.
+bool WaitUntilIdle(pid_t pid, double seconds) {
+  double last = ProcessorSeconds(pid);
+  for (const double end = NowMs() + seconds * 1000; NowMs() < end && last >= 0;) {
+    ::usleep(300000);
+    const double now = ProcessorSeconds(pid);
+    if (now >= 0 && now - last < 0.025) return true;
+    last = now;
+  }
+  return false;
+}
+
+const UiItemDefinition* Item(int32_t id, FourCC command = 0) {
+  const UiWindowDefinition* def = FindGyreWindow("xparams");
+  for (int32_t i = 0; def && i < def->itemCount; ++i)
+    if ((command != 0 && def->items[i].command == command) || (command == 0 && def->items[i].id == id))
+      return &def->items[i];
+  return nullptr;
+}
+
+// Pixels of the screen inside `r` (window coordinates of `w`) that differ
+// from the colour most of them share: none in a blank area, many where
+// controls are drawn.
+int64_t Drawn(const std::vector<uint8_t>& rgb, const DeskWindow& w, const Rect& r) {
+  std::map<uint32_t, int64_t> counts;
+  int64_t all = 0;
+  for (int y = w.y + r.top; y < w.y + r.bottom; ++y)
+    for (int x = w.x + r.left; x < w.x + r.right; ++x) {
+      if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) continue;
+      const uint8_t* p = &rgb[(size_t(y) * kScreenWidth + size_t(x)) * 3];
+      ++counts[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+      ++all;
+    }
+  int64_t most = 0;
+  for (const auto& [colour, n] : counts) most = std::max(most, n);
+  return all - most;
+}
+
+class PreviewWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = NewDir();
+    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    out_ = dir_ + "/out.png";
+    std::ofstream(out_) << "an older result";
+  }
+  void TearDown() override {
+    if (HasFailure())
+      std::printf("kept %s\n", dir_.c_str());
+    else
+      RemoveDir(dir_);
+  }
+
+  // gyrelle with its dialog on `desk`, its preview held; false (the test
+  // skipped or failed) when its window does not open.
+  bool OpenDialog(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::string& hold = kHeldPreviews) {
+    const std::string input = std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (!gyrelle->Spawn({GYRELLE_EXE, "--dialog", input, out_},
+                          {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home", hold}, dir_ + "/err.txt")) {
+        ADD_FAILURE() << "gyrelle did not start";
+        return false;
+      }
+      if (gyrelle->WaitForErr(kOpened, 60)) break;
+      // A display that a loaded machine kept from answering is asked again.
+      if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
+      int status = -1;
+      if (!gyrelle->Wait(60, &status)) break;
+    }
+    if (gyrelle->Err().find(kOpened) == std::string::npos) {
+      if (gyrelle->Err().find("built without SDL2") != std::string::npos)
+        skipped_ = "gyrelle was built without SDL2";
+      else
+        ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
+      return false;
+    }
+    if (!desk.FindWindow("Gyrelle 2", main)) {
+      ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
+      return false;
+    }
+    return true;
+  }
+
+  std::string dir_, out_, skipped_;
+};
+
+// While a held preview is still being rendered: at the first show, and
+// after one resize once the first preview is done, the control column
+// (everything of the window right of the preview) and OK are drawn, not
+// left blank until the preview ends.
+TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
+  const UiItemDefinition* preview = Item(kPreviewItem);
+  const UiItemDefinition* ok = Item(0, kUiCommandOK);
+  ASSERT_TRUE(preview && ok);
+  for (const bool resized : {false, true}) {
+    const char* when = resized ? "after a resize" : "at the first show";
+    SCOPED_TRACE(when);
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenDialog(desk, &gyrelle, &main, resized ? kHeldAfterTheFirst : kHeldPreviews)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    const int dx = resized ? 120 : 0, dy = resized ? 60 : 0;
+    if (resized) {
+      ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+      const int width = main.width + dx;
+      desk.Run("xdotool windowsize " + std::to_string(main.id) + " " + std::to_string(width) + " " +
+               std::to_string(main.height + dy));
+      for (const double end = NowMs() + 10000; NowMs() < end && main.width != width;) {
+        ::usleep(100000);
+        desk.Geometry(&main);
+      }
+      ASSERT_EQ(main.width, width) << "the window was not resized\n" << gyrelle.Err();
+    }
+    ::usleep(2000000);
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(desk.Screenshot(&rgb, dir_ + (resized ? "/resized.png" : "/first-show.png")));
+    const Rect column{0, int16_t(preview->bounds.right + dx), int16_t(main.height), int16_t(main.width)};
+    // Right of the preview, the column moves with its right edge only.
+    const Rect button{ok->bounds.top, int16_t(ok->bounds.left + dx), ok->bounds.bottom, int16_t(ok->bounds.right + dx)};
+    const int64_t area = int64_t(column.bottom - column.top) * (column.right - column.left);
+    EXPECT_GT(Drawn(rgb, main, column), area / 20) << "the controls are blank\n" << gyrelle.Err();
+    EXPECT_GT(Drawn(rgb, main, button), 20) << "OK is blank\n" << gyrelle.Err();
+    // Still the held preview: the run goes on until it is stopped.
+    int status = -1;
+    EXPECT_FALSE(gyrelle.Wait(0.1, &status)) << "the preview was not held\n" << gyrelle.Err();
+    gyrelle.Signal(SIGTERM);
+    ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+    EXPECT_EQ(status, 143) << gyrelle.Err();
+    if (HasFailure()) return;
+  }
+}
+
+enum class Stop { Term, Int, WindowClosed, WindowDestroyed, ClientKilled };
+
+// The window manager's close: what a person's close box asks, as a message
+// to the window.
+void AskToClose(const Desk& desk, int64_t window) {
+  Display* d = XOpenDisplay(desk.display().c_str());
+  if (!d) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(window);
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, Window(window), False, NoEventMask, &e);
+  XSync(d, False);
+  XCloseDisplay(d);
+}
+
+// A stop two seconds into a preview held for over a minute ends the run
+// within a few seconds, as the run's own stop would: a signal's status, or
+// the dialog cancelled (by its window's close, or with the reason for a
+// window taken away); OUTPUT untouched, every line gyrelle's own.
+TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
+  const struct {
+    Stop how;
+    const char* what;
+    int status;
+    const char* says;  // besides the cancel line; empty: nothing
+  } cases[] = {
+      {Stop::Term, "SIGTERM", 143, ""},
+      {Stop::Int, "SIGINT", 130, ""},
+      {Stop::WindowClosed, "window closed by its window manager", 1, ""},
+      {Stop::WindowDestroyed, "window destroyed", 1,
+       "\"Gyrelle 2\" was closed by another program: the dialog is cancelled"},
+      {Stop::ClientKilled, "client killed", 1, "went away: the dialog is cancelled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(out_) << "an older result";
+    // A client killed takes the display's connection with it: a server of
+    // its own each time.
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenDialog(desk, &gyrelle, &main)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    ::usleep(2000000);
+    const double from = NowMs();
+    switch (c.how) {
+      case Stop::Term:
+        gyrelle.Signal(SIGTERM);
+        break;
+      case Stop::Int:
+        gyrelle.Signal(SIGINT);
+        break;
+      case Stop::WindowClosed:
+        AskToClose(desk, main.id);
+        break;
+      case Stop::WindowDestroyed:
+        desk.Run("xdotool windowclose " + std::to_string(main.id));
+        break;
+      case Stop::ClientKilled:
+        desk.Run("xdotool windowkill " + std::to_string(main.id));
+        break;
+    }
+    const double allowed = 3.0 * kSlowdown * LoadFactor();
+    int status = -1;
+    const bool ended = gyrelle.Wait(allowed, &status);
+    const double took = (NowMs() - from) / 1000;
+    if (!ended) gyrelle.Signal(SIGKILL);
+    const std::string err = gyrelle.Err();
+    ASSERT_TRUE(ended) << "still running " << allowed << " s after the stop\n" << err;
+    EXPECT_LT(took, allowed) << err;
+    EXPECT_EQ(status, c.status) << err;
+    EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
+    if (*c.says) {
+      EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
+    EXPECT_EQ(err.find("The preview cannot be rendered"), std::string::npos) << err;
+    std::ifstream in(out_);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "an older result");
+    for (size_t at = 0; at < err.size();) {
+      const size_t end = err.find('\n', at);
+      const std::string line = err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line << "\n" << err;
+      at = end == std::string::npos ? err.size() : end + 1;
+    }
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
