@@ -171,6 +171,9 @@ void FocusNextField(UiWindow* w) {
   for (int32_t k = 1; k < w->controlCount; ++k) {
     UiControl* c = &w->controls[(start + k - 1) % (w->controlCount - 1) + 1];
     if (c->kind == kUiKindEditText && c->active && UiIsControlVisible(c)) {
+      // Tab back to the one field there is leaves it all the same: what was
+      // typed is settled and shown as it will be used.
+      if (c == w->focus) UiSetKeyboardFocus(w, nullptr);
       UiSetKeyboardFocus(w, c);
       UiEditSelectAll(c);  // also when Tab comes back to the one field there is
       return;

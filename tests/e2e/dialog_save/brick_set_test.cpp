@@ -54,10 +54,8 @@ TEST(BrickSet, ACancelInAnyOfItsChoosersLeavesNothingOfIt) {
 
 // A size typed outside its range into a sheet whose one field Tab comes
 // back to shows the size the export will use once Tab is pressed, as the
-// sized sheet's two fields do. Disabled until the UI layer tells a field
-// that Tab comes back to that it was left (platform/ui/control_track.cpp,
-// FocusNextField), which this tree does not change.
-TEST(BrickSet, DISABLED_ASizeOfAOneFieldSheetIsShownInRangeAfterTab) {
+// sized sheet's two fields do.
+TEST(BrickSet, ASizeOfAOneFieldSheetIsShownInRangeAfterTab) {
   const std::string polyhedron = "click 83\nwindow Export polyhedron\npopup 7 1\n";
   const struct {
     const char* what;
