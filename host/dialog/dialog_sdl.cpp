@@ -443,12 +443,16 @@ constexpr Uint32 kEndingLookMs = 20;
 // display's news is taken in), or a close of one of the windows waiting in
 // the queue. Nothing is taken from the queue: the loop takes it, in its
 // order, and a close there is still its window's Cancel.
+// Between two looks the last answer stands: a close seen waits in the
+// queue until the loop takes it, and the loop's taking of input looks anew.
+Uint32 g_endingLookedAt = 0;
+bool g_endingClosing = false;
+
 bool Ending(void*) {
   if (InterruptRequested() || DisplayLost() || !g_closedWhy.empty() || g_destroyedOutside) return true;
-  static Uint32 lookedAt = 0;
   const Uint32 now = g_sdl.GetTicks();
-  if (lookedAt != 0 && now - lookedAt < kEndingLookMs) return false;
-  lookedAt = now == 0 ? 1 : now;
+  if (g_endingLookedAt != 0 && now - g_endingLookedAt < kEndingLookMs) return g_endingClosing;
+  g_endingLookedAt = now == 0 ? 1 : now;
   bool closing = false;
   Guarded([&closing] {
     g_sdl.PumpEvents();
@@ -459,6 +463,7 @@ bool Ending(void*) {
     for (int i = 0; i < n && !closing; ++i)
       closing = queued[i].window.event == SDL_WINDOWEVENT_CLOSE && FindSdl(queued[i].window.windowID);
   });
+  g_endingClosing = closing;
   return closing || DisplayLost() || g_destroyedOutside;
 }
 
@@ -527,6 +532,7 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
 }
 
 bool Next(void*, UiInput* out, double waitMs) {
+  g_endingLookedAt = 0;
   if (ClosingFromOutside(out)) return true;
   bool got = false;
   if (Guarded([&] { got = NextFromDisplay(out, waitMs); })) return got;

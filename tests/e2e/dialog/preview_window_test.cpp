@@ -34,18 +34,6 @@ const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 const std::string kHeldPreviews = "GYRELLE_TEST_PREVIEW_ROW_MS=400";
 const std::string kHeldAfterTheFirst = "GYRELLE_TEST_PREVIEW_ROW_MS=400@2";
 
-// Until the process has used (almost) no processor time for a while: the
-// dialog waits for input, its preview made.
-bool WaitUntilIdle(pid_t pid, double seconds) {
-  double last = ProcessorSeconds(pid);
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end && last >= 0;) {
-    ::usleep(300000);
-    const double now = ProcessorSeconds(pid);
-    if (now >= 0 && now - last < 0.025) return true;
-    last = now;
-  }
-  return false;
-}
 
 const UiItemDefinition* Item(int32_t id, FourCC command = 0) {
   const UiWindowDefinition* def = FindGyreWindow("xparams");
@@ -192,7 +180,7 @@ void AskToClose(const Desk& desk, int64_t window) {
 }
 
 // A stop two seconds into a preview held for over a minute ends the run
-// within a few seconds, as the run's own stop would: a signal's status, or
+// within a second or so, as the run's own stop would: a signal's status, or
 // the dialog cancelled (by its window's close, or with the reason for a
 // window taken away); OUTPUT untouched, every line gyrelle's own.
 TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
@@ -242,7 +230,9 @@ TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
         desk.Run("xdotool windowkill " + std::to_string(main.id));
         break;
     }
-    const double allowed = 3.0 * kSlowdown * LoadFactor();
+    // A held row ends within 20 ms of a stop: nine rows (the 3.6 s a close
+    // once took, the preview asked again and again) are far past this.
+    const double allowed = 1.5 * kSlowdown * LoadFactor();
     int status = -1;
     const bool ended = gyrelle.Wait(allowed, &status);
     const double took = (NowMs() - from) / 1000;
