@@ -95,18 +95,6 @@ class DialogTaken : public testing::Test {
   std::string dir_, out_, skipped_;
 };
 
-// Until the process has used (almost) no processor time for a while: the
-// dialog waits for input, its preview made.
-bool WaitUntilIdle(pid_t pid, double seconds) {
-  double last = ProcessorSeconds(pid);
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end && last >= 0;) {
-    ::usleep(300000);
-    const double now = ProcessorSeconds(pid);
-    if (now >= 0 && now - last < 0.025) return true;
-    last = now;
-  }
-  return false;
-}
 
 // The last core this test may run on: gyrelle shares it with a busy loop,
 // as on a loaded desktop.

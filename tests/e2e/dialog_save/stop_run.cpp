@@ -55,6 +55,18 @@ double ProcessorSeconds(int pid) {
   return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+bool WaitUntilIdle(int pid, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  double last = ProcessorSeconds(pid);
+  while (std::chrono::steady_clock::now() < end && last >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const double now = ProcessorSeconds(pid);
+    if (now >= 0 && now - last < 0.025) return true;
+    last = now;
+  }
+  return false;
+}
+
 std::string Listing(const std::string& dir) {
   std::string out;
   Shell("cd '" + dir + "' && ls -A | grep -v -e '^home$' -e '^err.txt$' -e '^in.tif$'", &out);

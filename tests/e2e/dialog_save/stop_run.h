@@ -19,6 +19,10 @@ double LoadFactor();
 // The processor time process `pid` has used so far, all its threads, in
 // seconds; negative when it cannot be read (the process is gone).
 double ProcessorSeconds(int pid);
+// Until process `pid` has used (almost) no processor time for a while (a
+// dialog waiting for input, its preview made): false when `seconds` ran out
+// first or the process is gone.
+bool WaitUntilIdle(int pid, double seconds);
 // What `dir` holds besides the run's home, its stderr and its input.
 std::string Listing(const std::string& dir);
 // A panorama `width` pixels wide (2:1) made once from the built-in one and
