@@ -15,7 +15,11 @@
 
 std::string Gigabytes(int64_t bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
+  // A small limit (--memory-limit 10M) would read "0.0 GB" beside its need.
+  if (bytes < 100 * 1000 * 1000)
+    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
+  else
+    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
   return text;
 }
 

@@ -94,6 +94,16 @@ TEST(ExportLimits, AllOfTheMemoryIsTheBound) {
   EXPECT_TRUE(FitsInMemory(need, 0));
 }
 
+// Sizes as refusals give them: a small --memory-limit is not "0.0 GB", and
+// the words name whose figure it was.
+TEST(ExportLimits, MemoryInTheRefusalsWords) {
+  const std::pair<int64_t, const char*> sizes[] = {
+      {10LL << 20, "10.5 MB"}, {99999999, "100.0 MB"}, {100000000, "0.1 GB"}, {19200000000LL, "19.2 GB"}};
+  for (const auto& [bytes, words] : sizes) EXPECT_EQ(Gigabytes(bytes), words) << bytes;
+  const std::string given = LayerRefusal(5000, 2500, 2, 10LL << 20, MemorySource::Given);
+  EXPECT_NE(given.find("more than the 10.5 MB --memory-limit gives"), std::string::npos) << given;
+}
+
 // Each export as a --save asks for it: the layer it renders, at what depth,
 // and the most it holds at once (its layer with the levels above it, and
 // its coder: a PSD a plane at a time, a face or map coded whole in
