@@ -264,7 +264,12 @@ void ShowWindow(UiWindow* w) {
   const bool made = !s;
   if (made && !(s = Make(w))) return;
   if (!s->mapped) {
+    // The window library waits until the window manager shows it, which
+    // may take as long as the person likes (a tiling desktop shows it once
+    // its workspace is looked at): a stop still ends that wait.
+    DisplayAwaitsManager(true);
     g_sdl.ShowWindow(s->sdl);
+    DisplayAwaitsManager(false);
     s->mapped = true;
     if (made) s->frontOrder = w->frontOrder;
   }
@@ -655,15 +660,26 @@ void SetStartHints() {
 // A server with no other client resets as its last client leaves and drops
 // the connections that come meanwhile: the window library's own may fall
 // into that (it then finds no driver that shows a window), and is tried
-// again within the time allowed. At least once, whatever the time.
-bool StartVideo(int tryForMs, std::string* why) {
+// again within the time allowed. At least once, whatever the time. Each
+// start's own connections have `answerMs` to answer, as the probe gave the
+// server: one that took them and said nothing since (stopped or hung after
+// it answered the probe) is given up as a server that is not there, and the
+// library, left half started, is not called again.
+bool StartVideo(int tryForMs, int answerMs, std::string* why, bool* broken) {
   using Clock = std::chrono::steady_clock;
   constexpr int kAgainMs = 50;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, tryForMs));
   InstallDisplayErrorHandlerFirst();
   for (;;) {
     SetStartHints();
-    if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
+    int status = -1;
+    bool silent = false;
+    if (!GuardedStart(answerMs, &silent, [&status] { status = g_sdl.Init(SDL_INIT_VIDEO); })) {
+      *why = silent ? "the X server there does not answer" : "the X server there went away as the window opened";
+      *broken = true;
+      return false;
+    }
+    if (status != 0) {
       *why = g_sdl.GetError();
     } else if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
       *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
@@ -677,22 +693,9 @@ bool StartVideo(int tryForMs, std::string* why) {
   }
 }
 
-}  // namespace
-
-const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std::string* why) {
-  static bool started = false;
-  if (started) return &g_frontEnd;
-  static std::string unloadable;
-  static const bool loaded = LoadSdl(&unloadable);
-  if (!loaded) {
-    *why = unloadable;
-    return nullptr;
-  }
-  if (!StartVideo(tryForMs, why)) return nullptr;
-  started = true;
-  g_quiet = quiet;
-  g_displayName = display ? display : "";
-  SetDisplayQuiet(quiet);
+// What follows the library's start on its connection: the handlers, the
+// display's own events, cursors, text input.
+void SetUpDisplay() {
   if (std::strcmp(g_sdl.GetCurrentVideoDriver(), "x11") == 0) {
     InstallDisplayHandlers();
     // The display's own events reach the front end too: a window destroyed
@@ -708,6 +711,39 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std:
   // program on the desktop: the window library would drop a press that
   // comes just after the window took the focus.
   g_sdl.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+}  // namespace
+
+const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int answerMs, std::string* why) {
+  static bool started = false;
+  if (started) return &g_frontEnd;
+  // A start given up on a silent server left the library half made.
+  static std::string givenUp;
+  if (!givenUp.empty()) {
+    *why = givenUp;
+    return nullptr;
+  }
+  static std::string unloadable;
+  static const bool loaded = LoadSdl(&unloadable);
+  if (!loaded) {
+    *why = unloadable;
+    return nullptr;
+  }
+  bool broken = false;
+  if (!StartVideo(tryForMs, answerMs, why, &broken)) {
+    if (broken) givenUp = *why;
+    return nullptr;
+  }
+  g_quiet = quiet;
+  g_displayName = display ? display : "";
+  SetDisplayQuiet(quiet);
+  if (!Guarded([] { SetUpDisplay(); })) {
+    *why = "the X server there went away as the window opened";
+    givenUp = *why;
+    return nullptr;
+  }
+  started = true;
   std::atexit(Stop);
   g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
                           ScreenBounds, ShowNow, Ending, Waiting};
@@ -723,7 +759,7 @@ bool SdlDialogClosedFromOutside() { return g_closedFromOutside; }
 #else
 
 namespace gyhost {
-const void* StartSdlFrontEnd(bool, const char*, int, std::string* why) {
+const void* StartSdlFrontEnd(bool, const char*, int, int, std::string* why) {
   *why = "gyrelle was built without SDL2";
   return nullptr;
 }
