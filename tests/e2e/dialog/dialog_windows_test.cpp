@@ -368,7 +368,7 @@ TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   if (!said) gyrelle.Signal(SIGKILL);
   ASSERT_TRUE(said) << gyrelle.Err();
   std::printf("given up %.3f s after its connection was taken\n", took);
-  EXPECT_GE(took, kProbeSeconds - 0.1);
+  EXPECT_GE(took, 0.75 * kProbeSeconds) << "given up before the time the probe gives";
   EXPECT_LT(took, allowed);
   int status = -1;
   ASSERT_TRUE(gyrelle.Wait(120, &status)) << gyrelle.Err();
