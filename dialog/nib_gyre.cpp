@@ -201,13 +201,13 @@ const UiItemDefinition kBrickSheet[] = {
 const UiWindowDefinition kWindows[] = {
     {"xparams", "Gyrelle 2", 860, 598, kUiWindowClassMovableModal, kUiWindowResizable, kXParams, int32_t(std::size(kXParams))},
     {"about", "About Gyrelle 2", 400, 130, kUiWindowClassMovableModal, 0, kAbout, int32_t(std::size(kAbout))},
-    {"aboutsheet", "", 400, 130, kUiWindowClassSheet, 0, kAbout, int32_t(std::size(kAbout))},
+    {"aboutsheet", "About Gyrelle 2", 400, 130, kUiWindowClassSheet, 0, kAbout, int32_t(std::size(kAbout))},
     {"quickinfo", "Info", 440, 130, kUiWindowClassMovableModal, 0, kQuickInfo, int32_t(std::size(kQuickInfo))},
     {"progress", "Progress", 400, 104, kUiWindowClassMovableModal, 0, kProgress, int32_t(std::size(kProgress))},
-    {"brick sphere", "", 340, 250, kUiWindowClassSheet, 0, kBrickSheet, int32_t(std::size(kBrickSheet))},
-    {"cubemap", "", 340, 118, kUiWindowClassSheet, 0, kCubeSheet, int32_t(std::size(kCubeSheet))},
-    {"Export polyhedron", "", 340, 142, kUiWindowClassSheet, 0, kPolyhedronSheet, int32_t(std::size(kPolyhedronSheet))},
-    {"Export PSD with size", "", 340, 142, kUiWindowClassSheet, 0, kSizedSheet, int32_t(std::size(kSizedSheet))},
+    {"brick sphere", "Export brick sphere", 340, 250, kUiWindowClassSheet, 0, kBrickSheet, int32_t(std::size(kBrickSheet))},
+    {"cubemap", "Export cube map", 340, 118, kUiWindowClassSheet, 0, kCubeSheet, int32_t(std::size(kCubeSheet))},
+    {"Export polyhedron", "Export polyhedron", 340, 142, kUiWindowClassSheet, 0, kPolyhedronSheet, int32_t(std::size(kPolyhedronSheet))},
+    {"Export PSD with size", "Export PSD with size", 340, 142, kUiWindowClassSheet, 0, kSizedSheet, int32_t(std::size(kSizedSheet))},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/callbacks.h"
 #include "host/dialog/dialog_save.h"
 #include "host/dialog/dialog_sdl.h"
 #include "host/dialog/display_probe.h"
@@ -199,9 +200,13 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     const auto spent =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
     const int again = DisplayAsked(display) ? int(std::max<long long>(0, kDisplayAnswerMs - spent)) : 0;
-    frontEnd = StartSdlFrontEnd(quiet, display, again, &why);
+    frontEnd = StartSdlFrontEnd(quiet, display, again, kDisplayAnswerMs, &why);
   }
   CloseHeldDisplay(&held);
+  // A stop while the display was asked for (or the window library started)
+  // ends the run here, as a second stop would: nothing has begun yet that
+  // would hear it, and a dialog must not open to be cancelled.
+  if (!frontEnd && InterruptRequested()) EndRunStopped();
   if (!frontEnd) {
     const std::string cannot = std::string("cannot open the display \"") + display + "\" (" + why + ")";
     if (!scripted) {

@@ -34,8 +34,9 @@ namespace {
    X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) \
    X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) \
    X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
-   X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RenderClear) X(RenderCopy) X(RenderPresent) X(SetClipboardText) \
-   X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) X(SetWindowSize) X(ShowWindow) \
+   X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RaiseWindow) X(RenderClear) X(RenderCopy) \
+   X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
+   X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
    X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
@@ -85,6 +86,8 @@ struct Shown {
   int resizeWidth, resizeHeight;
   Uint32 resizedAt;
   unsigned long xWindow;  // its window on an X display, 0 elsewhere
+  bool mapped;            // shown since it was made or last hidden
+  int32_t frontOrder;     // the layer's order of it when it was last raised
   // Another program (or the window manager) destroyed it: the window
   // library must not touch it again, nor wait for it to hide, nor draw
   // into it.
@@ -196,6 +199,51 @@ void PresentPending() {
     if (s.sdl && s.pending) Present(&s);
 }
 
+// A window of the layer made on the display, not shown yet. The dialog's
+// own is an ordinary window; one opened over another (an alert, a sheet, a
+// chooser, the progress window, the colour picker) is a dialog transient
+// for it, which a window manager keeps above it and moves with it, so that
+// a click on the window under it never hides it. Null when the display
+// refuses it.
+Shown* Make(UiWindow* w) {
+  Shown* s = nullptr;
+  for (Shown& slot : g_shown)
+    if (!slot.sdl) {
+      s = &slot;
+      break;
+    }
+  if (!s) return nullptr;
+  const bool menu = w->windowClass == kUiWindowClassMenu;
+  const Shown* owner = !menu && w->owner ? Find(w->owner) : nullptr;
+  if (owner && owner->destroyedOutside) owner = nullptr;
+  // The title bar shows the window's words (Mac Roman in the layer).
+  char title[kUiTitleBytes * 3 + 1];
+  MacRomanToUtf8(w->title[0] ? w->title : w->name, title, sizeof title);
+  // Made hidden: what it is and what it stands over are told before a
+  // window manager first sees it. The layer's global coordinates are the
+  // screen's: a window opens where the layer put it (an alert centred on
+  // its parent, a menu over its popup).
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (menu) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+  if (w->attributes & kUiWindowResizable) flags |= SDL_WINDOW_RESIZABLE;
+  g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  s->sdl = g_sdl.CreateWindow(title, w->bounds.left, w->bounds.top, w->canvas.width, w->canvas.height, flags);
+  if (!s->sdl) return nullptr;
+  if (owner) g_sdl.SetWindowModalFor(s->sdl, owner->sdl);
+  if (w->attributes & kUiWindowResizable) g_sdl.SetWindowMinimumSize(s->sdl, w->minWidth, w->minHeight);
+  s->renderer = g_sdl.CreateRenderer(s->sdl, -1, SDL_RENDERER_SOFTWARE);
+  s->window = w;
+  s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
+  ++g_opened;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (g_sdl.GetWindowWMInfo(s->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+    s->xWindow = info.info.x11.window;
+    WatchDisplay(info.info.x11.display, g_displayName.c_str());
+  }
+  return s;
+}
+
 void ShowWindow(UiWindow* w) {
   Shown* s = Find(w);
   // A window the display no longer has is not shown or hidden again: the
@@ -204,44 +252,32 @@ void ShowWindow(UiWindow* w) {
   if (s && s->destroyedOutside) return;
   if (!w->visible) {
     if (s) g_sdl.HideWindow(s->sdl);
+    if (s) s->mapped = false;
     return;
   }
-  if (!s) {
-    for (Shown& slot : g_shown)
-      if (!slot.sdl) {
-        s = &slot;
-        break;
-      }
-    if (!s) return;
-    // Only the dialog's own window is named as it opens, for a person at
-    // another screen or a script waiting for it: the windows opened over it
-    // (menus, sheets, choosers, the progress window, alerts whose texts are
-    // told already) come and go without a line.
-    bool overAnother = false;
-    for (const Shown& other : g_shown) overAnother = overAnother || (&other != s && other.sdl);
-    const char* title = w->title[0] ? w->title : w->name;
-    // The layer's global coordinates are the screen's: a window opens where
-    // the layer put it (an alert centred on its parent, a menu over its popup).
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (w->windowClass == kUiWindowClassMenu)
-      flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
-    if (w->attributes & kUiWindowResizable) flags |= SDL_WINDOW_RESIZABLE;
-    s->sdl = g_sdl.CreateWindow(title, w->bounds.left, w->bounds.top, w->canvas.width, w->canvas.height, flags);
-    if (!s->sdl) return;
-    if (w->attributes & kUiWindowResizable) g_sdl.SetWindowMinimumSize(s->sdl, w->minWidth, w->minHeight);
-    s->renderer = g_sdl.CreateRenderer(s->sdl, -1, SDL_RENDERER_SOFTWARE);
-    s->window = w;
-    s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
-    ++g_opened;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (g_sdl.GetWindowWMInfo(s->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
-      s->xWindow = info.info.x11.window;
-      WatchDisplay(info.info.x11.display, g_displayName.c_str());
-    }
-    if (!g_quiet && !overAnother) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
+  // Only the dialog's own window is named as it opens, for a person at
+  // another screen or a script waiting for it: the windows opened over it
+  // (menus, sheets, choosers, the progress window, alerts whose texts are
+  // told already) come and go without a line.
+  bool overAnother = false;
+  for (const Shown& other : g_shown) overAnother = overAnother || (other.sdl && &other != s);
+  const bool made = !s;
+  if (made && !(s = Make(w))) return;
+  if (!s->mapped) {
+    // The window library waits until the window manager shows it, which
+    // may take as long as the person likes (a tiling desktop shows it once
+    // its workspace is looked at): a stop still ends that wait.
+    DisplayAwaitsManager(true);
+    g_sdl.ShowWindow(s->sdl);
+    DisplayAwaitsManager(false);
+    s->mapped = true;
+    if (made) s->frontOrder = w->frontOrder;
   }
-  g_sdl.ShowWindow(s->sdl);
+  if (made && !g_quiet && !overAnother) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
+  // Brought forward by the layer (opened, or waiting for an answer while
+  // the window under it was pressed): raised, and given the keyboard.
+  if (s->frontOrder != w->frontOrder && w->windowClass != kUiWindowClassMenu) g_sdl.RaiseWindow(s->sdl);
+  s->frontOrder = w->frontOrder;
   s->pending = true;
   if (g_sdl.GetTicks() - s->presentedAt >= kPresentIntervalMs) Present(s);
 }
@@ -435,26 +471,29 @@ void ShowNow(void*) {
 }
 
 // Work outside the event loop (a preview) asks this often at most whether
-// the display has news of a window closed or taken away.
+// the display has news of a window closed or taken away, or of its Cancel.
 constexpr Uint32 kEndingLookMs = 20;
+// Of the keys and presses waiting, so many are kept for the layer to read.
+constexpr int kWaitingKept = 64;
 
-// Whether the dialog's input is about to end: a stop asked for, the display
-// gone or a window destroyed from outside (the event watch marks it as the
-// display's news is taken in), or a close of one of the windows waiting in
-// the queue. Nothing is taken from the queue: the loop takes it, in its
-// order, and a close there is still its window's Cancel.
-// Between two looks the last answer stands: a close seen waits in the
-// queue until the loop takes it, and the loop's taking of input looks anew.
-Uint32 g_endingLookedAt = 0;
-bool g_endingClosing = false;
+// What the last look at the queue found: a close of one of the windows (or
+// a quit), and the keys and presses waiting, as the layer's input. Nothing
+// is taken from the queue: the loop takes it, in its order, and a close
+// there is still its window's Cancel. Between two looks the last answer
+// stands: what was seen waits in the queue until the loop takes it, and
+// the loop's taking of input looks anew.
+Uint32 g_lookedAt = 0;
+bool g_lookClosing = false;
+UiInput g_lookWaiting[kWaitingKept];
+int g_lookWaitingCount = 0;
 
-bool Ending(void*) {
-  if (InterruptRequested() || DisplayLost() || !g_closedWhy.empty() || g_destroyedOutside) return true;
+void LookAtQueue() {
   const Uint32 now = g_sdl.GetTicks();
-  if (g_endingLookedAt != 0 && now - g_endingLookedAt < kEndingLookMs) return g_endingClosing;
-  g_endingLookedAt = now == 0 ? 1 : now;
+  if (g_lookedAt != 0 && now - g_lookedAt < kEndingLookMs) return;
+  g_lookedAt = now == 0 ? 1 : now;
   bool closing = false;
-  Guarded([&closing] {
+  int waiting = 0;
+  Guarded([&closing, &waiting] {
     g_sdl.PumpEvents();
     SDL_Event queued[64];
     const int quits = g_sdl.PeepEvents(queued, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT);
@@ -462,9 +501,35 @@ bool Ending(void*) {
     const int n = g_sdl.PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     for (int i = 0; i < n && !closing; ++i)
       closing = queued[i].window.event == SDL_WINDOWEVENT_CLOSE && FindSdl(queued[i].window.windowID);
+    // Keys and presses in their order: whether a Cancel is among them is
+    // the layer's to tell (which window takes input, where its button is).
+    const int m = g_sdl.PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
+    for (int i = 0; i < m && waiting < kWaitingKept; ++i) {
+      const Uint32 type = queued[i].type;
+      if (type == SDL_KEYDOWN || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
+        waiting += Translate(queued[i], &g_lookWaiting[waiting]) ? 1 : 0;
+    }
   });
-  g_endingClosing = closing;
-  return closing || DisplayLost() || g_destroyedOutside;
+  g_lookClosing = closing;
+  g_lookWaitingCount = waiting;
+}
+
+// Whether the dialog's input is about to end: a stop asked for, the display
+// gone or a window destroyed from outside (the event watch marks it as the
+// display's news is taken in), or a close of one of the windows waiting in
+// the queue.
+bool Ending(void*) {
+  if (InterruptRequested() || DisplayLost() || !g_closedWhy.empty() || g_destroyedOutside) return true;
+  LookAtQueue();
+  return g_lookClosing || DisplayLost() || g_destroyedOutside;
+}
+
+int32_t Waiting(void*, UiInput* out, int32_t max) {
+  if (DisplayLost()) return 0;
+  LookAtQueue();
+  const int n = std::min(int(std::max<int32_t>(max, 0)), g_lookWaitingCount);
+  std::copy(g_lookWaiting, g_lookWaiting + n, out);
+  return n;
 }
 
 // A resize whose drag has rested, as an input.
@@ -532,7 +597,7 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
 }
 
 bool Next(void*, UiInput* out, double waitMs) {
-  g_endingLookedAt = 0;
+  g_lookedAt = 0;
   if (ClosingFromOutside(out)) return true;
   bool got = false;
   if (Guarded([&] { got = NextFromDisplay(out, waitMs); })) return got;
@@ -595,15 +660,26 @@ void SetStartHints() {
 // A server with no other client resets as its last client leaves and drops
 // the connections that come meanwhile: the window library's own may fall
 // into that (it then finds no driver that shows a window), and is tried
-// again within the time allowed. At least once, whatever the time.
-bool StartVideo(int tryForMs, std::string* why) {
+// again within the time allowed. At least once, whatever the time. Each
+// start's own connections have `answerMs` to answer, as the probe gave the
+// server: one that took them and said nothing since (stopped or hung after
+// it answered the probe) is given up as a server that is not there, and the
+// library, left half started, is not called again.
+bool StartVideo(int tryForMs, int answerMs, std::string* why, bool* broken) {
   using Clock = std::chrono::steady_clock;
   constexpr int kAgainMs = 50;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, tryForMs));
   InstallDisplayErrorHandlerFirst();
   for (;;) {
     SetStartHints();
-    if (g_sdl.Init(SDL_INIT_VIDEO) != 0) {
+    int status = -1;
+    bool silent = false;
+    if (!GuardedStart(answerMs, &silent, [&status] { status = g_sdl.Init(SDL_INIT_VIDEO); })) {
+      *why = silent ? "the X server there does not answer" : "the X server there went away as the window opened";
+      *broken = true;
+      return false;
+    }
+    if (status != 0) {
       *why = g_sdl.GetError();
     } else if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
       *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
@@ -617,22 +693,9 @@ bool StartVideo(int tryForMs, std::string* why) {
   }
 }
 
-}  // namespace
-
-const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std::string* why) {
-  static bool started = false;
-  if (started) return &g_frontEnd;
-  static std::string unloadable;
-  static const bool loaded = LoadSdl(&unloadable);
-  if (!loaded) {
-    *why = unloadable;
-    return nullptr;
-  }
-  if (!StartVideo(tryForMs, why)) return nullptr;
-  started = true;
-  g_quiet = quiet;
-  g_displayName = display ? display : "";
-  SetDisplayQuiet(quiet);
+// What follows the library's start on its connection: the handlers, the
+// display's own events, cursors, text input.
+void SetUpDisplay() {
   if (std::strcmp(g_sdl.GetCurrentVideoDriver(), "x11") == 0) {
     InstallDisplayHandlers();
     // The display's own events reach the front end too: a window destroyed
@@ -648,9 +711,42 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std:
   // program on the desktop: the window library would drop a press that
   // comes just after the window took the focus.
   g_sdl.SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+}
+
+}  // namespace
+
+const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int answerMs, std::string* why) {
+  static bool started = false;
+  if (started) return &g_frontEnd;
+  // A start given up on a silent server left the library half made.
+  static std::string givenUp;
+  if (!givenUp.empty()) {
+    *why = givenUp;
+    return nullptr;
+  }
+  static std::string unloadable;
+  static const bool loaded = LoadSdl(&unloadable);
+  if (!loaded) {
+    *why = unloadable;
+    return nullptr;
+  }
+  bool broken = false;
+  if (!StartVideo(tryForMs, answerMs, why, &broken)) {
+    if (broken) givenUp = *why;
+    return nullptr;
+  }
+  g_quiet = quiet;
+  g_displayName = display ? display : "";
+  SetDisplayQuiet(quiet);
+  if (!Guarded([] { SetUpDisplay(); })) {
+    *why = "the X server there went away as the window opened";
+    givenUp = *why;
+    return nullptr;
+  }
+  started = true;
   std::atexit(Stop);
   g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
-                          ScreenBounds, ShowNow, Ending};
+                          ScreenBounds, ShowNow, Ending, Waiting};
   return &g_frontEnd;
 }
 
@@ -663,7 +759,7 @@ bool SdlDialogClosedFromOutside() { return g_closedFromOutside; }
 #else
 
 namespace gyhost {
-const void* StartSdlFrontEnd(bool, const char*, int, std::string* why) {
+const void* StartSdlFrontEnd(bool, const char*, int, int, std::string* why) {
   *why = "gyrelle was built without SDL2";
   return nullptr;
 }

@@ -15,8 +15,12 @@ namespace gyhost {
 // and keeps no window list of the layer's.
 // Under `quiet` it says nothing of the windows it opens. `display` names the
 // display in what it says. A connection the display's server drops before
-// it answers is tried again for up to `tryForMs` (once at least).
-const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, std::string* why);
+// it answers is tried again for up to `tryForMs` (once at least); one it
+// takes and does not answer within `answerMs` is given up, as the display
+// probe gives up a silent server. A stop while the window library waits on
+// the display, there or later, ends the run within half a second
+// (display_guard.h).
+const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int answerMs, std::string* why);
 // Windows opened on the display so far.
 int SdlWindowsOpened();
 // The dialog was closed from outside (a window of it destroyed by another

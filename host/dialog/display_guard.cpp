@@ -1,15 +1,24 @@
 #include "host/dialog/display_guard.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "host/callbacks.h"
+#include "host/dialog/display_probe.h"
 #include "host/progress.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -27,9 +36,20 @@ constexpr int kPatientMs = 5000;
 // While the dialog is being closed nothing more is shown: a display that
 // does not answer then is not waited on for long.
 constexpr int kHurriedMs = 400;
-constexpr int kWatchStepMs = 50;
+constexpr int kWatchStepMs = 20;
 // A stop is ended by the dialog well within this, however it waits.
 constexpr int kStopGraceMs = 2000;
+// A guarded call that ends by itself hears a stop within a few steps of its
+// wait (the input wait looks every 50 ms): one that has held the main
+// thread this long past the stop waits inside the window library for what
+// may never come, and the stop is handed back to the main thread.
+constexpr int kStopHeardMs = 200;
+// How long a server asked whether it still answers has, as the probe gives
+// it before the dialog opens.
+constexpr int kAskMs = 2000;
+// The sockets open before the library's start: the connections it opens
+// are the others.
+constexpr int kMostSocketsBefore = 256;
 
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -37,11 +57,22 @@ int64_t NowMs() {
 }
 
 // Read by the watcher thread, written by the main one.
-std::atomic<int64_t> g_callSince{0};  // when the guarded call (or its last step) began; 0: none
+std::atomic<int64_t> g_callSince{0};    // when the guarded call (or its last step) began; 0: none
+std::atomic<int64_t> g_inCallSince{0};  // when the guarded call began, its steps aside; 0: none
+std::atomic<bool> g_awaitingManager{false};
+// The start's connections are cut at this time; 0: no start under way, -1:
+// they were cut.
+std::atomic<int64_t> g_startDeadline{0};
 std::atomic<int> g_fd{-1};
 std::atomic<bool> g_hurry{false};
 std::atomic<bool> g_lost{false};
 std::atomic<bool> g_cut{false};  // the watcher cut a connection that did not answer
+std::atomic<bool> g_watching{false};
+pthread_t g_mainThread;
+// Written by the main thread before a start's deadline is set, read by the
+// watcher once it has passed.
+ino_t g_socketsBefore[kMostSocketsBefore];
+int g_socketsBeforeCount = 0;
 // The main thread's own.
 sigjmp_buf g_escape;
 int g_depth = 0;
@@ -55,30 +86,128 @@ void NoteLoss() {
   g_why = g_cut ? "the display \"" + g_name + "\" stopped answering" : "the display \"" + g_name + "\" went away";
 }
 
+void Cut() {
+  g_cut = true;
+  ::shutdown(g_fd, SHUT_RDWR);
+}
+
+// Calls `each` with every open socket's descriptor and inode.
+template <class F>
+void ForEachSocket(F&& each) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const int fd = std::atoi(entry->d_name);
+    struct stat st;
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9' || fd == ::dirfd(dir) || ::fstat(fd, &st) != 0 ||
+        !S_ISSOCK(st.st_mode))
+      continue;
+    each(fd, st.st_ino);
+  }
+  ::closedir(dir);
+}
+
+// A connection to an X server: its peer is the socket of one (a UNIX socket
+// in /tmp/.X11-unix, named or abstract) or an X server's TCP port.
+bool ToXServer(int fd) {
+  sockaddr_storage peer{};
+  socklen_t size = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return false;
+  if (peer.ss_family == AF_UNIX) {
+    const auto* un = reinterpret_cast<const sockaddr_un*>(&peer);
+    const size_t length = size > offsetof(sockaddr_un, sun_path) ? size - offsetof(sockaddr_un, sun_path) : 0;
+    const std::string path(un->sun_path, std::min(length, sizeof un->sun_path));
+    return path.find("/.X11-unix/X") != std::string::npos;
+  }
+  int port = -1;
+  if (peer.ss_family == AF_INET) port = ntohs(reinterpret_cast<const sockaddr_in*>(&peer)->sin_port);
+  if (peer.ss_family == AF_INET6) port = ntohs(reinterpret_cast<const sockaddr_in6*>(&peer)->sin6_port);
+  return port >= 6000 && port < 6000 + 256;
+}
+
+// The connections the start opened to a server that has not answered in
+// time: each is cut, and the call waiting on it ends.
+void CutStartConnections() {
+  ForEachSocket([](int fd, ino_t inode) {
+    if (std::find(g_socketsBefore, g_socketsBefore + g_socketsBeforeCount, inode) !=
+        g_socketsBefore + g_socketsBeforeCount)
+      return;
+    if (ToXServer(fd)) ::shutdown(fd, SHUT_RDWR);
+  });
+}
+
+// Whether the server still answers, asked on a connection of its own while
+// a window waits for its window manager: 0 not asked, 1 asking, 2 it
+// answered, 3 it did not.
+// An answer comes for the wait that asked (`g_askedFor`) or not at all.
+std::atomic<int> g_asked{0};
+std::atomic<int> g_askedFor{0};
+
+void AskServer() {
+  g_asked = 1;
+  std::thread([name = g_name, wait = g_askedFor.load()] {
+    std::string why;
+    const int answer = DisplayAnswers(name.c_str(), kAskMs, &why) ? 2 : 3;
+    if (g_askedFor == wait) g_asked = answer;
+  }).detach();
+}
+
 void Watch() {
   int64_t stopSeen = 0;
+  bool stopHanded = false, cutDone = false;
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kWatchStepMs));
-    if (g_lost) return;
+    const int64_t now = NowMs();
+    if (InterruptRequested() && stopSeen == 0) stopSeen = now;
+    // A stop that finds the main thread held inside the window library is
+    // handed back to it as a second stop: the signal path ends the run
+    // there, whatever the library waits for.
+    const int64_t inCall = g_inCallSince.load();
+    if (stopSeen != 0 && !stopHanded && inCall != 0 && now - std::max(inCall, stopSeen) >= kStopHeardMs) {
+      stopHanded = true;
+      ::pthread_kill(g_mainThread, SIGTERM);
+    }
+    if (int64_t deadline = g_startDeadline.load();
+        deadline > 0 && now >= deadline && g_startDeadline.compare_exchange_strong(deadline, -1))
+      CutStartConnections();
+    if (g_lost || cutDone || g_fd < 0) continue;
     // A stop that the dialog has not ended after a while is held up by a
     // call outside the guarded ones, waiting on a display that does not
     // answer: its connection is cut too, and the run ends as stopped.
-    if (InterruptRequested() && stopSeen == 0) stopSeen = NowMs();
-    if (stopSeen != 0 && NowMs() - stopSeen >= kStopGraceMs) {
-      g_cut = true;
-      ::shutdown(g_fd, SHUT_RDWR);
-      return;
+    if (stopSeen != 0 && now - stopSeen >= kStopGraceMs) {
+      Cut();
+      cutDone = true;
+      continue;
     }
     const int64_t since = g_callSince.load();
-    if (since == 0) continue;
+    if (since == 0) {
+      if (g_asked != 0) ++g_askedFor;
+      g_asked = 0;
+      continue;
+    }
     // A stop asked for (Ctrl-C, SIGTERM) hurries a call already waiting.
     const bool hurry = g_hurry || InterruptRequested();
-    if (NowMs() - since < (hurry ? kHurriedMs : kPatientMs)) continue;
+    if (g_awaitingManager && !hurry) {
+      // Not given up for its length: given up when the server no longer
+      // answers a connection of its own.
+      if (now - since < kPatientMs) continue;
+      if (g_asked == 0) AskServer();
+      if (g_asked == 2) {
+        g_asked = 0;
+        int64_t waitingSince = since;
+        g_callSince.compare_exchange_strong(waitingSince, now);
+      }
+      if (g_asked == 3 && !InterruptRequested()) {
+        Cut();
+        cutDone = true;
+      }
+      continue;
+    }
+    if (now - since < (hurry ? kHurriedMs : kPatientMs)) continue;
     // The call waiting on it sees its connection end, as if the server had
     // gone, and leaves through the handler below.
-    g_cut = true;
-    ::shutdown(g_fd, SHUT_RDWR);
-    return;
+    Cut();
+    cutDone = true;
   }
 }
 
@@ -139,9 +268,12 @@ bool InstallDisplayErrorHandlerFirst() {
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!xlib) return false;
   using SetHandler = XErrorHandler (*)(XErrorHandler);
+  using SetIOHandler = XIOErrorHandler (*)(XIOErrorHandler);
   auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler"));
+  auto setIO = reinterpret_cast<SetIOHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   if (set) set(KeepGoingOnDisplayError);
-  return set != nullptr;
+  if (setIO) setIO(LeaveOnLostConnection);
+  return set && setIO;
 #else
   return false;
 #endif
@@ -149,12 +281,18 @@ bool InstallDisplayErrorHandlerFirst() {
 
 void SetDisplayQuiet(bool quiet) { g_quiet = quiet; }
 
+void StartDisplayWatch() {
+  if (g_watching.exchange(true)) return;
+  g_mainThread = ::pthread_self();
+  std::thread(Watch).detach();
+}
+
 void WatchDisplay(void* xlibDisplay, const char* name) {
 #if GYRELLE_HAVE_XLIB
   if (!xlibDisplay || g_fd >= 0) return;
   g_name = name ? name : "";
   g_fd = ConnectionNumber(static_cast<Display*>(xlibDisplay));
-  std::thread(Watch).detach();
+  StartDisplayWatch();
 #else
   (void)xlibDisplay;
   (void)name;
@@ -170,19 +308,41 @@ bool RunGuarded(void (*call)(void* context), void* context) {
   if (sigsetjmp(g_escape, 0) != 0) {
     g_depth = 0;
     g_callSince = 0;
+    g_inCallSince = 0;
+    g_awaitingManager = false;
     return false;
   }
   g_depth = 1;
   g_callSince = NowMs();
+  g_inCallSince = g_callSince.load();
   call(context);
   g_callSince = 0;
+  g_inCallSince = 0;
+  g_awaitingManager = false;
   g_depth = 0;
   return !g_lost;
+}
+
+bool RunGuardedStart(void (*call)(void* context), void* context, int answerMs, bool* silent) {
+  *silent = false;
+  if (g_lost) return false;
+  StartDisplayWatch();
+  g_socketsBeforeCount = 0;
+  ForEachSocket([](int, ino_t inode) {
+    if (g_socketsBeforeCount < kMostSocketsBefore) g_socketsBefore[g_socketsBeforeCount++] = inode;
+  });
+  g_startDeadline = NowMs() + std::max(0, answerMs);
+  const bool kept = RunGuarded(call, context);
+  // Cut by the watcher (now, or as it ends): the connection is of no use.
+  *silent = g_startDeadline.exchange(0) == -1;
+  return kept && !*silent;
 }
 
 void DisplayStillAnswering() {
   if (g_depth > 0) g_callSince = NowMs();
 }
+
+void DisplayAwaitsManager(bool awaiting) { g_awaitingManager = awaiting && g_depth > 0; }
 
 void DisplayHurry() { g_hurry = true; }
 

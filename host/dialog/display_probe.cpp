@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "host/callbacks.h"
+
 namespace gyhost {
 
 namespace {
@@ -39,13 +41,20 @@ void PauseBefore(Clock::time_point end, int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, MsLeft(end))));
 }
 
-// Until `end`: false when the time ran out first.
+// A stop is looked for this often while the server is waited on.
+constexpr int kStopLookMs = 20;
+
+// Until `end`: false when the time ran out first, or a stop was asked for
+// (the run does not wait on a display it is about to leave).
 bool WaitFor(int fd, short events, Clock::time_point end) {
   for (;;) {
+    if (InterruptRequested()) return false;
     pollfd p{fd, events, 0};
-    const int n = ::poll(&p, 1, MsLeft(end));
+    const int left = MsLeft(end);
+    const int n = ::poll(&p, 1, std::min(left, kStopLookMs));
     if (n > 0) return true;
-    if (n == 0 || errno != EINTR) return false;
+    if (n == 0 && left <= kStopLookMs) return false;
+    if (n < 0 && errno != EINTR) return false;
   }
 }
 
@@ -87,7 +96,7 @@ int Connect(int family, const sockaddr* address, socklen_t length, Clock::time_p
     ::close(fd);
     // A local server whose queue of new connections is full: it may yet
     // take ours.
-    if (err == EAGAIN && MsLeft(end) > 0) {
+    if (err == EAGAIN && MsLeft(end) > 0 && !InterruptRequested()) {
       PauseBefore(end, kBusyRetryMs);
       continue;
     }
@@ -160,7 +169,7 @@ bool UnixServerAnswers(const char* path, bool withAbstract, bool serverThere, Cl
     if (ended == Ended::kAnswered) return true;
     if (ended == Ended::kDropped) end = AfterFirstDrop(end, allowed, &droppedOnce);
     const bool again = ended == Ended::kDropped || (ended == Ended::kRefused && serverThere);
-    if (!again || MsLeft(end) == 0) {
+    if (!again || MsLeft(end) == 0 || InterruptRequested()) {
       if (ended == Ended::kRefused || ended == Ended::kOther) *why = "no X server is there";
       return false;
     }
@@ -195,7 +204,7 @@ bool RemoteServerAnswers(const std::string& host, int number, Clock::time_point 
   // Entered with `dropped` set: the first round is tried as any other.
   bool answered = false, dropped = true, droppedOnce = false;
   const Clock::duration allowed = end - Clock::now();
-  while (!answered && dropped && MsLeft(end) > 0) {
+  while (!answered && dropped && MsLeft(end) > 0 && !InterruptRequested()) {
     dropped = false;
     for (const addrinfo* a = found; a && !answered && MsLeft(end) > 0; a = a->ai_next) {
       const Ended ended = ConnectAndAsk(a->ai_family, a->ai_addr, a->ai_addrlen, end, why, held);

@@ -160,9 +160,36 @@ void TrackControl(UiControl* c, UiPoint p, uint32_t modifiers) {
   UiSendControlCommand(c, modifiers);
 }
 
+bool Pressable(const UiControl* c) { return c && c->active && c->enabled && UiIsControlVisible(c); }
+
 void PressButton(UiControl* c, uint32_t modifiers) {
-  if (c && c->active && c->enabled && UiIsControlVisible(c)) UiSendControlCommand(c, modifiers);
+  if (Pressable(c)) UiSendControlCommand(c, modifiers);
 }
+
+// What Escape presses: Cancel; in a window without one whose only button is
+// its default (an alert that only tells, the about box), that button, as
+// Return does: there is nothing else for Escape (or the window's close,
+// which comes as Escape) to mean there.
+UiControl* EscapeButton(const UiWindow* w) {
+  if (w->cancelButton) return w->cancelButton;
+  int32_t buttons = 0;
+  for (int32_t i = 1; i < w->controlCount; ++i)
+    buttons += w->controls[i].kind == kUiKindPushButton && UiIsControlVisible(&w->controls[i]);
+  return buttons == 1 && w->defaultButton && w->defaultButton->kind == kUiKindPushButton ? w->defaultButton : nullptr;
+}
+
+// A press, a key or a close that reaches a window while another is modal
+// over it (the dialog under its sheet, alert or chooser; a window manager
+// raised it there) brings the modal one forward: it is what waits for an
+// answer, and hidden under the window it was opened over the dialog would
+// look frozen.
+void BringModalForward(const UiWindow* reached) {
+  UiWindow* modal = UiModalWindow();
+  if (modal && modal != reached && modal->visible) UiSelectWindow(modal);
+}
+
+// The window an input goes to: its own, else the front one.
+UiWindow* InputWindow(const UiInput& in) { return in.window ? UiWindowFromRef(in.window) : UiFrontWindow(); }
 
 void FocusNextField(UiWindow* w) {
   int32_t start = 0;
@@ -331,6 +358,7 @@ void UiDispatchInput(const UiInput& in) {
     case kUiInputMouseDown: {
       if (!UiWindowTakesInput(w) || !w->visible) {
         UiBeep();
+        BringModalForward(w);
         return;
       }
       UiNoteMouse(w, in.where, true, in.modifiers);
@@ -343,9 +371,9 @@ void UiDispatchInput(const UiInput& in) {
       return;
     }
     case kUiInputKey:
-      if (!UiWindowTakesInput(w)) return;
+      if (!UiWindowTakesInput(w)) return BringModalForward(w);
       if (in.key == kUiKeyReturn) return PressButton(w->defaultButton, in.modifiers);
-      if (in.key == kUiKeyEscape) return PressButton(w->cancelButton, in.modifiers);
+      if (in.key == kUiKeyEscape) return PressButton(EscapeButton(w), in.modifiers);
       if (in.key == kUiKeyTab) return FocusNextField(w);
       if (w->focus && w->focus->kind == kUiKindEditText && FieldKey(w->focus, in.key, in.modifiers)) return;
       if (in.key == kUiKeyUp || in.key == kUiKeyDown) {
@@ -354,7 +382,8 @@ void UiDispatchInput(const UiInput& in) {
       }
       return;
     case kUiInputText:
-      if (UiWindowTakesInput(w) && w->focus) SendText(w->focus, in.text);
+      if (!UiWindowTakesInput(w)) return BringModalForward(w);
+      if (w->focus) SendText(w->focus, in.text);
       return;
     case kUiInputWheel: {
       if (!UiWindowTakesInput(w)) return;
@@ -368,4 +397,22 @@ void UiDispatchInput(const UiInput& in) {
     default:
       return;
   }
+}
+
+bool UiInputsHoldCancel(const UiInput* inputs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const UiInput& in = inputs[i];
+    UiWindow* w = InputWindow(in);
+    if (!w || !w->visible || !UiWindowTakesInput(w) || !Pressable(w->cancelButton)) continue;
+    if (in.type == kUiInputKey && in.key == kUiKeyEscape) return true;
+    if (in.type != kUiInputMouseDown || UiControlAt(w, in.where) != w->cancelButton) continue;
+    // A press is the Cancel once it is let go over the button: one taken
+    // back by a release elsewhere presses nothing.
+    for (int32_t k = i + 1; k < count; ++k) {
+      if (inputs[k].type != kUiInputMouseUp) continue;
+      if (InputWindow(inputs[k]) == w && UiPointInRect(inputs[k].where, w->cancelButton->bounds)) return true;
+      break;
+    }
+  }
+  return false;
 }

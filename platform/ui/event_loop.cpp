@@ -61,6 +61,9 @@ double Seconds(double s) { return s < 0 ? -1.0 : s * 1000.0; }
 
 constexpr int32_t kMostFiringsPerAdvance = 10000;
 
+// Of the inputs waiting for the loop, so many are looked at for a Cancel.
+constexpr int32_t kMostWaitingLookedAt = 64;
+
 // Fires the earliest timer due at or before `now`; false when none is.
 bool FireOneDue(double now) {
   UiTimer* due = nullptr;
@@ -295,6 +298,8 @@ UiStatus UiEndAppModalStateForWindow(UiWindow* w) {
 
 int32_t UiModalDepth() { return g_modalCount; }
 
+UiWindow* UiModalWindow() { return g_modalCount > 0 ? g_modal[g_modalCount - 1] : nullptr; }
+
 bool UiWindowTakesInput(const UiWindow* w) {
   if (!w) return false;
   if (g_modalCount == 0) return true;
@@ -315,7 +320,11 @@ void UiDrawChangedWindowsNow() {
 bool UiInputEnding() {
   if (!g_haveFrontEnd) return false;
   if (g_inputEnded && g_quitAsked) return true;
-  return g_frontEnd.ending && g_frontEnd.ending(g_frontEnd.self);
+  if (g_frontEnd.ending && g_frontEnd.ending(g_frontEnd.self)) return true;
+  if (!g_frontEnd.waiting) return false;
+  UiInput waiting[kMostWaitingLookedAt];
+  const int32_t n = g_frontEnd.waiting(g_frontEnd.self, waiting, kMostWaitingLookedAt);
+  return UiInputsHoldCancel(waiting, n < 0 ? 0 : n > kMostWaitingLookedAt ? kMostWaitingLookedAt : n);
 }
 
 bool UiTrackMouseLocation(UiWindow* window, UiPoint* where, bool* released) {

@@ -111,6 +111,10 @@ struct UiFrontEnd {
   // process asked to stop, a window closed or taken away from outside, the
   // display gone), so that such work can end early. Null: never.
   bool (*ending)(void* self) = nullptr;
+  // Without taking any: the inputs waiting to be taken, in their order, at
+  // most `max` of them; how many. Work outside the loop ends early for a
+  // Cancel among them (UiInputsHoldCancel). Null: none are told.
+  int32_t (*waiting)(void* self, UiInput* out, int32_t max) = nullptr;
 };
 void UiSetFrontEnd(const UiFrontEnd* frontEnd);  // null: no input at all
 const UiFrontEnd* UiGetFrontEnd();
@@ -123,6 +127,9 @@ UiStatus UiQuitAppModalLoopForWindow(UiWindow* window);
 UiStatus UiBeginAppModalStateForWindow(UiWindow* window);
 UiStatus UiEndAppModalStateForWindow(UiWindow* window);
 int32_t UiModalDepth();
+// The window whose loop or modal state is innermost (the one that takes
+// input, with its sheets); null when none is modal.
+UiWindow* UiModalWindow();
 // Handles what is queued, due or waiting as input, without waiting; long
 // work calls it so that a progress window's Cancel is seen.
 void UiPumpEvents();
@@ -130,9 +137,10 @@ void UiPumpEvents();
 // screen at once: long work that runs outside the loop (a preview) starts
 // with the window as it stands, not blank until the work is done.
 void UiDrawChangedWindowsNow();
-// Whether the dialog's input is about to end (see UiFrontEnd::ending): long
-// work outside the loop asks it to end early; the input itself is left for
-// the loop to take, in its order.
+// Whether the dialog's input is about to end (see UiFrontEnd::ending), or a
+// Cancel of the window that takes input waits to be taken: long work
+// outside the loop asks it to end early; the input itself is left for the
+// loop to take, in its order.
 bool UiInputEnding();
 
 // ---- mouse state and tracking ----
@@ -160,6 +168,12 @@ void UiWindowWillGo(UiWindow* window);
 UiStatus UiStandardWindowHandler(UiHandlerCall* call, UiEvent* event, void* window);
 UiStatus UiStandardControlHandler(UiHandlerCall* call, UiEvent* event, void* control);
 void UiDispatchInput(const UiInput& input);
+// Whether the inputs waiting for the loop, in the order it will take them,
+// hold the Cancel of the window that takes input: Escape to it, or a press
+// on its Cancel button released there. Work outside the loop (a preview)
+// ends early for it, as for a close; the loop then takes the inputs in
+// their order, so that an OK before the Cancel stands.
+bool UiInputsHoldCancel(const UiInput* inputs, int32_t count);
 // Sends a process-command event from a control (attributes: from a control).
 UiStatus UiSendControlCommand(UiControl* control, uint32_t modifiers);
 // Returns the layer to its first state (tests); windows must be gone.

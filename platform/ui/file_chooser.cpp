@@ -159,7 +159,8 @@ bool ConfirmReplace(const std::string& path, const char* what) {
       {kSig, 2, kUiKindPushButton, kUiCommandCancel, {92, 280, 114, 360}, 0, 0, 1, "Cancel", nullptr, 0},
       {kSig, 1, kUiKindPushButton, kUiCommandOK, {92, 370, 114, 460}, 0, 0, 1, "Replace", nullptr, 0},
   };
-  const UiWindowDefinition def{"replace", "", 480, 128, kUiWindowClassAlert, 0, items, int32_t(std::size(items))};
+  const UiWindowDefinition def{"replace", line.c_str(), 480, 128, kUiWindowClassAlert, 0, items,
+                               int32_t(std::size(items))};
   UiWindow* w = UiCreateWindow(&def);
   if (!w) return false;
   w->defaultButton = Item(w, 2);

@@ -59,7 +59,9 @@ int32_t UiRunCautionAlert(const char* title, const char* message) {
   items[count++] = UiItemDefinition{MakeFourCC("TWPP"), 1, kUiKindPushButton, kUiCommandOK,
                                     Rect{int16_t(bottom - 36), 360, int16_t(bottom - 14), 440}, 0, 0, 1, "OK",
                                     nullptr, 0};
-  const UiWindowDefinition def{"caution alert", "", 460, bottom, kUiWindowClassAlert, 0, items, count};
+  // Its title bar says what its first line says.
+  const UiWindowDefinition def{"caution alert", title && *title ? title : "Gyrelle 2", 460, bottom,
+                               kUiWindowClassAlert, 0, items, count};
   UiWindow* w = UiCreateWindow(&def);
   if (!w) return 1;
   UiInstallEventHandler(&w->target, AlertCommand, 1, (const UiEventTypeSpec[]){{kUiClassCommand, kUiCommandProcess}},

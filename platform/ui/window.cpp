@@ -109,6 +109,9 @@ void UiDisposeWindow(UiWindow* w) {
   }
   UiRemoveAllHandlers(&w->target);
   if (g_port == w) g_port = nullptr;
+  // A window opened over this one now stands over what this one stood over.
+  for (UiWindow* other : g_windows)
+    if (other && other->owner == w) other->owner = w->owner;
   for (UiWindow*& slot : g_windows)
     if (slot == w) slot = nullptr;
   UiCanvasDispose(&w->canvas);
@@ -148,6 +151,11 @@ UiWindow* UiFrontWindow() {
 
 void UiShowWindow(UiWindow* w) {
   if (!(w = UiWindowFromRef(w))) return;
+  if (!w->shownBefore) {
+    w->shownBefore = true;
+    UiWindow* front = UiFrontWindow();
+    w->owner = w->sheetParent ? w->sheetParent : front != w ? front : nullptr;
+  }
   if (!w->placed) {
     // A window that no one placed opens centred on the window in front of
     // it, its parent: an alert, the colour picker, a chooser, the progress.

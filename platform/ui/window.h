@@ -82,7 +82,7 @@ constexpr int kUiMaxControls = 160;
 struct UiWindow {
   uint32_t signature;  // kUiWindowSignature while the window lives
   char name[32];
-  char title[64];
+  char title[kUiTitleBytes];  // Mac Roman, as its title bar shows it
   Rect bounds;  // global coordinates
   int32_t windowClass;
   uint32_t attributes;
@@ -96,6 +96,12 @@ struct UiWindow {
   UiControl* cancelButton;
   UiControl* defaultButton;
   UiWindow* sheetParent;
+  // The window it was opened over (a sheet's parent, or the window in front
+  // when it was first shown: the dialog under an alert, a sheet under its
+  // chooser), which a window manager keeps it above; null for a window
+  // opened over none.
+  UiWindow* owner;
+  bool shownBefore;
   int32_t frontOrder;  // larger is in front
   void* frontEndData;  // a real window's own record
   // Windows the layer draws itself (a popup's menu) paint after their controls.

@@ -50,6 +50,7 @@ struct Person {
   size_t at = 0;
   std::vector<std::string> shown;  // window names, each time one is first drawn
   std::string question;            // the replace prompt's question
+  std::string replaceTitle;        // what the replace prompt's title bar says
 };
 
 bool NextStep(void* self, UiInput* out, double) {
@@ -69,6 +70,7 @@ void Seen(void* self, UiWindow* w) {
   UiControl* line = nullptr;
   if (std::string(w->name) == "replace" && UiGetControlByID(w, UiControlID{MakeFourCC("TWPP"), 4}, &line) == kUiNoErr)
     p->question = line->title;
+  if (std::string(w->name) == "replace") p->replaceTitle = w->title;
 }
 
 bool Has(const std::vector<std::string>& names, const char* name) {
@@ -135,6 +137,7 @@ TEST(SaveChooser, TheReplacePromptNamesWhatIsWrittenAndReturnKeepsTheFile) {
     }
     EXPECT_TRUE(Has(person.shown, "replace"));
     EXPECT_EQ(person.question, "Replace it with a settings file?");
+    EXPECT_EQ(person.replaceTitle, "\"old.q2q\" already exists.") << "the title bar says what the prompt says";
     EXPECT_EQ(UiLiveWindowCount(), 0);
   }
 }

@@ -259,4 +259,84 @@ TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
   }
 }
 
+enum class Answer { CancelClicked, Escape, OkThenCancel };
+
+// A click on Cancel, or Escape, two seconds into a preview held for over a
+// minute ends the run as a close does, within a second or so: the dialog
+// cancelled (exit 1), OUTPUT untouched. An OK clicked just before the
+// Cancel, while the same row is held, stands: the result is rendered, the
+// same bytes as a plain run with the settings the dialog accepted.
+TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
+  const UiItemDefinition* ok = Item(0, kUiCommandOK);
+  const UiItemDefinition* cancel = Item(0, kUiCommandCancel);
+  ASSERT_TRUE(ok && cancel);
+  const auto centre = [](const DeskWindow& w, const UiItemDefinition* item) {
+    return std::to_string(w.x + (item->bounds.left + item->bounds.right) / 2) + " " +
+           std::to_string(w.y + (item->bounds.top + item->bounds.bottom) / 2);
+  };
+  const struct {
+    Answer how;
+    const char* what;
+    int status;
+  } cases[] = {
+      {Answer::CancelClicked, "Cancel clicked", 1},
+      {Answer::Escape, "Escape", 1},
+      {Answer::OkThenCancel, "OK, then Cancel", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(out_) << "an older result";
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenDialog(desk, &gyrelle, &main)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    ::usleep(2000000);
+    const double from = NowMs();
+    switch (c.how) {
+      case Answer::CancelClicked:
+        desk.Run("xdotool mousemove " + centre(main, cancel) + " click 1");
+        break;
+      case Answer::Escape:
+        desk.Run("xdotool key Escape");
+        break;
+      case Answer::OkThenCancel:
+        desk.Run("xdotool mousemove " + centre(main, ok) + " click 1 mousemove " + centre(main, cancel) + " click 1");
+        break;
+    }
+    // A held row ends within 20 ms of the Cancel; the rest of the preview
+    // (the 10 s of the issue at 1 s a row) is far past this.
+    const double allowed = (c.how == Answer::OkThenCancel ? 30 : 1.5) * kSlowdown * LoadFactor();
+    int status = -1;
+    const bool ended = gyrelle.Wait(allowed, &status);
+    const double took = (NowMs() - from) / 1000;
+    if (!ended) gyrelle.Signal(SIGKILL);
+    const std::string err = gyrelle.Err();
+    ASSERT_TRUE(ended) << "still running " << allowed << " s after the answer\n" << err;
+    std::printf("%s: ended %.3f s after it\n", c.what, took);
+    EXPECT_EQ(status, c.status) << err;
+    std::ifstream in(out_);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (c.status != 0) {
+      EXPECT_EQ(written, "an older result");
+      EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
+      continue;
+    }
+    // The settings OK accepted are the next run's: a plain run renders them.
+    const std::string plain = dir_ + "/plain.png";
+    Child again;
+    ASSERT_TRUE(again.Spawn({GYRELLE_EXE, std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", plain},
+                            {"HOME=" + dir_ + "/home"}, dir_ + "/plain-err.txt"));
+    ASSERT_TRUE(again.Wait(120, &status));
+    ASSERT_EQ(status, 0) << again.Err();
+    std::ifstream p(plain);
+    const std::string rendered((std::istreambuf_iterator<char>(p)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == rendered) << "OK's result differs from a plain render";
+  }
+}
+
 }  // namespace
