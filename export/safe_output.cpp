@@ -31,8 +31,13 @@ bool gHolding = false;
 std::vector<SafeOutput> gHeld;
 
 // A failure of the file system (not a cancel or a refused layout) is told
-// to the host, which reports it as a file that could not be written.
+// to the host, which reports it as a file that could not be written; a
+// target the rule refuses is told as such, whenever it was found.
 int32_t Told(int32_t e) {
+  if (e == kTargetRefused && !LastPlaceRefusalWasAFolderMoved()) {
+    PlatformNoteWriteRefusal();
+    return e;
+  }
   switch (e) {
     case kDiskFull:
     case kIOError:

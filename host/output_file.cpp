@@ -169,14 +169,20 @@ bool FlushStandardOutput(std::string* why) {
   return false;
 }
 
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused) {
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
   const std::string dir = FolderOfPath(target);
+  bool refusedHere = false;
+  if (!refused) refused = &refusedHere;
+  *refused = false;
   // Checked before the work as well as at the end: a file that cannot be
   // put in place is not coded.
-  if (CheckOutputTarget(path, error) != OutputCheck::Writable) return false;
+  if (CheckOutputTarget(path, error) != OutputCheck::Writable) {
+    *refused = true;
+    return false;
+  }
   RemoveStaleTemporaries(target);
   // The coders do not ask whether to stop: a stop while they work ends the
   // run at once, the temporary removed.
@@ -201,6 +207,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   }
   e = PutTemporaryInPlace(temp, path, slot);
   EndStopsAtOnce(false);
+  *refused = e == kPlaceRefused;
   if (e == kPlaceRefused)
     *error = LastPlaceRefusal();
   else if (e == kPlaceStopped)

@@ -22,8 +22,10 @@ using FileWriter = std::function<bool(const std::string& tempPath, std::string* 
 void SetWriteCancelNotice(const std::string& text);
 
 // On failure the temporary file is removed and `path` is left as it was; a
-// target that broke the rule by the end is named in the rule's words.
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error);
+// target that broke the rule, found before the work or at its end, is named
+// in the rule's words and sets `refused` (when given).
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error,
+                         bool* refused = nullptr);
 
 // What stands in the way of writing a path, found before any work.
 enum class OutputCheck {

@@ -76,6 +76,13 @@ namespace {
 
 std::mutex g_refusalLock;
 std::string g_lastRefusal;
+bool g_lastRefusalFolderMoved = false;
+
+void NoteRefusal(bool folderMoved, const std::string& why) {
+  std::lock_guard<std::mutex> lock(g_refusalLock);
+  g_lastRefusal = why;
+  g_lastRefusalFolderMoved = folderMoved;
+}
 
 const char* KindOfNonFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -339,7 +346,7 @@ std::string WhereHeldFolderIs(int folder) {
 
 void NoteFolderMoved(int folder, const std::string& target) {
   const std::string now = WhereHeldFolderIs(folder);
-  NotePlaceRefusal("the folder " + FolderOfPath(target) + " was moved away" + (now.empty() ? "" : " (to " + now + ")") +
+  NoteRefusal(true, "the folder " + FolderOfPath(target) + " was moved away" + (now.empty() ? "" : " (to " + now + ")") +
                    " or replaced by another while its files were written; none of them was put into either folder, "
                    "and nothing of them is left in the one moved away");
 }
@@ -799,9 +806,11 @@ std::string LastPlaceRefusal() {
   return g_lastRefusal;
 }
 
-void NotePlaceRefusal(const std::string& why) {
+void NotePlaceRefusal(const std::string& why) { NoteRefusal(false, why); }
+
+bool LastPlaceRefusalWasAFolderMoved() {
   std::lock_guard<std::mutex> lock(g_refusalLock);
-  g_lastRefusal = why;
+  return g_lastRefusalFolderMoved;
 }
 
 int RemoveDeadWritersTemporaries(const std::string& path, const char* marker) {

@@ -112,6 +112,9 @@ int CheckPlaceable(const std::string& path);
 std::string LastPlaceRefusal();
 // Keeps `why` as those words, for a target refused by a check of its own.
 void NotePlaceRefusal(const std::string& why);
+// The last refusal was no target breaking the rule but a held folder moved
+// away while its files were written: a write that failed.
+bool LastPlaceRefusalWasAFolderMoved();
 
 // The rule for a folder a run puts its files into (a page's pictures): what
 // `path` names (links followed) is nothing yet or a folder, never replaced

@@ -1,7 +1,8 @@
 // Every file a run writes keeps the rule to its end: what is at the target
 // just before the rename (a pipe, or a write-protected file another program
 // put there while the run worked) is left as it is, the run says so in the
-// words it uses for OUTPUT and exits 4, and no temporary stays. The swap is
+// words it uses for OUTPUT and exits 2, as for the same target found before
+// the work, and no temporary stays. The swap is
 // made at that last moment by the writers' test hook, so that each case
 // lands where it must on any machine.
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
       SCOPED_TRACE(std::string(c.what) + ", swapped for " + swap);
       const std::string target = dir_ / c.swapped;
       const RunResult r = RunSwapping(swap, target, c.args);
-      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
       const std::string name = std::string(c.swapped).substr(std::string(c.swapped).rfind('/') + 1);
       EXPECT_TRUE(Contains(r.err, swap == "fifo" ? name + " is a pipe (FIFO), not a plain file; gyrelle writes only "
                                                           "plain files and never replaces anything else"
@@ -110,7 +111,7 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
 // the set's files land one after the other (the swap made at each file's
 // turn, after every target was checked) or, for the brick sphere's files
 // that come of several saves, at the last look of each: the run says which
-// and exits 4, a file that stood there before keeps its bytes and mode, and
+// and exits 2, a file that stood there before keeps its bytes and mode, and
 // no other file of the set stays.
 TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
   ASSERT_EQ(system(("cp " + Quote(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v46.q2q") + " " +
@@ -152,7 +153,7 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
       const std::string target = dir_ / set.files[swapped];
       const RunResult r =
           RunSwapping(swap, target, set.args, when == atItsCheck ? std::string() : dir_ / set.files[when]);
-      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
       EXPECT_TRUE(Contains(r.err, target + (swap == "fifo" ? " is a pipe (FIFO), not a plain file"
                                                            : " is write-protected (mode 0444), so it is not replaced")))
           << r.err;
@@ -180,11 +181,11 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
 }
 
 // A set that fails after a member landed (its texture m.jpg, when the
-// model m.obj turns out a pipe, or a stop comes at that moment) puts back
-// only names that still hold the set's files: another program's thing put
-// at m.jpg meanwhile stays, the old texture is kept beside it as m.kept.jpg
-// with its bytes and mode, the run says where, and the other old files
-// stand as they stood.
+// model m.obj turns out a pipe, exit 2, or a stop comes at that moment)
+// puts back only names that still hold the set's files: another program's
+// thing put at m.jpg meanwhile stays, the old texture is kept beside it as
+// m.kept.jpg with its bytes and mode, the run says where, and the other old
+// files stand as they stood.
 TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
   const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};  // in the order they go in place
   const struct {
@@ -201,7 +202,7 @@ TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
       }
       const RunResult r = RunSwapping(t.kind, (dir_ / "m.jpg") + (stop ? "|signal:x" : "|fifo:" + (dir_ / "m.obj")),
                                       "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", dir_ / "m.stl");
-      EXPECT_EQ(r.status, stop ? 130 : 4) << r.err;
+      EXPECT_EQ(r.status, stop ? 130 : 2) << r.err;
       EXPECT_TRUE(Contains(r.err, "gyrelle: " + (dir_ / "m.jpg") +
                                       " changed after its new file went in place: another program put " + t.says +
                                       " there, which is left as it is; the file that stood there before is kept "
@@ -328,12 +329,13 @@ TEST_F(Writers, AThumbnailSwappedDuringTheWorkIsLeftAsItIs) {
 }
 
 // A gallery's pictures are checked before any work, as its page is: a pipe
-// already where one of them goes stops the save before a picture is drawn.
+// already where one of them goes stops the save before a picture is drawn,
+// with the status of every target the rule refuses.
 TEST_F(Writers, AGalleryPictureTargetIsCheckedBeforeAnyWork) {
   ASSERT_EQ(system(("mkdir -p " + Quote(dir_ / "web_images")).c_str()), 0);
   ASSERT_EQ(mkfifo((dir_ / "web_images/code 5.jpg").c_str(), 0644), 0);
   const RunResult r = RunAloud({"--save", "modes-gallery=" + (dir_ / "g.html"), in_});
-  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_TRUE(Contains(r.err, "code 5.jpg is a pipe (FIFO), not a plain file")) << r.err;
   EXPECT_FALSE(Contains(r.err, "exporting")) << "pictures were drawn first:\n" << r.err;
   EXPECT_TRUE(IsFifo(dir_ / "web_images/code 5.jpg"));
