@@ -77,6 +77,9 @@ int32_t CodeOfErrno(int e) {
 // leftover, and is made unique on creation so that two writers beside one
 // target never share it.
 int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot, int folder) {
+  // An old file an earlier run left aside here is put back or kept first,
+  // and told as a note: this save goes on.
+  SetKeptFileNoteHook(&PlatformNote);
   std::string path;
   if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot, false, folder)) return CodeOfErrno(e);
   if (path.size() >= sizeof temp->path) {

@@ -344,7 +344,10 @@ int CheckRunWrites(const HostOptions& o, std::string* error) {
   }
   if (!o.output.empty()) writes.push_back({"OUTPUT", o.output});
   if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
-  return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
+  if (!CheckPlannedWrites(writes, o.input, error)) return kExitUsage;
+  // What an earlier run left aside at these names is back before the work.
+  PutBackFilesLeftAside(writes);
+  return 0;
 }
 
 // For a plug-in that only works in place: the input stretched to the

@@ -7,6 +7,7 @@
 // lands where it must on any machine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -220,6 +221,92 @@ TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
       RunCommand("cd " + Quote(dir_.path()) + " && rm -rf m.jpg m.kept.jpg m.stl m.mtl m.obj", dir_);
     }
   }
+}
+
+// A run killed (SIGKILL) the moment an old file of its set has gone aside
+// (moved aside where there is no exchanging rename, or exchanged for the
+// new one) leaves that file to the next run that saves the set there: an
+// empty name gets its old file back, a name that holds the killed run's
+// new file keeps it beside as m.kept.EXT, and the run says so, quiet or
+// not, before its work; nothing of the killed run stays hidden.
+TEST_F(Writers, AnOldFileAKilledRunLeftAsideIsBackForTheNext) {
+  const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};  // in the order they go in place
+  const std::string save = " --set Foky=Fo07 --save obj=m.obj,size=64 plasma.png";
+  for (const bool exchange : {false, true}) {
+    SCOPED_TRACE(exchange ? "exchanging, killed as m.mtl goes in place" : "moving aside, killed as m.jpg does");
+    for (const char* file : files) {
+      WriteFile(dir_ / file, std::string("old ") + file);
+      chmod((dir_ / file).c_str(), 0640);
+    }
+    const std::string killedAt = exchange ? "m.mtl" : "m.jpg";
+    // In a shell of its own, which tells how it ended.
+    const RunResult killed = RunCommand(
+        "(cd " + Quote(dir_.path()) + " && " + (exchange ? "" : "GYRELLE_TEST_NO_RENAME_FLAGS=1 ") +
+            "GYRELLE_TEST_KILL_ASIDE=" + Quote(dir_ / killedAt) + " XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) +
+            " -q --plugin " + Quote(GYRELLE_PLUGIN) + save + "; exit $?)",
+        dir_);
+    ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+    // The next run saves the set there, and finds m.obj a pipe at its last
+    // look: nothing of it replaces an old file.
+    const RunResult next = RunSwapping("fifo", dir_ / "m.obj", save);
+    EXPECT_EQ(next.status, 2) << next.err;
+    std::vector<std::string> kept;
+    for (const std::string file : {"m.jpg", "m.stl", "m.mtl"}) {
+      // Moved aside, the name left empty: the old file goes back.
+      if (!exchange) {
+        EXPECT_EQ(ReadFile(dir_ / file), "old " + file);
+        if (file != "m.jpg") continue;
+        EXPECT_EQ(ModeOf(dir_ / file), 0640u);
+        EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + " is back: an earlier run (process ")) << next.err;
+        continue;
+      }
+      const std::string keptAs = "m.kept" + file.substr(1);
+      EXPECT_NE(ReadFile(dir_ / file).rfind("old ", 0), 0u) << file << " is not the killed run's new file";
+      EXPECT_EQ(ReadFile(dir_ / keptAs), "old " + file);
+      EXPECT_EQ(ModeOf(dir_ / keptAs), 0640u);
+      EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + ": an earlier run (process ")) << next.err;
+      EXPECT_TRUE(Contains(next.err, "; a file stands there now, so that file is kept beside it as " +
+                                         (dir_ / keptAs) + "\n"))
+          << next.err;
+      kept.push_back(keptAs);
+    }
+    EXPECT_EQ(RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.'", dir_).out, "")
+        << "the killed run left something hidden";
+    std::string remove = " m.jpg m.stl m.mtl m.obj";
+    for (const std::string& k : kept) remove += " " + k;
+    RunCommand("cd " + Quote(dir_.path()) + " && rm -f" + remove, dir_);
+  }
+}
+
+// A set put back while every kept name of m.jpg is taken leaves the old
+// m.jpg under its aside name and says where; the next run that saves the
+// set there, whole, leaves it there too and says so again.
+TEST_F(Writers, AnOldFileWithEveryKeptNameTakenOutlivesTheNextRun) {
+  const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};
+  for (const char* file : files) WriteFile(dir_ / file, std::string("old ") + file);
+  ASSERT_EQ(RunCommand("cd " + Quote(dir_.path()) + " && echo 1 > m.kept.jpg && for n in $(seq 2 100); do echo $n > "
+                           "m.kept-$n.jpg; done",
+                       dir_)
+                .status,
+            0);
+  const std::string save = "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png";
+  const RunResult first = RunSwapping("file", (dir_ / "m.jpg") + "|fifo:" + (dir_ / "m.obj"), save, dir_ / "m.stl");
+  EXPECT_EQ(first.status, 2) << first.err;
+  const std::string aside = RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.jpg\\.old-'", dir_).out;
+  ASSERT_FALSE(aside.empty()) << "the old m.jpg has no name of its own";
+  const std::string asidePath = dir_ / aside.substr(0, aside.size() - 1);
+  EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
+  EXPECT_TRUE(Contains(first.err, "the file that stood there before is kept beside it as " + asidePath +
+                                      " (every name from m.kept.jpg to m.kept-100.jpg is taken); no run removes it\n"))
+      << first.err;
+  RunCommand("rm -f " + Quote(dir_ / "m.obj"), dir_);
+  const RunResult next = Run({"--set", "Foky=Fo07", "--save", "obj=" + (dir_ / "m.obj") + ",size=64", in_});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
+  EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / "m.jpg") + ": an earlier run (process ")) << next.err;
+  EXPECT_TRUE(Contains(next.err, "every name from m.kept.jpg to m.kept-100.jpg is taken, so that file stays where it "
+                                 "is; no run removes it\n"))
+      << next.err;
 }
 
 // A page's pictures folder that another program moves away (putting an
