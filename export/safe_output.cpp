@@ -31,8 +31,13 @@ bool gHolding = false;
 std::vector<SafeOutput> gHeld;
 
 // A failure of the file system (not a cancel or a refused layout) is told
-// to the host, which reports it as a file that could not be written.
+// to the host, which reports it as a file that could not be written; a
+// target the rule refuses is told as such, whenever it was found.
 int32_t Told(int32_t e) {
+  if (e == kTargetRefused && !LastPlaceRefusalWasAFolderMoved()) {
+    PlatformNoteWriteRefusal();
+    return e;
+  }
   switch (e) {
     case kDiskFull:
     case kIOError:
@@ -72,6 +77,9 @@ int32_t CodeOfErrno(int e) {
 // leftover, and is made unique on creation so that two writers beside one
 // target never share it.
 int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot, int folder) {
+  // An old file an earlier run left aside here is put back or kept first,
+  // and told as a note: this save goes on.
+  SetKeptFileNoteHook(&PlatformNote);
   std::string path;
   if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot, false, folder)) return CodeOfErrno(e);
   if (path.size() >= sizeof temp->path) {

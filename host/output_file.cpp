@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -20,6 +21,7 @@
 
 #include "export/save_names.h"
 #include "host/callbacks.h"
+#include "host/progress.h"
 #include "platform/file_replace.h"
 
 namespace gyhost {
@@ -98,29 +100,43 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
   return true;
 }
 
+namespace {
+
+// A temporary of the old form: the prefix and six letters or digits, as
+// mkstemp made them, and nothing more.
+bool OfTheOldForm(const std::string& name, const std::string& prefix) {
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + long(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+void SayKeptFiles() {
+  for (const std::string& words : TakeKeptFileNotes()) WriteMessageLine(("gyrelle: " + words).c_str());
+}
+
+}  // namespace
+
+void PutBackFilesLeftAside(const std::vector<PlannedWrite>& writes) {
+  for (const PlannedWrite& w : writes) ::PutBackFilesKeptAside(w.path);
+  SayKeptFiles();
+}
+
 int RemoveStaleTemporaries(const std::string& path) {
   const std::string target = ResolveOutputPath(path);
+  int removed = RemoveDeadWritersTemporaries(target, kTempMarker);
+  SayKeptFiles();
   const std::string folder = FolderOfPath(target);
   const std::string prefix = "." + TemporaryStem(BaseOfPath(target)) + kTempMarker;
   DIR* dir = opendir(folder.c_str());
-  if (!dir) return 0;
-  int removed = 0;
+  if (!dir) return removed;
   const time_t now = std::time(nullptr);
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string rest = name.substr(prefix.size());
+    if (!OfTheOldForm(name, prefix)) continue;
     const std::string full = folder + "/" + name;
-    bool stale = false;
-    char* end = nullptr;
-    const long pid = std::strtol(rest.c_str(), &end, 10);
-    if (end != rest.c_str() && *end == '-' && pid > 0) {
-      stale = pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-    } else {
-      struct stat st {};
-      stale = lstat(full.c_str(), &st) == 0 && now - st.st_mtime > kUnnamedStaleSeconds;
-    }
-    if (stale && unlink(full.c_str()) == 0) ++removed;
+    struct stat st {};
+    if (lstat(full.c_str(), &st) == 0 && now - st.st_mtime > kUnnamedStaleSeconds && unlink(full.c_str()) == 0)
+      ++removed;
   }
   closedir(dir);
   return removed;
@@ -169,14 +185,20 @@ bool FlushStandardOutput(std::string* why) {
   return false;
 }
 
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error) {
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused) {
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
   const std::string dir = FolderOfPath(target);
+  bool refusedHere = false;
+  if (!refused) refused = &refusedHere;
+  *refused = false;
   // Checked before the work as well as at the end: a file that cannot be
   // put in place is not coded.
-  if (CheckOutputTarget(path, error) != OutputCheck::Writable) return false;
+  if (CheckOutputTarget(path, error) != OutputCheck::Writable) {
+    *refused = true;
+    return false;
+  }
   RemoveStaleTemporaries(target);
   // The coders do not ask whether to stop: a stop while they work ends the
   // run at once, the temporary removed.
@@ -184,6 +206,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   std::string temp;
   int32_t slot = -1;
   int e = MakeTemporaryBeside(target, kTempMarker, &temp, &slot);
+  SayKeptFiles();
   if (e != 0) {
     EndStopsAtOnce(false);
     *error = e == ENAMETOOLONG ? "the file name is too long"
@@ -201,6 +224,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   }
   e = PutTemporaryInPlace(temp, path, slot);
   EndStopsAtOnce(false);
+  *refused = e == kPlaceRefused;
   if (e == kPlaceRefused)
     *error = LastPlaceRefusal();
   else if (e == kPlaceStopped)

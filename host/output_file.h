@@ -22,8 +22,12 @@ using FileWriter = std::function<bool(const std::string& tempPath, std::string* 
 void SetWriteCancelNotice(const std::string& text);
 
 // On failure the temporary file is removed and `path` is left as it was; a
-// target that broke the rule by the end is named in the rule's words.
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error);
+// target that broke the rule, found before the work or at its end, is named
+// in the rule's words and sets `refused` (when given). An old file a run
+// that was ended left aside beside the target is put back or kept first,
+// and said (see kept_files.h).
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error,
+                         bool* refused = nullptr);
 
 // What stands in the way of writing a path, found before any work.
 enum class OutputCheck {
@@ -57,11 +61,18 @@ struct PlannedWrite {
 // a folder or nothing yet.
 bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::string& input, std::string* error);
 
+// Before any work: an old file an earlier run left waiting aside beside
+// any of `writes` goes back to its name, or is kept beside it, and the run
+// says where (also when quiet), whatever else it does.
+void PutBackFilesLeftAside(const std::vector<PlannedWrite>& writes);
+
 // The file a write to `path` replaces: `path` itself, or the target of the
 // symbolic link(s) it names.
 std::string ResolveOutputPath(const std::string& path);
 
 // Removes temporaries of `path`'s folder whose run is gone; answers how many.
+// An old file such a run left aside is never one of them: it is put back or
+// kept, and said.
 int RemoveStaleTemporaries(const std::string& path);
 
 // Flushes what the run wrote to the standard output (the list, the help,

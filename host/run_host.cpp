@@ -56,6 +56,9 @@ void Say(const std::string& text) { WriteMessageLine(("gyrelle: " + text).c_str(
 bool g_nameWrittenFiles = true;
 // Export files the disk or their folder would not take.
 int32_t g_writeFailures = 0;
+// Export files the rule for targets refused (a pipe, a folder or a
+// protected file at the name), whenever it was found.
+int32_t g_writeRefusals = 0;
 void SayFileWritten(const char* path) {
   NoteFileInPlace(path);
   if (g_nameWrittenFiles) WriteMessageLineAfterPhase((std::string("gyrelle: wrote ") + path).c_str());
@@ -341,7 +344,10 @@ int CheckRunWrites(const HostOptions& o, std::string* error) {
   }
   if (!o.output.empty()) writes.push_back({"OUTPUT", o.output});
   if (!o.recordFile.empty() && !RecordGoesToStdout(o.recordFile)) writes.push_back({"--record", o.recordFile});
-  return CheckPlannedWrites(writes, o.input, error) ? 0 : kExitUsage;
+  if (!CheckPlannedWrites(writes, o.input, error)) return kExitUsage;
+  // What an earlier run left aside at these names is back before the work.
+  PutBackFilesLeftAside(writes);
+  return 0;
 }
 
 // For a plug-in that only works in place: the input stretched to the
@@ -606,6 +612,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     // The dialog's export sheets weigh against the same memory as the run.
     configure("memory_limit", o.memoryLimit);
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
+    configure("write_refusals", int64_t(reinterpret_cast<intptr_t>(&g_writeRefusals)));
     configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
@@ -696,7 +703,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         " (see above)" + NotWritten(o.output));
     // A save or a screenshot the disk or its target would not take fails as
     // OUTPUT would.
-    return g_writeFailures > 0 ? kExitCannotWrite : kExitFilterFailed;
+    return g_writeRefusals > 0 ? kExitUsage : g_writeFailures > 0 ? kExitCannotWrite : kExitFilterFailed;
   }
   if (outcome.result != 0) {
     if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);
@@ -735,16 +742,17 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
   if (writeResult) BeginProgressPhase("writing");
+  bool refused = false;
   const bool written = !writeResult || WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
         return haveStreamed ? WriteBytesFile(temp, streamed, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
-      &error);
+      &error, &refused);
   if (writeResult) EndProgressPhase(written);
   if (!written && InterruptRequested()) return SayCancelled(o.output);
   if (!written) {
     Say("cannot write " + o.output + ": " + error);
-    return kExitCannotWrite;
+    return refused ? kExitUsage : kExitCannotWrite;
   }
   if (!o.recordFile.empty()) {
     if (!outcome.recorded) Say("warning: the filter recorded no settings");
@@ -756,9 +764,9 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
       }
     } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
             o.recordFile, [&](const std::string& temp, std::string* e) { return WriteTextFile(temp, text, e); },
-            &error)) {
+            &error, &refused)) {
       Say("cannot write the record " + o.recordFile + ": " + error);
-      return kExitCannotWrite;
+      return refused ? kExitUsage : kExitCannotWrite;
     }
   }
   // The result's pages go back on every core, not one by one as the

@@ -20,6 +20,7 @@ std::atomic<int64_t> g_memoryLimit{0};
 std::atomic<bool> g_commandLineSaves{false};
 std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
+std::atomic<int32_t*> g_writeRefusals{nullptr};
 
 int32_t CanvasSide(int64_t value) { return value > 0 && value <= 32767 ? int32_t(value) : 0; }
 }  // namespace
@@ -56,6 +57,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "write_failures") == 0) {
     g_writeFailures.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
+    return 0;
+  }
+  if (std::strcmp(key, "write_refusals") == 0) {
+    g_writeRefusals.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
     return 0;
   }
   if (std::strcmp(key, "command_line_saves") == 0) {
@@ -113,6 +118,14 @@ void PlatformNoteExport(int32_t state, const char* utf8Words) {
 
 void PlatformNoteWriteFailure() {
   if (int32_t* failures = g_writeFailures.load()) ++*failures;
+}
+
+void PlatformNoteWriteRefusal() {
+  // A host that keeps no count of refusals hears of a file not written.
+  if (int32_t* refusals = g_writeRefusals.load())
+    ++*refusals;
+  else
+    PlatformNoteWriteFailure();
 }
 
 bool PlatformHonourCanvas() {

@@ -58,6 +58,10 @@ bool PlatformResultUnwanted();
 // Tells the host that an export file could not be written: its folder,
 // permissions or disk refused it (not a cancel, not a refused layout).
 void PlatformNoteWriteFailure();
+// Tells the host that a file to write was refused by the rule every written
+// file keeps (a pipe, a device, a folder or a write-protected file at its
+// name), whenever that was found: the same refusal as before any work.
+void PlatformNoteWriteRefusal();
 bool PlatformTasksForcedInline();
 bool PlatformKeepsCachedSettings();
 // Called once (at load) by a plug-in whose final render fills the host's

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kept_files.h"
 #include "platform/temp_registry.h"
 
 int16_t FSReplaceObject(const FSRef* from, const FSRef* to) {
@@ -76,6 +77,13 @@ namespace {
 
 std::mutex g_refusalLock;
 std::string g_lastRefusal;
+bool g_lastRefusalFolderMoved = false;
+
+void NoteRefusal(bool folderMoved, const std::string& why) {
+  std::lock_guard<std::mutex> lock(g_refusalLock);
+  g_lastRefusal = why;
+  g_lastRefusalFolderMoved = folderMoved;
+}
 
 const char* KindOfNonFile(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -339,7 +347,7 @@ std::string WhereHeldFolderIs(int folder) {
 
 void NoteFolderMoved(int folder, const std::string& target) {
   const std::string now = WhereHeldFolderIs(folder);
-  NotePlaceRefusal("the folder " + FolderOfPath(target) + " was moved away" + (now.empty() ? "" : " (to " + now + ")") +
+  NoteRefusal(true, "the folder " + FolderOfPath(target) + " was moved away" + (now.empty() ? "" : " (to " + now + ")") +
                    " or replaced by another while its files were written; none of them was put into either folder, "
                    "and nothing of them is left in the one moved away");
 }
@@ -440,25 +448,22 @@ namespace {
 // How one file of a set went in place, so that it can be put back.
 enum class Placed { kNot, kNew, kExchanged, kMovedAside };
 
+// Each file of a set has three names beside its target: the temporary,
+// which only ever holds the set's new file (a sweep may take it once the
+// run is gone), the target, and the aside name, where the old file waits
+// while the set goes in place. Whatever a run killed at any step leaves
+// under the aside name is either the old file or a second name of the new
+// one, still under the temporary's name or the target's too: a later run
+// tells which by the file itself (see RemoveDeadWritersTemporaries).
 struct Placing {
   int dir = AT_FDCWD;  // the held folder, or AT_FDCWD: the names below are whole paths
   std::string target;  // links followed
   std::string targetName, tempName, asideName;  // as the calls in `dir` reach them
   Placed how = Placed::kNot;
-  bool oldAtTemp = false;  // the old file could be kept nowhere else: its temporary's name stays
   dev_t device = 0;  // the new file, to tell it from another one later
   ino_t inode = 0;
   int pin = -1;      // the new file held open, so that its inode number goes to no other file meanwhile
 };
-
-std::mutex g_keptLock;
-std::vector<std::string> g_kept;
-std::atomic<KeptFileNoteHook> g_keptHook{nullptr};
-
-void NoteKept(const std::string& words) {
-  std::lock_guard<std::mutex> lock(g_keptLock);
-  g_kept.push_back(words);
-}
 
 bool StatIn(int dir, const std::string& name, struct stat* st) {
   return ::fstatat(dir, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -470,108 +475,84 @@ bool HoldsMine(const Placing& p, const std::string& name) {
   return StatIn(p.dir, name, &st) && st.st_dev == p.device && st.st_ino == p.inode;
 }
 
-// What another program left at a name, in words.
-std::string KindAt(int dir, const std::string& name) {
-  struct stat st {};
-  if (!StatIn(dir, name, &st)) return "nothing";
-  if (S_ISLNK(st.st_mode)) return "a link";
-  if (S_ISREG(st.st_mode))
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) ? "a file of its own" : "a write-protected file";
-  return KindOfNonFile(st.st_mode);
+// The set's new file, now at the target, gets its temporary's name back as
+// a second name, so that whatever the next step moves under the aside name
+// is told from an old file should the run be killed meanwhile. False where
+// the name at the target is no longer the set's file (or no hard link can
+// be made there).
+bool SecondNameAtTemp(const Placing& p) {
+  if (::linkat(p.dir, p.targetName.c_str(), p.dir, p.tempName.c_str(), 0) != 0) return false;
+  if (HoldsMine(p, p.tempName)) return true;
+  ::unlinkat(p.dir, p.tempName.c_str(), 0);  // another program's file, which keeps its own name
+  return false;
 }
 
-// For tests of file systems without the flags of renameat2:
-// GYRELLE_TEST_NO_RENAME_FLAGS set makes every call that would use them
-// answer as such a file system does.
-bool RenameFlagsRefusedForTest() { return std::getenv("GYRELLE_TEST_NO_RENAME_FLAGS") != nullptr; }
+bool NoRenameFlags(int e) { return e == EINVAL || e == ENOSYS || e == ENOTSUP; }
 
-int RenameWithFlags(int dir, const char* from, const char* to, unsigned flags) {
-  if (RenameFlagsRefusedForTest()) {
-    errno = EINVAL;
-    return -1;
-  }
-  return ::renameat2(dir, from, dir, to, flags);
+// For a test of a run killed while an old file waits aside:
+// GYRELLE_TEST_KILL_ASIDE set to a path ends the process with SIGKILL the
+// moment the old file of that path has gone aside, before anything else.
+void KillAsideForTest(const Placing& p) {
+  const char* at = std::getenv("GYRELLE_TEST_KILL_ASIDE");
+  if (at && SameFile(at, p.target)) ::kill(::getpid(), SIGKILL);
 }
 
-// Moves `from` to `to` in the folder only where nothing has that name yet:
-// 0, EEXIST, or the errno. A file system without the flag for it is given
-// a hard link, which never replaces anything either.
-int MoveNoReplace(int dir, const std::string& from, const std::string& to) {
-  if (RenameWithFlags(dir, from.c_str(), to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  int e = errno;
-  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return e;
-  if (::linkat(dir, from.c_str(), dir, to.c_str(), 0) == 0) {
-    ::unlinkat(dir, from.c_str(), 0);
-    return 0;
-  }
-  e = errno;
-  if (e == EEXIST) return e;
-  struct stat st {};
-  if (StatIn(dir, to, &st)) return EEXIST;
-  return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
-}
-
-// A name of its own beside the target for a file the set cannot put back
-// ("m.jpg" gives "m.kept.jpg", then "m.kept-2.jpg"): seen in a listing, never
-// taken for a temporary, never over anything.
-std::string KeptName(const std::string& target, int n) {
-  std::string base = TemporaryStem(BaseOfPath(target)), extension;
-  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) {
-    extension = base.substr(dot);
-    base.resize(dot);
-  }
-  return base + ".kept" + (n > 1 ? "-" + std::to_string(n) : "") + extension;
-}
-
-// The file at `name` (the old one, or when `theirs`, another program's)
-// goes under a name of its own beside the target, and the run is told
-// where: nothing at the target is destroyed, and nothing is lost.
-void KeepBeside(Placing* p, const std::string& name, bool theirs) {
+// The file at the aside name (the old one, or when `theirs`, another
+// program's) goes under a kept name beside the target, and the run is told
+// where: nothing at the target is destroyed, and nothing is lost. With
+// every kept name taken, it stays under the aside name, which no sweep
+// takes.
+void KeepBeside(Placing* p, bool theirs) {
   const std::string folder = FolderOfPath(p->target);
+  std::string now = KindOfThingAt(p->dir, p->targetName);
+  if (now == "a file") now = "a file of its own";
   const std::string head =
       theirs ? p->target + " changed while its set was put back: what another program put there"
-             : p->target + " changed after its new file went in place: another program put " +
-                   KindAt(p->dir, p->targetName) + " there, which is left as it is; the file that stood there before";
-  for (int n = 1; n <= 100; ++n) {
-    const std::string kept = KeptName(p->target, n);
-    const int e = MoveNoReplace(p->dir, name, p->dir == AT_FDCWD ? folder + "/" + kept : kept);
-    if (e == EEXIST) continue;
-    if (e != 0) break;
-    NoteKept(head + " is kept beside it as " + folder + "/" + kept);
-    return;
-  }
-  // Nowhere else to go: it keeps the hidden name, which nothing removes now.
-  p->oldAtTemp = name == p->tempName;
-  NoteKept(head + " is kept beside it under the hidden name " + folder + "/" + BaseOfPath(name));
+             : p->target + " changed after its new file went in place: another program put " + now +
+                   " there, which is left as it is; the file that stood there before";
+  std::string kept;
+  const int e = MoveToKeptName(p->dir, p->target, p->asideName, &kept);
+  if (e == 0) return NoteKept(head + " is kept beside it as " + kept);
+  const std::string aside = folder + "/" + BaseOfPath(p->asideName);
+  if (e == EEXIST)
+    return NoteKept(head + " is kept beside it as " + aside + " (every name from " + KeptName(p->target, 1) +
+                    " to " + KeptName(p->target, kMostKeptNames) + " is taken); no run removes it");
+  NoteKept(head + " is kept beside it as " + aside + "; no run removes it");
 }
 
-// The old file, now at `old`, takes its name again, but only where that
+// The old file, waiting aside, takes its name again, but only where that
 // name still holds the file this set put there (or nothing): what another
 // program put there since is left, and the old file kept beside it.
-void PutOldBack(Placing* p, const std::string& old) {
+void PutOldBack(Placing* p) {
+  const char* aside = p->asideName.c_str();
+  const char* target = p->targetName.c_str();
   struct stat st {};
   if (!StatIn(p->dir, p->targetName, &st)) {
-    if (MoveNoReplace(p->dir, old, p->targetName) != 0) KeepBeside(p, old, false);
+    if (MoveNoReplace(p->dir, p->asideName, p->targetName) != 0) KeepBeside(p, false);
     return;
   }
-  if (st.st_dev != p->device || st.st_ino != p->inode) return KeepBeside(p, old, false);
+  if (st.st_dev != p->device || st.st_ino != p->inode) return KeepBeside(p, false);
+  const bool twin = SecondNameAtTemp(*p);
   // One step that shows what it took: another program's file, put there
   // since the look above, goes straight back.
-  if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0) {
-    if (HoldsMine(*p, old)) {
-      ::unlinkat(p->dir, old.c_str(), 0);
-      return;
+  if (RenameWithFlags(p->dir, aside, target, RENAME_EXCHANGE) == 0) {
+    if (HoldsMine(*p, p->asideName)) {
+      ::unlinkat(p->dir, aside, 0);
+    } else if (RenameWithFlags(p->dir, aside, target, RENAME_EXCHANGE) == 0) {
+      KeepBeside(p, false);
+    } else {
+      KeepBeside(p, true);  // the old file stands at its name; theirs goes beside it
     }
-    if (RenameWithFlags(p->dir, old.c_str(), p->targetName.c_str(), RENAME_EXCHANGE) == 0)
-      return KeepBeside(p, old, false);
-    return KeepBeside(p, old, true);  // the old file stands at its name; theirs goes beside it
+    if (twin) ::unlinkat(p->dir, p->tempName.c_str(), 0);
+    return;
   }
   const int e = errno;
-  if (e != EINVAL && e != ENOSYS && e != ENOTSUP) return KeepBeside(p, old, false);
+  if (twin) ::unlinkat(p->dir, p->tempName.c_str(), 0);
+  if (!NoRenameFlags(e)) return KeepBeside(p, false);
   // No exchange on this file system: the new file goes, then the old one
   // comes back where nothing took the name meanwhile.
-  if (HoldsMine(*p, p->targetName)) ::unlinkat(p->dir, p->targetName.c_str(), 0);
-  if (MoveNoReplace(p->dir, old, p->targetName) != 0) KeepBeside(p, old, false);
+  if (HoldsMine(*p, p->targetName)) ::unlinkat(p->dir, target, 0);
+  if (MoveNoReplace(p->dir, p->asideName, p->targetName) != 0) KeepBeside(p, false);
 }
 
 // What an exchange or a move took from the target is judged by the rule as
@@ -584,7 +565,9 @@ bool DisplacedAllowed(const Placing& p, const std::string& displaced, const std:
 }
 
 // For a file system without the exchanging rename: the old file is moved
-// aside first, judged, and the new one takes its name.
+// aside first, judged, and the new one takes its name. A run killed between
+// the two leaves the target empty and the old file aside, which the next
+// run puts back.
 int PlaceMovingAside(const std::string& path, Placing* p) {
   struct stat st {};
   if (!StatIn(p->dir, p->targetName, &st)) {
@@ -592,9 +575,8 @@ int PlaceMovingAside(const std::string& path, Placing* p) {
     p->how = Placed::kNew;
     return 0;
   }
-  // Hidden beside it and named after the temporary, so that a run killed
-  // here leaves what the next one clears away.
-  if (::renameat(p->dir, p->targetName.c_str(), p->dir, p->asideName.c_str()) != 0) return errno;
+  if (const int e = MoveNoReplace(p->dir, p->targetName, p->asideName)) return e;
+  KillAsideForTest(*p);
   std::string why;
   if (!DisplacedAllowed(*p, p->asideName, path, &why)) {
     ::renameat(p->dir, p->asideName.c_str(), p->dir, p->targetName.c_str());
@@ -611,8 +593,8 @@ int PlaceMovingAside(const std::string& path, Placing* p) {
 }
 
 // The temporary takes the target's name in one step: over nothing, or in
-// exchange for what is there, which then waits under the temporary's name.
-// What was taken is judged by the rule: a target swapped by another program
+// exchange for what is there, which then waits under the aside name. What
+// was taken is judged by the rule: a target swapped by another program
 // since it was checked is given back at once.
 int PlaceMember(const std::string& path, Placing* p) {
   struct stat mine {};
@@ -623,6 +605,7 @@ int PlaceMember(const std::string& path, Placing* p) {
   p->device = mine.st_dev;
   p->inode = mine.st_ino;
   const char* temp = p->tempName.c_str();
+  const char* aside = p->asideName.c_str();
   const char* target = p->targetName.c_str();
   if (RenameWithFlags(p->dir, temp, target, RENAME_NOREPLACE) == 0) {
     p->how = Placed::kNew;
@@ -630,17 +613,38 @@ int PlaceMember(const std::string& path, Placing* p) {
   }
   int e = errno;
   if (e == EEXIST) {
-    if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) {
+    // The new file is given the aside name as a second name and exchanged
+    // from there, so that the old file comes out under the aside name, never
+    // under the temporary's. Without hard links the new file moves there
+    // instead; a run killed before the exchange then leaves it to be kept
+    // as though it were the old one.
+    const bool twin = ::linkat(p->dir, temp, p->dir, aside, 0) == 0;
+    if (!twin && MoveNoReplace(p->dir, p->tempName, p->asideName) != 0) return PlaceMovingAside(path, p);
+    if (RenameWithFlags(p->dir, aside, target, RENAME_EXCHANGE) == 0) {
       p->how = Placed::kExchanged;
+      KillAsideForTest(*p);
       std::string why;
-      if (DisplacedAllowed(*p, p->tempName, path, &why)) return 0;
-      if (RenameWithFlags(p->dir, temp, target, RENAME_EXCHANGE) == 0) p->how = Placed::kNot;
+      if (DisplacedAllowed(*p, p->asideName, path, &why)) {
+        if (twin) ::unlinkat(p->dir, temp, 0);
+        return 0;
+      }
+      if (RenameWithFlags(p->dir, aside, target, RENAME_EXCHANGE) == 0) {
+        p->how = Placed::kNot;
+        if (twin)
+          ::unlinkat(p->dir, aside, 0);
+        else
+          ::renameat(p->dir, aside, p->dir, temp);
+      }
       NotePlaceRefusal(why);
       return kPlaceRefused;
     }
     e = errno;
+    if (twin)
+      ::unlinkat(p->dir, aside, 0);
+    else
+      ::renameat(p->dir, aside, p->dir, temp);
   }
-  if (e == EINVAL || e == ENOSYS || e == ENOTSUP) return PlaceMovingAside(path, p);
+  if (NoRenameFlags(e)) return PlaceMovingAside(path, p);
   return e;
 }
 
@@ -648,39 +652,35 @@ int PlaceMember(const std::string& path, Placing* p) {
 // still holds what the set put there.
 void PutBack(Placing* p) {
   switch (p->how) {
-    case Placed::kNew:
-      // Only the file this set put there: taken by a rename that shows what
-      // it took, so that another program's file is never removed.
-      if (HoldsMine(*p, p->targetName) && MoveNoReplace(p->dir, p->targetName, p->tempName) == 0) {
-        if (HoldsMine(*p, p->tempName))
-          ::unlinkat(p->dir, p->tempName.c_str(), 0);
-        else if (MoveNoReplace(p->dir, p->tempName, p->targetName) != 0)
-          KeepBeside(p, p->tempName, true);
+    case Placed::kNew: {
+      // Only the file this set put there: taken by a move that shows what
+      // it took, so that another program's file is never removed. Its
+      // temporary's name holds it too meanwhile, so that a run killed here
+      // leaves a second name to go, not a file to keep.
+      if (!HoldsMine(*p, p->targetName)) break;
+      const bool twin = SecondNameAtTemp(*p);
+      if (MoveNoReplace(p->dir, p->targetName, p->asideName) == 0) {
+        if (HoldsMine(*p, p->asideName))
+          ::unlinkat(p->dir, p->asideName.c_str(), 0);
+        else if (MoveNoReplace(p->dir, p->asideName, p->targetName) != 0)
+          KeepBeside(p, true);
       }
+      if (twin) ::unlinkat(p->dir, p->tempName.c_str(), 0);
       break;
-    case Placed::kExchanged: PutOldBack(p, p->tempName); break;
-    case Placed::kMovedAside: PutOldBack(p, p->asideName); break;
+    }
+    case Placed::kExchanged:
+    case Placed::kMovedAside: PutOldBack(p); break;
     case Placed::kNot: break;
   }
   p->how = Placed::kNot;
 }
 
-// The set is whole: the old file kept aside goes.
+// The set is whole: the old file waiting aside goes.
 void LetOldGo(const Placing& p) {
-  if (p.how == Placed::kExchanged) ::unlinkat(p.dir, p.tempName.c_str(), 0);
-  if (p.how == Placed::kMovedAside) ::unlinkat(p.dir, p.asideName.c_str(), 0);
+  if (p.how == Placed::kExchanged || p.how == Placed::kMovedAside) ::unlinkat(p.dir, p.asideName.c_str(), 0);
 }
 
 }  // namespace
-
-void SetKeptFileNoteHook(KeptFileNoteHook hook) { g_keptHook.store(hook); }
-
-std::vector<std::string> TakeKeptFileNotes() {
-  std::lock_guard<std::mutex> lock(g_keptLock);
-  std::vector<std::string> notes;
-  notes.swap(g_kept);
-  return notes;
-}
 
 int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed) {
   *failed = -1;
@@ -692,7 +692,8 @@ int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* fail
     if (folder >= 0) p.dir = folder;
     p.targetName = SpotIn(folder, p.target).name;
     p.tempName = SpotIn(folder, members[k].temp).name;
-    p.asideName = p.tempName + "-old";
+    const std::string aside = AsideNameOf(p.target, members[k].temp);
+    p.asideName = folder >= 0 ? aside : FolderOfPath(p.target) + "/" + aside;
   }
   // Each file whole on the disk, and every target taking one, before the
   // first goes in place.
@@ -703,8 +704,8 @@ int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* fail
   for (int32_t k = 0; k < count && e == 0; ++k)
     if ((e = CheckPlaceable(members[k].path)) == kPlaceRefused) *failed = k;
   if (e == 0) {
-    // A stop signal waits until the set is whole or put back: its handler
-    // would take an old file kept aside for a temporary.
+    // A stop signal waits until the set is whole or put back: a run ended
+    // at once in between would leave it half in place.
     sigset_t stops, previous;
     sigemptyset(&stops);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
@@ -744,19 +745,13 @@ int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* fail
     }
     // Said while a handler still waits: a second signal ends the run at
     // once when the set is put back.
-    if (const KeptFileNoteHook say = g_keptHook.load())
-      for (const std::string& words : TakeKeptFileNotes()) say(words.c_str());
+    SayKeptFileNotes();
     TempRegistryEndPlacing();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   if (e != 0) {
-    for (int32_t k = 0; k < count; ++k) {
-      // An old file that could go nowhere else keeps the temporary's name.
-      if (placing[size_t(k)].oldAtTemp)
-        TempRegistryRemove(members[k].slot);
-      else
-        DropTemporary(members[k].temp, members[k].slot);
-    }
+    // The temporaries' names hold nothing but the set's new files.
+    for (int32_t k = 0; k < count; ++k) DropTemporary(members[k].temp, members[k].slot);
     return e;
   }
   std::vector<std::pair<int, std::string>> folders;
@@ -799,29 +794,9 @@ std::string LastPlaceRefusal() {
   return g_lastRefusal;
 }
 
-void NotePlaceRefusal(const std::string& why) {
-  std::lock_guard<std::mutex> lock(g_refusalLock);
-  g_lastRefusal = why;
-}
+void NotePlaceRefusal(const std::string& why) { NoteRefusal(false, why); }
 
-int RemoveDeadWritersTemporaries(const std::string& path, const char* marker) {
-  const std::string target = ResolveWriteTarget(path);
-  const std::string folder = FolderOfPath(target);
-  const std::string prefix = "." + TemporaryStem(BaseOfPath(target)) + marker;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return 0;
-  int removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
-    const char* rest = entry->d_name + prefix.size();
-    char* end = nullptr;
-    const long pid = std::strtol(rest, &end, 10);
-    // A name without a process id (an older form, or no temporary of ours)
-    // is never taken for stale: it may be another program's.
-    if (end == rest || *end != '-' || pid <= 0) continue;
-    if (pid == long(::getpid()) || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
-    if (::unlink((folder + "/" + entry->d_name).c_str()) == 0) ++removed;
-  }
-  ::closedir(dir);
-  return removed;
+bool LastPlaceRefusalWasAFolderMoved() {
+  std::lock_guard<std::mutex> lock(g_refusalLock);
+  return g_lastRefusalFolderMoved;
 }

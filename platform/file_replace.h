@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/kept_files.h"
 
 // Moves `from` over `to` (both in one folder); `to` need not exist. On
 // failure both are left as they were.
@@ -78,8 +79,8 @@ struct SetMember {
 };
 // Puts a set of temporaries in place together, or none of them. Every one
 // is flushed to the disk and every target checked by the rule first; then
-// they go in place one after the other, each old file kept aside until the
-// set is whole. What stands at a target by its turn is judged again (a
+// they go in place one after the other, each old file waiting aside under a
+// name no sweep takes (see kept_files.h) until the set is whole. What stands at a target by its turn is judged again (a
 // pipe or a protected file another program swapped in meanwhile is left
 // where it was), and a folder held open (see MakeTemporaryBeside) must
 // still be the one its path names; a refused target, a failed rename or a
@@ -88,20 +89,13 @@ struct SetMember {
 // holds the file the set put there: where another program has put its own
 // thing since (a file, a pipe, a link, a folder), that stays, and the old
 // file is kept beside it under a name of its own ("m.jpg" gives
-// "m.kept.jpg"), told by TakeKeptFileNotes. The stop signals wait on this
+// "m.kept.jpg"; with every such name taken, it stays under its aside name),
+// told by SayKeptFileNotes. The stop signals wait on this
 // thread while the files go in place, and a handler that would remove the
 // temporaries waits for the set to be whole or put back. Every temporary
 // is gone afterwards. 0, kPlaceRefused, kPlaceStopped or the errno;
 // `failed` is the member that failed, or -1.
 int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* failed);
-// What the sets put back since the last call kept beside their names, and
-// where, in words for the run's messages (a line each); emptied.
-std::vector<std::string> TakeKeptFileNotes();
-// Where those words go as soon as a set is put back, before a stop signal
-// waiting for the set can end the run (null: they wait for
-// TakeKeptFileNotes).
-using KeptFileNoteHook = void (*)(const char* words);
-void SetKeptFileNoteHook(KeptFileNoteHook hook);
 
 // The last look before a rename, as PutTemporaryInPlace takes it: 0 when a
 // file may be put at `path` now, else kPlaceStopped or kPlaceRefused (the
@@ -112,12 +106,12 @@ int CheckPlaceable(const std::string& path);
 std::string LastPlaceRefusal();
 // Keeps `why` as those words, for a target refused by a check of its own.
 void NotePlaceRefusal(const std::string& why);
+// The last refusal was no target breaking the rule but a held folder moved
+// away while its files were written: a write that failed.
+bool LastPlaceRefusalWasAFolderMoved();
 
 // The rule for a folder a run puts its files into (a page's pictures): what
 // `path` names (links followed) is nothing yet or a folder, never replaced
 // by one. False, and what stands there in words ("a file", "a pipe (FIFO)",
 // "a link to nothing"), when it is not.
 bool FolderTargetAllowed(const std::string& path, std::string* what);
-// Removes temporaries carrying `marker` beside `path`'s target whose writer
-// (by the process id in the name) is gone; answers how many.
-int RemoveDeadWritersTemporaries(const std::string& path, const char* marker);

@@ -38,10 +38,11 @@ bool TempRegistryStopping();
 // The stop is over (a test, or the next file of a batch).
 void TempRegistryClearStop();
 
-// A set of files is being put in place, its old files kept aside until it
-// is whole (the committing thread holds the stop signals meanwhile): a
-// handler that would empty the table waits until the set is whole or put
-// back, so that it never takes an old file for a temporary.
+// A set of files is being put in place, its old files waiting aside until
+// it is whole (the committing thread holds the stop signals meanwhile): a
+// handler that would end the run waits until the set is whole or put back,
+// so that the run never ends with the set half in place. (The temporaries
+// themselves only ever hold the set's new files.)
 void TempRegistryBeginPlacing();
 void TempRegistryEndPlacing();
 

@@ -229,7 +229,7 @@ int32_t CheckWebImageTargets(const FSRef* page, const std::vector<std::string>& 
   // words the command line uses, not once every picture is made.
   if (const std::string why = PagePicturesRefusal(page->path); !why.empty()) {
     NotePlaceRefusal(why);
-    PlatformNoteWriteFailure();
+    PlatformNoteWriteRefusal();
     return kTargetRefused;
   }
   FSRef parent{}, folder{};
@@ -242,7 +242,7 @@ int32_t CheckWebImageTargets(const FSRef* page, const std::vector<std::string>& 
     FSRef ref{};
     if (int32_t e = ChildRef(&folder, name.c_str(), &ref)) return e;
     if (const int e = CheckPlaceable(ref.path); e == kPlaceRefused) {
-      PlatformNoteWriteFailure();
+      PlatformNoteWriteRefusal();
       return kTargetRefused;
     }
   }

@@ -30,9 +30,9 @@ bool UiWritePNG(const char* path, const uint8_t* pixels, int32_t width, int32_t 
     PlatformNoteFileWritten(path);
     return true;
   }
-  // A target that broke the rule by the end is told to the host as a file
-  // that could not be written, as an export's or OUTPUT's is.
-  if (e == kPlaceRefused) PlatformNoteWriteFailure();
+  // A target that broke the rule by the end is told to the host as the
+  // same refusal as before the work, as an export's or OUTPUT's is.
+  if (e == kPlaceRefused) PlatformNoteWriteRefusal();
   if (e == kPlaceRefused) return Fail(why, LastPlaceRefusal());
   if (e == kPlaceStopped) return Fail(why, "cancelled");
   const std::string target = ResolveWriteTarget(path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -98,6 +100,44 @@ TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
   std::vector<std::string> entries = f.Entries();
   std::sort(entries.begin(), entries.end());
   std::vector<std::string> want = {live, other, "out.png"};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries, want);
+}
+
+// The sweep takes only names of a temporary's own forms: one with a gone
+// run's process id and a six-letter tail, or an unnamed one of the form
+// before, once it is old. A name that merely begins like one (an old file
+// another target's set left aside, a file of the user's) stays however old.
+TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
+  ScratchFolder f;
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string g = std::to_string(gone);
+  const struct {
+    std::string name;
+    bool swept;
+  } cases[] = {
+      {".out.png.gyrelle-" + g + "-abcdef", true},
+      {".out.png.gyrelle-Ab12Cd", true},  // unnamed, of the form before
+      {".out.png.gyrelle-" + g + "-abcdef-old", false},
+      {".out.png.gyrelle-" + g + "-abcdefg", false},
+      {".out.png.gyrelle-+" + g + "-abcdef", false},
+      {".out.png.gyrelle-notes.old-" + g + "-abcdef", false},  // what target "out.png.gyrelle-notes" kept aside
+      {".out.png.gyrelle-Ab12Cd.bak", false},
+  };
+  std::vector<std::string> want = {"out.png"};
+  for (const auto& c : cases) {
+    PutText(f / c.name, "left over");
+    // Older than any temporary of a run still going.
+    const struct timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, (f / c.name).c_str(), old, AT_SYMLINK_NOFOLLOW);
+    if (!c.swept) want.push_back(c.name);
+  }
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(f / "out.png", Writes("done"), &error)) << error;
+  std::vector<std::string> entries = f.Entries();
+  std::sort(entries.begin(), entries.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(entries, want);
 }

@@ -118,6 +118,60 @@ TEST_F(Statuses, EachKindOfFailureHasOneStatusForEveryOption) {
   EXPECT_FALSE(Exists(dir_ / "no"));
 }
 
+// A target the rule refuses is one refusal wherever it is found: already
+// there before the work, or put there while the run worked and found at
+// the last look before its file goes in place (the writers' test hook
+// makes it so). Every writer the rule covers exits 2 either way, naming it;
+// a batch goes on past it and ends with exit 1 either way, as for any file
+// that failed.
+TEST_F(Statuses, ARefusedTargetHasOneStatusWheneverItIsFound) {
+  WriteFile(dir_ / "shot.txt", "window xparams\nscreenshot shot.png\nclick 2\n");
+  const struct {
+    const char* what;
+    std::string target;  // in the scratch folder
+    std::vector<std::string> args;
+    int status;
+  } writers[] = {
+      {"OUTPUT", "out.png", {in_, "out.png"}, 2},
+      {"--record", "r.txt", {"--record", "r.txt", in_, "out.png"}, 2},
+      {"--save psd", "doc.psd", {"--save", "psd=doc.psd,size=custom,width=64,height=32", in_}, 2},
+      {"a model's texture", "m.jpg", {"--set", "Foky=Fo07", "--save", "obj=m.obj,size=64", in_}, 2},
+      {"a cube face", "c_r.png", {"--save", "cubemap=c.png,face=32", in_}, 2},
+      {"a gallery picture", "web_images/code 3.jpg", {"--save", "modes-gallery=g.html", in_}, 2},
+      {"a dialog-script screenshot", "shot.png", {"--dialog-script", "shot.txt", in_, "out.png"}, 2},
+      {"a batch's output", "o/plasma.png", {"-o", "o", in_}, 1},
+  };
+  const struct {
+    const char* kind;
+    const char* make;  // before the work
+    const char* says;
+  } kinds[] = {{"fifo", "mkfifo @", "pipe"}, {"readonly", "echo old > @ && chmod 0444 @", "write-protected"},
+               {"folder", "mkdir @", "is a folder"}};
+  size_t turn = 0;
+  for (const auto& w : writers) {
+    const auto& k = kinds[turn++ % 3];
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string(w.what) + ", " + k.kind + (before ? " before the work" : " at its last look"));
+      RunCommand("cd " + Quote(dir_.path()) + " && mkdir -p o web_images", dir_);
+      const std::string target = dir_ / w.target;
+      std::string make;
+      for (const char* c = k.make; *c; ++c) make += *c == '@' ? Quote(target) : std::string(1, *c);
+      if (before) RunCommand(make, dir_);
+      std::string command = "cd " + Quote(dir_.path()) + " && " +
+                            (before ? "" : "GYRELLE_TEST_SWAP_TARGET=" + std::string(k.kind) + ":" + Quote(target) + " ") +
+                            OwnFolders(dir_) + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN);
+      for (const std::string& a : w.args) command += " " + Quote(a);
+      const RunResult r = RunCommand(command, dir_);
+      EXPECT_EQ(r.status, w.status) << r.err;
+      EXPECT_TRUE(Contains(r.err, w.target.substr(w.target.rfind('/') + 1))) << r.err;
+      EXPECT_TRUE(Contains(r.err, k.says)) << r.err;
+      RunCommand("cd " + Quote(dir_.path()) + " && chmod -R u+w . && rm -rf o web_images out.png r.txt doc.psd m.* c_* "
+                 "g.html shot.png",
+                 dir_);
+    }
+  }
+}
+
 // The statuses the table above checks are the ones --help and README list.
 TEST_F(Statuses, HelpAndReadmeListTheStatuses) {
   const RunResult help = Run({"--help"});

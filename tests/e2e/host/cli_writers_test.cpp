@@ -1,11 +1,13 @@
 // Every file a run writes keeps the rule to its end: what is at the target
 // just before the rename (a pipe, or a write-protected file another program
 // put there while the run worked) is left as it is, the run says so in the
-// words it uses for OUTPUT and exits 4, and no temporary stays. The swap is
+// words it uses for OUTPUT and exits 2, as for the same target found before
+// the work, and no temporary stays. The swap is
 // made at that last moment by the writers' test hook, so that each case
 // lands where it must on any machine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -86,7 +88,7 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
       SCOPED_TRACE(std::string(c.what) + ", swapped for " + swap);
       const std::string target = dir_ / c.swapped;
       const RunResult r = RunSwapping(swap, target, c.args);
-      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
       const std::string name = std::string(c.swapped).substr(std::string(c.swapped).rfind('/') + 1);
       EXPECT_TRUE(Contains(r.err, swap == "fifo" ? name + " is a pipe (FIFO), not a plain file; gyrelle writes only "
                                                           "plain files and never replaces anything else"
@@ -110,7 +112,7 @@ TEST_F(Writers, ATargetSwappedDuringTheWorkIsLeftAsItIs) {
 // the set's files land one after the other (the swap made at each file's
 // turn, after every target was checked) or, for the brick sphere's files
 // that come of several saves, at the last look of each: the run says which
-// and exits 4, a file that stood there before keeps its bytes and mode, and
+// and exits 2, a file that stood there before keeps its bytes and mode, and
 // no other file of the set stays.
 TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
   ASSERT_EQ(system(("cp " + Quote(std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v46.q2q") + " " +
@@ -152,7 +154,7 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
       const std::string target = dir_ / set.files[swapped];
       const RunResult r =
           RunSwapping(swap, target, set.args, when == atItsCheck ? std::string() : dir_ / set.files[when]);
-      EXPECT_EQ(r.status, 4) << r.err;
+      EXPECT_EQ(r.status, 2) << r.err;
       EXPECT_TRUE(Contains(r.err, target + (swap == "fifo" ? " is a pipe (FIFO), not a plain file"
                                                            : " is write-protected (mode 0444), so it is not replaced")))
           << r.err;
@@ -180,11 +182,11 @@ TEST_F(Writers, ASetChangedAsItsFilesLandIsPutBackWhole) {
 }
 
 // A set that fails after a member landed (its texture m.jpg, when the
-// model m.obj turns out a pipe, or a stop comes at that moment) puts back
-// only names that still hold the set's files: another program's thing put
-// at m.jpg meanwhile stays, the old texture is kept beside it as m.kept.jpg
-// with its bytes and mode, the run says where, and the other old files
-// stand as they stood.
+// model m.obj turns out a pipe, exit 2, or a stop comes at that moment)
+// puts back only names that still hold the set's files: another program's
+// thing put at m.jpg meanwhile stays, the old texture is kept beside it as
+// m.kept.jpg with its bytes and mode, the run says where, and the other old
+// files stand as they stood.
 TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
   const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};  // in the order they go in place
   const struct {
@@ -201,7 +203,7 @@ TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
       }
       const RunResult r = RunSwapping(t.kind, (dir_ / "m.jpg") + (stop ? "|signal:x" : "|fifo:" + (dir_ / "m.obj")),
                                       "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png", dir_ / "m.stl");
-      EXPECT_EQ(r.status, stop ? 130 : 4) << r.err;
+      EXPECT_EQ(r.status, stop ? 130 : 2) << r.err;
       EXPECT_TRUE(Contains(r.err, "gyrelle: " + (dir_ / "m.jpg") +
                                       " changed after its new file went in place: another program put " + t.says +
                                       " there, which is left as it is; the file that stood there before is kept "
@@ -219,6 +221,92 @@ TEST_F(Writers, ASetPutBackLeavesWhatAnotherProgramPutThere) {
       RunCommand("cd " + Quote(dir_.path()) + " && rm -rf m.jpg m.kept.jpg m.stl m.mtl m.obj", dir_);
     }
   }
+}
+
+// A run killed (SIGKILL) the moment an old file of its set has gone aside
+// (moved aside where there is no exchanging rename, or exchanged for the
+// new one) leaves that file to the next run that saves the set there: an
+// empty name gets its old file back, a name that holds the killed run's
+// new file keeps it beside as m.kept.EXT, and the run says so, quiet or
+// not, before its work; nothing of the killed run stays hidden.
+TEST_F(Writers, AnOldFileAKilledRunLeftAsideIsBackForTheNext) {
+  const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};  // in the order they go in place
+  const std::string save = " --set Foky=Fo07 --save obj=m.obj,size=64 plasma.png";
+  for (const bool exchange : {false, true}) {
+    SCOPED_TRACE(exchange ? "exchanging, killed as m.mtl goes in place" : "moving aside, killed as m.jpg does");
+    for (const char* file : files) {
+      WriteFile(dir_ / file, std::string("old ") + file);
+      chmod((dir_ / file).c_str(), 0640);
+    }
+    const std::string killedAt = exchange ? "m.mtl" : "m.jpg";
+    // In a shell of its own, which tells how it ended.
+    const RunResult killed = RunCommand(
+        "(cd " + Quote(dir_.path()) + " && " + (exchange ? "" : "GYRELLE_TEST_NO_RENAME_FLAGS=1 ") +
+            "GYRELLE_TEST_KILL_ASIDE=" + Quote(dir_ / killedAt) + " XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) +
+            " -q --plugin " + Quote(GYRELLE_PLUGIN) + save + "; exit $?)",
+        dir_);
+    ASSERT_EQ(killed.status, 128 + SIGKILL) << killed.err;
+    // The next run saves the set there, and finds m.obj a pipe at its last
+    // look: nothing of it replaces an old file.
+    const RunResult next = RunSwapping("fifo", dir_ / "m.obj", save);
+    EXPECT_EQ(next.status, 2) << next.err;
+    std::vector<std::string> kept;
+    for (const std::string file : {"m.jpg", "m.stl", "m.mtl"}) {
+      // Moved aside, the name left empty: the old file goes back.
+      if (!exchange) {
+        EXPECT_EQ(ReadFile(dir_ / file), "old " + file);
+        if (file != "m.jpg") continue;
+        EXPECT_EQ(ModeOf(dir_ / file), 0640u);
+        EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + " is back: an earlier run (process ")) << next.err;
+        continue;
+      }
+      const std::string keptAs = "m.kept" + file.substr(1);
+      EXPECT_NE(ReadFile(dir_ / file).rfind("old ", 0), 0u) << file << " is not the killed run's new file";
+      EXPECT_EQ(ReadFile(dir_ / keptAs), "old " + file);
+      EXPECT_EQ(ModeOf(dir_ / keptAs), 0640u);
+      EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + ": an earlier run (process ")) << next.err;
+      EXPECT_TRUE(Contains(next.err, "; a file stands there now, so that file is kept beside it as " +
+                                         (dir_ / keptAs) + "\n"))
+          << next.err;
+      kept.push_back(keptAs);
+    }
+    EXPECT_EQ(RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.'", dir_).out, "")
+        << "the killed run left something hidden";
+    std::string remove = " m.jpg m.stl m.mtl m.obj";
+    for (const std::string& k : kept) remove += " " + k;
+    RunCommand("cd " + Quote(dir_.path()) + " && rm -f" + remove, dir_);
+  }
+}
+
+// A set put back while every kept name of m.jpg is taken leaves the old
+// m.jpg under its aside name and says where; the next run that saves the
+// set there, whole, leaves it there too and says so again.
+TEST_F(Writers, AnOldFileWithEveryKeptNameTakenOutlivesTheNextRun) {
+  const char* const files[] = {"m.jpg", "m.stl", "m.mtl", "m.obj"};
+  for (const char* file : files) WriteFile(dir_ / file, std::string("old ") + file);
+  ASSERT_EQ(RunCommand("cd " + Quote(dir_.path()) + " && echo 1 > m.kept.jpg && for n in $(seq 2 100); do echo $n > "
+                           "m.kept-$n.jpg; done",
+                       dir_)
+                .status,
+            0);
+  const std::string save = "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png";
+  const RunResult first = RunSwapping("file", (dir_ / "m.jpg") + "|fifo:" + (dir_ / "m.obj"), save, dir_ / "m.stl");
+  EXPECT_EQ(first.status, 2) << first.err;
+  const std::string aside = RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.jpg\\.old-'", dir_).out;
+  ASSERT_FALSE(aside.empty()) << "the old m.jpg has no name of its own";
+  const std::string asidePath = dir_ / aside.substr(0, aside.size() - 1);
+  EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
+  EXPECT_TRUE(Contains(first.err, "the file that stood there before is kept beside it as " + asidePath +
+                                      " (every name from m.kept.jpg to m.kept-100.jpg is taken); no run removes it\n"))
+      << first.err;
+  RunCommand("rm -f " + Quote(dir_ / "m.obj"), dir_);
+  const RunResult next = Run({"--set", "Foky=Fo07", "--save", "obj=" + (dir_ / "m.obj") + ",size=64", in_});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
+  EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / "m.jpg") + ": an earlier run (process ")) << next.err;
+  EXPECT_TRUE(Contains(next.err, "every name from m.kept.jpg to m.kept-100.jpg is taken, so that file stays where it "
+                                 "is; no run removes it\n"))
+      << next.err;
 }
 
 // A page's pictures folder that another program moves away (putting an
@@ -328,12 +416,13 @@ TEST_F(Writers, AThumbnailSwappedDuringTheWorkIsLeftAsItIs) {
 }
 
 // A gallery's pictures are checked before any work, as its page is: a pipe
-// already where one of them goes stops the save before a picture is drawn.
+// already where one of them goes stops the save before a picture is drawn,
+// with the status of every target the rule refuses.
 TEST_F(Writers, AGalleryPictureTargetIsCheckedBeforeAnyWork) {
   ASSERT_EQ(system(("mkdir -p " + Quote(dir_ / "web_images")).c_str()), 0);
   ASSERT_EQ(mkfifo((dir_ / "web_images/code 5.jpg").c_str(), 0644), 0);
   const RunResult r = RunAloud({"--save", "modes-gallery=" + (dir_ / "g.html"), in_});
-  EXPECT_EQ(r.status, 4) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_TRUE(Contains(r.err, "code 5.jpg is a pipe (FIFO), not a plain file")) << r.err;
   EXPECT_FALSE(Contains(r.err, "exporting")) << "pictures were drawn first:\n" << r.err;
   EXPECT_TRUE(IsFifo(dir_ / "web_images/code 5.jpg"));
