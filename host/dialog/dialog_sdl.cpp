@@ -655,6 +655,12 @@ void SetStartHints() {
   // drawable of a window another program had just destroyed crashed inside
   // the GL driver, where a lost image is an X error the guard answers.
   g_sdl.SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  // The dialog is for the X display DISPLAY names. Without a Wayland
+  // display, an X start given up (a server silent after the probe) must not
+  // go on to drivers that cannot show a window here, one of which prints a
+  // complaint of its own about the session. SDL_VIDEODRIVER still wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!wayland || !*wayland) g_sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11");
 }
 
 // A server with no other client resets as its last client leaves and drops

@@ -374,6 +374,11 @@ TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   ASSERT_TRUE(gyrelle.Wait(120, &status)) << gyrelle.Err();
   EXPECT_EQ(status, 0) << gyrelle.Err();
   EXPECT_NE(Slurped(out_), "an older result") << "the accepted settings were not rendered";
+  // The X start given up goes on to no other video driver, whose library
+  // would print a complaint of its own about the session.
+  std::istringstream lines(gyrelle.Err());
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << "a line not of gyrelle's: " << line;
 }
 
 }  // namespace
