@@ -667,11 +667,12 @@ void SetStartHints() {
 // the connections that come meanwhile: the window library's own may fall
 // into that (it then finds no driver that shows a window), and is tried
 // again within the time allowed. At least once, whatever the time. Each
-// start's own connections have `answerMs` to answer, as the probe gave the
-// server: one that took them and said nothing since (stopped or hung after
-// it answered the probe) is given up as a server that is not there, and the
+// start has `answerMs`, as the probe gave the server, and again while the
+// server answers a question of its own: one that took the start's
+// connections and says nothing to anyone since (stopped or hung after it
+// answered the probe) is given up as a server that is not there, and the
 // library, left half started, is not called again.
-bool StartVideo(int tryForMs, int answerMs, std::string* why, bool* broken) {
+bool StartVideo(const char* display, int tryForMs, int answerMs, std::string* why, bool* broken) {
   using Clock = std::chrono::steady_clock;
   constexpr int kAgainMs = 50;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, tryForMs));
@@ -680,7 +681,7 @@ bool StartVideo(int tryForMs, int answerMs, std::string* why, bool* broken) {
     SetStartHints();
     int status = -1;
     bool silent = false;
-    if (!GuardedStart(answerMs, &silent, [&status] { status = g_sdl.Init(SDL_INIT_VIDEO); })) {
+    if (!GuardedStart(display, answerMs, &silent, [&status] { status = g_sdl.Init(SDL_INIT_VIDEO); })) {
       *why = silent ? "the X server there does not answer" : "the X server there went away as the window opened";
       *broken = true;
       return false;
@@ -737,7 +738,7 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int 
     return nullptr;
   }
   bool broken = false;
-  if (!StartVideo(tryForMs, answerMs, why, &broken)) {
+  if (!StartVideo(display, tryForMs, answerMs, why, &broken)) {
     if (broken) givenUp = *why;
     return nullptr;
   }

@@ -16,8 +16,9 @@ namespace gyhost {
 // Under `quiet` it says nothing of the windows it opens. `display` names the
 // display in what it says. A connection the display's server drops before
 // it answers is tried again for up to `tryForMs` (once at least); one it
-// takes and does not answer within `answerMs` is given up, as the display
-// probe gives up a silent server. A stop while the window library waits on
+// takes and does not answer within `answerMs`, while the server is silent
+// to a question of its own as well, is given up, as the display probe gives
+// up a silent server. A stop while the window library waits on
 // the display, there or later, ends the run within half a second
 // (display_guard.h).
 const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int answerMs, std::string* why);

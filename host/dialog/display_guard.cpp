@@ -63,6 +63,7 @@ std::atomic<bool> g_awaitingManager{false};
 // The start's connections are cut at this time; 0: no start under way, -1:
 // they were cut.
 std::atomic<int64_t> g_startDeadline{0};
+std::atomic<int> g_startAnswerMs{0};
 std::atomic<int> g_fd{-1};
 std::atomic<bool> g_hurry{false};
 std::atomic<bool> g_lost{false};
@@ -167,9 +168,18 @@ void Watch() {
       stopHanded = true;
       ::pthread_kill(g_mainThread, SIGTERM);
     }
-    if (int64_t deadline = g_startDeadline.load();
-        deadline > 0 && now >= deadline && g_startDeadline.compare_exchange_strong(deadline, -1))
-      CutStartConnections();
+    // The start's connections have had the probe's time: a server that
+    // still answers a question of its own is only slow (a loaded machine, a
+    // server with the processor in short turns), and they have that time
+    // again; one silent to it too is given up.
+    if (int64_t deadline = g_startDeadline.load(); deadline > 0 && now >= deadline) {
+      if (g_asked == 0) AskServer();
+      if (g_asked == 2 && g_startDeadline.compare_exchange_strong(deadline, now + g_startAnswerMs)) {
+        ++g_askedFor;
+        g_asked = 0;
+      }
+      if (g_asked == 3 && g_startDeadline.compare_exchange_strong(deadline, -1)) CutStartConnections();
+    }
     if (g_lost || cutDone || g_fd < 0) continue;
     // A stop that the dialog has not ended after a while is held up by a
     // call outside the guarded ones, waiting on a display that does not
@@ -323,10 +333,15 @@ bool RunGuarded(void (*call)(void* context), void* context) {
   return !g_lost;
 }
 
-bool RunGuardedStart(void (*call)(void* context), void* context, int answerMs, bool* silent) {
+bool RunGuardedStart(void (*call)(void* context), void* context, const char* display, int answerMs, bool* silent) {
   *silent = false;
   if (g_lost) return false;
   StartDisplayWatch();
+  // Written before the deadline is set, which the watcher reads first.
+  g_name = display ? display : "";
+  ++g_askedFor;
+  g_asked = 0;
+  g_startAnswerMs = std::max(0, answerMs);
   g_socketsBeforeCount = 0;
   ForEachSocket([](int, ino_t inode) {
     if (g_socketsBeforeCount < kMostSocketsBefore) g_socketsBefore[g_socketsBeforeCount++] = inode;

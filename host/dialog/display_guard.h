@@ -50,15 +50,17 @@ bool Guarded(F&& call) {
   return RunGuarded([](void* f) { (*static_cast<F*>(f))(); }, &call);
 }
 // The window library's start (`call`, which opens the library's own
-// connections to the display) under the guard: a connection to an X server
-// that it opened and that has not answered within `answerMs` is cut, as the
-// probe gives up a silent server, which ends the start as if no server were
-// there. False when the start was given up so (`*silent`) or the display was
+// connections to the display) under the guard: when it has not ended within
+// `answerMs` and the server `display` names is silent to a question of its
+// own too (the probe's, with the probe's time), the connections it opened to
+// an X server are cut, as the probe gives up a silent server, which ends the
+// start as if no server were there; a server that answers the question is
+// only slow, and the start has `answerMs` again. False when the start was given up so (`*silent`) or the display was
 // lost in it: the library must not be called again, not even to close.
-bool RunGuardedStart(void (*call)(void* context), void* context, int answerMs, bool* silent);
+bool RunGuardedStart(void (*call)(void* context), void* context, const char* display, int answerMs, bool* silent);
 template <class F>
-bool GuardedStart(int answerMs, bool* silent, F&& call) {
-  return RunGuardedStart([](void* f) { (*static_cast<F*>(f))(); }, &call, answerMs, silent);
+bool GuardedStart(const char* display, int answerMs, bool* silent, F&& call) {
+  return RunGuardedStart([](void* f) { (*static_cast<F*>(f))(); }, &call, display, answerMs, silent);
 }
 // A guarded call that waits in steps (the front end's input wait) says it
 // is still alive before each step; the bounded time runs from there.

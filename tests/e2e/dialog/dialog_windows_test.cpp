@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +149,81 @@ class SilentServer {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
+};
+
+// A real server behind a TCP port of its own that keeps back what it says
+// to one connection, the window library's (the second, after the probe's),
+// for `holdMs`, and relays every other at once: a server slow to answer
+// that one connection (a loaded machine, a server with the processor in
+// short turns) that still answers a new question in time.
+class SlowServer {
+ public:
+  ~SlowServer() {
+    stop_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  bool Start(const std::string& behind, int holdMs) {
+    behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
+    holdMs_ = holdMs;
+    for (number_ = 150; number_ < 250; ++number_) {
+      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(uint16_t(6000 + number_));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 16) == 0) break;
+      ::close(listener_);
+      listener_ = -1;
+    }
+    if (listener_ < 0) return false;
+    acceptor_ = std::thread([this] {
+      std::vector<std::thread> relays;
+      for (int taken = 0; !stop_;) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        ++taken;
+        relays.emplace_back([this, client, hold = taken == 2] { Relay(client, hold); });
+      }
+      for (std::thread& t : relays) t.join();
+    });
+    return true;
+  }
+  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
+
+ private:
+  void Relay(int client, bool hold) {
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", behind_.c_str());
+    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(server);
+      ::close(client);
+      return;
+    }
+    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
+    char buffer[65536];
+    for (bool open = true; open && !stop_;) {
+      // What the server says waits in its socket while it is held back.
+      const bool held = NowMs() < heldUntil;
+      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
+      if (::poll(p, 2, 20) <= 0) continue;
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
+        open = n > 0 && ::send(p[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
+      }
+    }
+    ::close(server);
+    ::close(client);
+  }
+  int listener_ = -1, number_ = 0, holdMs_ = 0;
+  std::string behind_;
+  std::thread acceptor_;
+  std::atomic<bool> stop_{false};
 };
 
 class DialogWindows : public testing::Test {
@@ -350,9 +426,10 @@ TEST_F(DialogWindows, AFirstStopEndsTheRunWhateverTheDisplayIsWaitedFor) {
 }
 
 // A server that answered the probe and then says nothing to the window
-// library's own connection is given up as the probe gives up a silent one,
-// after the same time: the dialog accepts its settings at once and the run
-// renders, rather than waiting for ever.
+// library's own connection, nor to a question of its own asked after the
+// probe's time, is given up as the probe gives up a silent one: the dialog
+// accepts its settings at once and the run renders, rather than waiting for
+// ever.
 TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   SilentServer server;
   ASSERT_TRUE(server.Start(true)) << "no free port for the server";
@@ -362,13 +439,15 @@ TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   const double from = NowMs();
   const std::string given = "gyrelle: cannot open the display \"" + server.display() +
                             "\" (the X server there does not answer): the dialog accepts its settings at once";
-  const double allowed = kProbeSeconds + 1.5 * kSlowdown * LoadFactor();
+  // The probe's time, then the probe's time again for a question of its
+  // own that the server leaves unanswered too.
+  const double allowed = 2 * kProbeSeconds + 1.5 * kSlowdown * LoadFactor();
   const bool said = gyrelle.WaitForErr(given, allowed + 10);
   const double took = (NowMs() - from) / 1000;
   if (!said) gyrelle.Signal(SIGKILL);
   ASSERT_TRUE(said) << gyrelle.Err();
   std::printf("given up %.3f s after its connection was taken\n", took);
-  EXPECT_GE(took, 0.75 * kProbeSeconds) << "given up before the time the probe gives";
+  EXPECT_GE(took, 1.75 * kProbeSeconds) << "given up before the server was silent to a question of its own";
   EXPECT_LT(took, allowed);
   int status = -1;
   ASSERT_TRUE(gyrelle.Wait(120, &status)) << gyrelle.Err();
@@ -379,6 +458,27 @@ TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   std::istringstream lines(gyrelle.Err());
   for (std::string line; std::getline(lines, line);)
     EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << "a line not of gyrelle's: " << line;
+}
+
+// A server slower than the probe's time to answer the window library's own
+// connection, that answers a new question at once, is only slow: the
+// window opens once it has answered.
+TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  SlowServer server;
+  ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000))) << "no free port for the server";
+  Child gyrelle;
+  ASSERT_TRUE(Spawn(&gyrelle, server.display()));
+  const bool opened = gyrelle.WaitForErr(kOpened, 60);
+  if (!opened && gyrelle.Err().find("built without SDL2") != std::string::npos)
+    GTEST_SKIP() << "gyrelle was built without SDL2";
+  EXPECT_TRUE(opened) << gyrelle.Err();
+  gyrelle.Signal(SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(gyrelle.Wait(30, &status)) << gyrelle.Err();
+  EXPECT_EQ(status, opened ? 143 : 0) << gyrelle.Err();
 }
 
 }  // namespace
