@@ -1,4 +1,5 @@
 #include "host/io/tiff_io.h"
+#include "host/io/image_io.h"
 #include "host/io/tiff_exif.h"
 #include "host/io/tiff_pieces.h"
 #include "host/parallel_parts.h"
@@ -520,10 +521,12 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
                                          (photometric == PHOTOMETRIC_RGB && spp >= 3)));
   const int32_t heldPlanes = viaRaster ? 4 : std::min<int32_t>(spp, photometric == PHOTOMETRIC_MINISBLACK ? 2 : 4);
   const int64_t raster = viaRaster ? 4 * int64_t(width) * int64_t(height) : 0;
-  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
+  // A file whose pieces cannot hold what its header claims is damaged,
+  // whatever its depth and however much memory the claim would need: that
+  // is found first, and only a picture that can be there is weighed.
   std::error_code sizeFailed;
   const uintmax_t fileBytes = std::filesystem::file_size(path, sizeFailed);
-  if (!sizeFailed) {
+  if (!sizeFailed && SidesCanBeWeighed(width, height)) {
     std::string fault = TiffPiecesFault(tif.get(), uint64_t(fileBytes));
     if (fault.empty()) fault = TiffPaletteFault(tif.get(), uint64_t(fileBytes));
     if (!fault.empty()) {
@@ -531,6 +534,7 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
       return false;
     }
   }
+  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
   ReadTiffMetadata(tif.get(), &image->meta);
   image->meta.exif = ReadTiffExif(tif.get(), path);
 
