@@ -105,6 +105,7 @@ TEST(DamagedClaims, OneVerdictForOneLieAtEveryDepthAndUnderEveryLimit) {
       run.input = path;
       run.output = ImageFormat::Png;
       run.memoryLimit = limit;
+      run.memoryLimitShift = 30;
       ExpectRunInput(run);
       HostImage image;
       std::string error;
