@@ -12,6 +12,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
@@ -184,10 +185,14 @@ void PngFlush(png_structp) {}
 
 void PngQuiet(png_structp, png_const_charp) {}
 
+// A failure (the file refused, the library's own) says nothing on stderr:
+// the export's caller names it.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const bool wide = DepthOf(c) != Depth::Eight;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -205,7 +210,7 @@ bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   if (icc.data) {
     // A profile the library finds unfit is left out with a warning, which
     // says nothing the user can act on here.
-    png_set_error_fn(png, nullptr, nullptr, PngQuiet);
+    png_set_error_fn(png, nullptr, PngFailed, PngQuiet);
     png_set_benign_errors(png, 1);
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc.data, png_uint_32(icc.length));
   }
@@ -248,6 +253,7 @@ toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
 }
 
 int TiffClose(thandle_t) { return 0; }
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 toff_t TiffSize(thandle_t h) { return toff_t(static_cast<FaceSink*>(h)->Size()); }
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
@@ -255,7 +261,15 @@ void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const Depth depth = DepthOf(c);
-  TIFF* tif = TIFFClientOpen("face", "w", out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  // The library's messages stay its own: a file the disk refused is named
+  // by the export's caller, and the host's handlers are not touched.
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+  TIFF* tif = TIFFClientOpenExt("face", "w", out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                TiffUnmap, options);
+  TIFFOpenOptionsFree(options);
   if (!tif) return false;
   const uint16_t bits = depth == Depth::Eight ? 8 : depth == Depth::Sixteen ? 16 : 32;
   const uint16_t extra = EXTRASAMPLE_UNASSALPHA;

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,49 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
       << large8k.err;
   EXPECT_EQ(large8k.err.find("close other programs"), std::string::npos) << large8k.err;
   EXPECT_EQ(large8k.err.find("--memory-limit"), std::string::npos) << large8k.err;
+}
+
+// A file coded straight into its place on the disk, as every coder now
+// does, that the disk does not take fails the run as a full disk does (exit
+// 4), in the run's words alone, and leaves nothing on that disk: neither
+// the file nor its temporary.
+TEST(MemoryPlan, AFileTheDiskRefusesAsItIsCodedLeavesNothing) {
+  ScratchDir dir;
+  const std::string noise = dir / "noise.png", disk = dir / "disk";
+  WritePng(noise, 1024, 512, 16, true);
+  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=512k tmpfs " + Quote(disk) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no small disk can be mounted here";
+  // Unmounted however the test ends, before its folder goes.
+  struct Unmount {
+    std::string disk;
+    ~Unmount() { std::system(("umount " + Quote(disk)).c_str()); }
+  } unmount{disk};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a PNG result coded as its rows come back", {noise, disk + "/out.png"}},
+      {"a JPEG result", {"--save", "jpeg=" + disk + "/r.jpg", noise}},
+      {"PNG cube faces", {"--save", "cubemap=" + disk + "/c.png,face=512", noise}},
+      {"TIFF cube faces", {"--save", "cubemap=" + disk + "/c.tif,face=512", noise}},
+      {"OpenEXR cube faces", {"--save", "cubemap=" + disk + "/c.exr,face=512", noise}},
+      {"JPEG cube faces", {"--save", "cubemap=" + disk + "/c.jpg,face=512", noise}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const MeasuredRun r = RunMeasured(args, "", dir);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_TRUE(r.err.find("the disk holding " + disk + " is full") != std::string::npos ||
+                r.err.find("the disk is full") != std::string::npos)
+        << r.err;
+    // Every line is the run's own.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line;
+    for (const auto& e : std::filesystem::directory_iterator(disk)) ADD_FAILURE() << e.path() << " is left";
+  }
 }
 
 }  // namespace
