@@ -364,8 +364,10 @@ std::string MemoryAdvice(const std::string& change, MemorySource source) {
       break;
     case MemorySource::AddressSpace:
       // The limit is fixed for the process: closing programs or planning
-      // against more changes nothing.
-      more = "run gyrelle again under a larger address-space limit (ulimit -v) or none";
+      // against more changes nothing. Each thread maps a stack and a heap
+      // of its own, tens of megabytes of address space that the plan does
+      // not count: fewer of them leave more of the limit to the run.
+      more = "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none";
       break;
     default:
       more = "close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about to be "
@@ -373,7 +375,7 @@ std::string MemoryAdvice(const std::string& change, MemorySource source) {
       break;
   }
   // A single way to more memory joins the change with "or".
-  const bool single = source == MemorySource::Given || source == MemorySource::AddressSpace;
+  const bool single = source == MemorySource::Given;
   return (change.empty() ? more : change + ", " + (single ? "or " : "") + more) + "; nothing was written";
 }
 

@@ -128,8 +128,9 @@ TEST(ExportLimits, MemoryInTheRefusalsWords) {
 }
 
 // The advice fits the cause: a --memory-limit is raised, not helped by
-// closing programs; an address-space limit is fixed for the process, so a
-// new run under a larger one is what can work.
+// closing programs; an address-space limit is fixed for the process, so
+// fewer threads (each maps a stack and a heap of its own) or a new run under
+// a larger one is what can work.
 TEST(ExportLimits, TheAdviceFitsWhatSetTheLimit) {
   const struct {
     MemorySource source;
@@ -144,8 +145,8 @@ TEST(ExportLimits, TheAdviceFitsWhatSetTheLimit) {
       {MemorySource::Given,
        "choose less, or give a larger --memory-limit (with swap, or memory about to be freed); nothing was written"},
       {MemorySource::AddressSpace,
-       "choose less, or run gyrelle again under a larger address-space limit (ulimit -v) or none; nothing was "
-       "written"},
+       "choose less, use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or "
+       "none; nothing was written"},
   };
   for (const auto& c : cases) EXPECT_EQ(MemoryAdvice("choose less", c.source), c.says);
   EXPECT_EQ(MemoryAdvice("", MemorySource::Given),

@@ -268,8 +268,8 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
        {}},
       {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10},
        {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v) allows; to go "
-        "on, render onto a smaller --canvas, or run gyrelle again under a larger address-space limit (ulimit -v) or "
-        "none; nothing was written"},
+        "on, render onto a smaller --canvas, use fewer --threads, or run gyrelle again under a larger address-space "
+        "limit (ulimit -v) or none; nothing was written"},
        {"close other programs", "--memory-limit"}},
       {"--memory-limit as typed", Plain(), grey, {120 * kMiB, MemorySource::Given, 20},
        {"needs 137.3 MiB of memory while it runs, more than the 120 MiB --memory-limit gives; to go on, render onto "

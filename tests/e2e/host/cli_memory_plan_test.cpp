@@ -325,8 +325,9 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
             "allows: the run could never have it; give a --memory-limit of at most 400000 KiB, or run gyrelle again "
             "under a larger ulimit -v or none; nothing was written\n");
   EXPECT_FALSE(Exists(dir / "out.png"));
-  // Within it, the limit is planned against as ever.
-  const MeasuredRun within = RunMeasured({"-q", in, dir / "out.png"}, "300M", dir, kSpace);
+  // Within it, the limit is planned against as ever (on one thread: each
+  // maps a stack and a heap of its own, which the plan does not count).
+  const MeasuredRun within = RunMeasured({"-q", "--threads", "1", in, dir / "out.png"}, "300M", dir, kSpace);
   EXPECT_EQ(within.status, 0) << within.err;
   std::remove((dir / "out.png").c_str());
   // A run the address space cannot hold.
@@ -335,8 +336,8 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
   EXPECT_NE(large8k.err.find("more than the 400000 KiB its address-space limit (ulimit -v) allows; to go on, "),
             std::string::npos)
       << large8k.err;
-  EXPECT_NE(large8k.err.find("run gyrelle again under a larger address-space limit (ulimit -v) or none; nothing was "
-                             "written\n"),
+  EXPECT_NE(large8k.err.find("use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit "
+                             "-v) or none; nothing was written\n"),
             std::string::npos)
       << large8k.err;
   EXPECT_EQ(large8k.err.find("close other programs"), std::string::npos) << large8k.err;
