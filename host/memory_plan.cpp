@@ -222,8 +222,8 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   const InputShape pixel{1, 1, input.planes, input.bytesPerSample, 0};
   const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, available.bytes);
   return MemoryRefusal(what, plan.peak, available, anyPicture ? "use a smaller picture (fewer pixels)" : "",
-                       ", and the picture with its levels needs " + MemoryFiguresOf(pictureAlone, available).need +
-                           " whatever the canvas");
+                       ", of which the program, the picture and its levels take " +
+                           MemoryFiguresOf(pictureAlone, available).need + " whatever the canvas");
 }
 
 std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available) {

@@ -282,8 +282,8 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
       // The run's levels alone exceed 100 MiB whatever the canvas.
       {"a picture too large for any canvas", tinyCanvas, large, {100 * kMiB, MemorySource::Given, 20},
        {"rendering in.tif (8192x4096 pixels, RGB, 8-bit) onto a 64x32 canvas needs ",
-        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives, and the picture with its levels "
-        "needs ",
+        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives, of which the program, the picture "
+        "and its levels take ",
         " MiB whatever the canvas; to go on, use a smaller picture (fewer pixels), " + given},
        {"smaller --canvas"}},
       // The run without its cube face fits in 500 MiB; the 6000 x 6000 face
@@ -391,7 +391,8 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   EXPECT_TRUE(outcome.planned);
   EXPECT_TRUE(outcome.refused);
   EXPECT_EQ(outcome.refusal, error);
-  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives, and the picture with its levels needs "),
+  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives, of which the program, the picture and "
+                       "its levels take "),
             std::string::npos)
       << error;
   EXPECT_EQ(outcome.available.bytes, 300000000);
