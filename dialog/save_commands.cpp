@@ -201,7 +201,7 @@ bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
     if (Refused(what, CubeFaceRefusal(p->cubeFaceSize, inputWidth))) return false;
     const ExportAsk ask = AskOf(g, "cubemap", "face", p->cubeFaceSize);
     const ExportNeed need = ExportNeedOf(ask);
-    return !Refused(what, SheetMemoryRefusal(g, ask, "six faces of " + std::to_string(need.width) + " pixels a side",
+    return !Refused(what, SheetMemoryRefusal(g, ask, "faces of " + std::to_string(need.width) + " pixels a side",
                                              "choose a smaller face"));
   }
   ExportAsk ask;
