@@ -240,6 +240,8 @@ TEST(MemoryPlan, ThePlanCoversWhatTheRunTakes) {
       {"a layered document larger than the picture",
        {"--save", "psd=" + (dir / "big.psd") + ",size=custom,width=3000,height=1500", in}},
       {"a canvas to OpenEXR", {"--canvas", "1500x1500", "--set", "Foky=stereographic", in, dir / "planet.exr"}},
+      // Its coder holds the coefficients of the whole picture.
+      {"the result as a JPEG file on one thread", {"--threads", "1", "--save", "jpeg=" + (dir / "r.jpg"), in}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
