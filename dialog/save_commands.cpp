@@ -23,6 +23,7 @@
 #include "frame/globals.h"  // the dialog works on the whole invocation: its settings, storage and windows
 #include "polyhedron/mode_polyhedron_table.h"
 #include "platform/config.h"
+#include "platform/tasks.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
@@ -144,47 +145,93 @@ void CloseSheet(UiWindow* w, void* bundle) {
   ReleaseTWBundle(bundle);
 }
 
-// What a sheet weighs its export against: a command line's saves were
-// weighed with the run; else the memory the host was told to plan against,
-// or what the machine has.
-AvailableMemory SheetMemory() {
-  if (PlatformSavesFromCommandLine()) return {kWeighedWithTheRun, MemorySource::Machine};
-  if (const int64_t given = PlatformMemoryLimit(); given > 0) return {given, MemorySource::Given};
-  return MemoryAvailableNow();
+// Why an export a sheet asks for cannot be had beside what the run holds,
+// or empty. It is weighed as the command line weighs the same --save, by
+// the one rule (ExportMemoryRefusal) and against the same memory: a
+// --memory-limit or an address-space limit stand for the whole run, the
+// machine's or a memory group's figure is what the run's pictures left.
+// A command line's saves were weighed with the run, before its work.
+// `made` says what is made ("a layer of 12000 x 6000 pixels"), `change` what
+// to make smaller.
+std::string SheetMemoryRefusal(Globals* g, const ExportAsk& ask, const std::string& made, const char* change) {
+  if (PlatformSavesFromCommandLine()) return "";
+  const int64_t held = PlatformRunHeldBytes();
+  const int64_t readWidth = PlatformRunReadWidth() > 0 ? PlatformRunReadWidth()
+                                                       : g->savedFilterRect.right - g->savedFilterRect.left;
+  const RunBeside run{held, readWidth, MPProcessors()};
+  const AvailableMemory available = MemoryForExportDuringRun(PlatformMemoryLimit(), PlatformMemoryLimitUnit(), held);
+  return ExportMemoryRefusal("making it (" + made + ") beside the picture and its levels", ask, run, available,
+                             change);
 }
 
-// The export a sheet just asked for, weighed before anything starts as the
-// command line weighs its --save: a cube face the input cannot fill, or a
-// layer the machine's memory cannot hold, is refused in an alert in the
-// command line's words, with no chooser, nothing allocated and nothing
-// written. A sheet only clamps what is typed into its range, which still
-// lets a face of 30000 grow the run by gigabytes before it fails.
-bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
-  TParameters* p = Params(g);
-  const AvailableMemory available = SheetMemory();
-  const int64_t memory = available.bytes;
-  // The faces' layout, whose planning may take a while, is planned here only
-  // when a square of their longer side would not fit: theirs is no larger.
-  if (exportKind == ExportKind_PolyhedronFaces &&
-      LayerRefusal(p->facesExportSize, p->facesExportSize,
-                   BytesPerChannelForHost(g->filterRecord->imageMode, g->filterRecord->depth), memory,
-                   available.source)
-          .empty())
-    return true;
-  const int32_t kindBefore = p->exportKind;
-  p->exportKind = exportKind;
-  PSDdoc doc;
-  GrabPSDMetrics(g, &doc);
-  p->exportKind = kindBefore;
-  const int32_t inputWidth = g->savedFilterRect.right - g->savedFilterRect.left;
-  const std::string why = exportKind == ExportKind_CubeFaces
-                              ? CubeFaceRefusal(doc.width, inputWidth, doc.bytesPerChannel, memory, available.source)
-                              : LayerRefusal(doc.width, doc.height, doc.bytesPerChannel, memory, available.source);
-  if (why.empty()) return true;
+// The refusal in an alert, in the words a --save of it is refused in,
+// with no chooser, nothing allocated and nothing written.
+bool Refused(const char* what, const std::string& why) {
+  if (why.empty()) return false;
   const std::string message = std::string("cannot export ") + what + ": " + why;
   UiNoteCommandFailure(message.c_str());
   UiRunCautionAlert("The export was not started", message.c_str());
-  return false;
+  return true;
+}
+
+ExportAsk AskOf(Globals* g, const char* kind, const char* option, int64_t value) {
+  ExportAsk ask;
+  ask.kind = kind;
+  ask.imageWidth = g->savedFilterRect.right - g->savedFilterRect.left;
+  ask.imageHeight = g->savedFilterRect.bottom - g->savedFilterRect.top;
+  ask.bytesPerChannel = BytesPerChannelForHost(g->filterRecord->imageMode, g->filterRecord->depth);
+  if (option) ask.options.emplace_back(option, std::to_string(value));
+  return ask;
+}
+
+std::string LayerWords(int64_t width, int64_t height) {
+  return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// The export a sheet just asked for, weighed before anything starts as the
+// command line weighs its --save: a cube face the input cannot fill, a
+// layer longer than a picture may be, or an export the run's memory cannot
+// hold beside what it holds is refused. A sheet only clamps what is typed
+// into its range, which still lets a face of 30000 grow the run by
+// gigabytes before it fails.
+bool ExportSizeAccepted(Globals* g, int32_t exportKind, const char* what) {
+  TParameters* p = Params(g);
+  if (exportKind == ExportKind_CubeFaces) {
+    const int32_t inputWidth = g->savedFilterRect.right - g->savedFilterRect.left;
+    if (Refused(what, CubeFaceRefusal(p->cubeFaceSize, inputWidth))) return false;
+    const ExportAsk ask = AskOf(g, "cubemap", "face", p->cubeFaceSize);
+    const ExportNeed need = ExportNeedOf(ask);
+    return !Refused(what, SheetMemoryRefusal(g, ask, "faces of " + std::to_string(need.width) + " pixels a side",
+                                             "choose a smaller face"));
+  }
+  ExportAsk ask;
+  if (exportKind == ExportKind_SizedResult) {
+    // The document's size as the sheet's choice makes it.
+    const int32_t kindBefore = p->exportKind;
+    p->exportKind = exportKind;
+    PSDdoc doc;
+    GrabPSDMetrics(g, &doc);
+    p->exportKind = kindBefore;
+    ask = AskOf(g, "psd", "size", 0);
+    ask.options = {{"size", "custom"}, {"width", std::to_string(doc.width)}, {"height", std::to_string(doc.height)}};
+    ask.bytesPerChannel = doc.bytesPerChannel;
+  } else {
+    const char* kind = exportKind == ExportKind_ObjTexture ? "obj"
+                       : exportKind == ExportKind_EquiPolyMap ? "polymap"
+                                                               : "faces";
+    ask = AskOf(g, kind, "size", p->facesExportSize);
+  }
+  const ExportNeed need = ExportNeedOf(ask);
+  if (Refused(what, LayerRefusal(need.width, need.height))) return false;
+  return !Refused(what, SheetMemoryRefusal(g, ask, LayerWords(need.width, need.height), "choose a smaller size"));
+}
+
+// The brick sphere, weighed as --save ldraw of it is.
+bool BrickSphereAccepted(Globals* g) {
+  const ExportAsk ask = AskOf(g, "ldraw", "layers", Params(g)->brickLayers);
+  return !Refused("the brick sphere",
+                  SheetMemoryRefusal(g, ask, "a sphere of " + std::to_string(Params(g)->brickLayers) + " layers",
+                                     "choose fewer layers"));
 }
 
 }  // namespace
@@ -278,8 +325,10 @@ int32_t OfferPSDLegoFileParams(Globals* g) {
     p->brickPalette = palette;
   }
   CloseSheet(w, bundle);
-  if (ok) NoteSizesPutIntoRange(sizes, "the brick sphere");
-  if (ok) ReactToLegoRenderingRequest(g, nullptr);
+  if (ok && BrickSphereAccepted(g)) {
+    NoteSizesPutIntoRange(sizes, "the brick sphere");
+    ReactToLegoRenderingRequest(g, nullptr);
+  }
   return ok;
 }
 

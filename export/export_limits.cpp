@@ -13,16 +13,6 @@
 #include "export/size_notes.h"
 #include "pyramid/pyramid_descriptor.h"
 
-std::string Gigabytes(int64_t bytes) {
-  char text[32];
-  // A small limit (--memory-limit 10M) would read "0.0 GB" beside its need.
-  if (bytes < 100 * 1000 * 1000)
-    std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / 1e6);
-  else
-    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
-  return text;
-}
-
 namespace {
 
 // A number from the first line of a file under /sys or /proc; -1 when the
@@ -110,16 +100,29 @@ int64_t MachineAvailable() {
 AvailableMemory WithinLimits(AvailableMemory a) {
   if (const int64_t room = GroupRoom(); room >= 0 && (a.bytes <= 0 || room < a.bytes))
     a = {room, MemorySource::Group};
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      (a.bytes <= 0 || int64_t(limit.rlim_cur) < a.bytes))
-    a = {int64_t(limit.rlim_cur), MemorySource::AddressSpace};
+  // ulimit -v counts kilobytes: the limit is shown as it was set.
+  if (const int64_t space = AddressSpaceLimit(); space > 0 && (a.bytes <= 0 || space < a.bytes))
+    a = {space, MemorySource::AddressSpace, 10};
   return a;
 }
 
-// What an image file's coder holds whatever the picture's size: the
-// libraries' own state and line buffers.
-constexpr int64_t kCoderState = int64_t(4) << 20;
+// What an image coder holds whatever the picture's size: the libraries'
+// own state and buffers, the PSD writer's and the document's icon.
+constexpr int64_t kCoderState = int64_t(6) << 20;
+// And for each column of the layer: the bands of rows it codes from, in
+// floats for OpenEXR (its own band, the library's line buffer and its
+// compressor's), at most a kilobyte.
+constexpr int64_t kCoderColumn = 1024;
+
+// The result as a JPEG file, coded into its file as it is made: the
+// coder's whole-picture coefficients (its Huffman tables are made for the
+// picture, so every block waits for the last; three components of two
+// bytes a sample, none subsampled at the quality it writes), and its
+// metadata's blocks.
+constexpr int64_t kJpegResultCoefficients = 6, kJpegResultMarkers = 4 * 65536;
+// A model's texture is coded whole into a buffer of three bytes a pixel,
+// filled before it is coded.
+constexpr int64_t kTextureBuffer = 3, kTextureHeadroom = 65536;
 
 int64_t OptionValue(const ExportAsk& a, const char* name, int64_t fallback) {
   for (const auto& [key, value] : a.options) {
@@ -160,6 +163,52 @@ void DocumentSize(const ExportAsk& a, int64_t* width, int64_t* height) {
   }
 }
 
+// The units a figure is shown in, as powers of two.
+const char* UnitName(int32_t shift) {
+  switch (shift) {
+    case 10: return "KiB";
+    case 20: return "MiB";
+    case 30: return "GiB";
+    case 40: return "TiB";
+    default: return "bytes";
+  }
+}
+
+enum class Rounding { Down, Nearest, Up };
+
+// `bytes` in units of 2^shift with `decimals` decimals, as an integer of
+// hundredths (or tenths, thousandths): exact, whatever the size.
+int64_t Scaled(int64_t bytes, int32_t shift, int32_t decimals, Rounding rounding) {
+  __int128 scaled = bytes;
+  for (int32_t i = 0; i < decimals; ++i) scaled *= 10;
+  const __int128 unit = __int128(1) << shift, whole = scaled / unit, rest = scaled % unit;
+  if (rounding == Rounding::Up) return int64_t(whole + (rest != 0 ? 1 : 0));
+  if (rounding == Rounding::Nearest) return int64_t(whole + (2 * rest >= unit ? 1 : 0));
+  return int64_t(whole);
+}
+
+// An integer of 10^-decimals units as text, trailing zeros of its decimals
+// dropped when `trim` is set.
+std::string DecimalText(int64_t scaled, int32_t decimals, bool trim) {
+  int64_t ten = 1;
+  for (int32_t i = 0; i < decimals; ++i) ten *= 10;
+  std::string text = std::to_string(scaled / ten);
+  if (decimals == 0) return text;
+  std::string fraction = std::to_string(scaled % ten);
+  fraction.insert(0, size_t(decimals) - fraction.size(), '0');
+  if (trim)
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? text : text + "." + fraction;
+}
+
+// The fewest decimals (0 to 3) that give `bytes` exactly in the unit; -1
+// when none do.
+int32_t ExactDecimals(int64_t bytes, int32_t shift) {
+  for (int32_t d = 0; d <= 3; ++d)
+    if (Scaled(bytes, shift, d, Rounding::Down) == Scaled(bytes, shift, d, Rounding::Up)) return d;
+  return -1;
+}
+
 }  // namespace
 
 int32_t LargestUsefulCubeFace(int32_t inputWidth) { return std::max<int32_t>(2 * (inputWidth / 4), 2); }
@@ -183,53 +232,34 @@ ExportFile ExportFileOf(const std::string& path) {
   return ExportFile::Psd;
 }
 
-int64_t ExportCoderBytes(ExportFile file, int64_t width, int64_t height, int32_t bytesPerChannel) {
-  const int64_t pixels = std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
-  const int32_t depth = bytesPerChannel >= 4 ? 2 : bytesPerChannel == 2 ? 1 : 0;
-  // Bytes a pixel of the coded file, for a photograph with a camera's grain
-  // at 8 bits, 16 bits and in floats (four channels): what its coder gains
-  // on such a picture is a quarter or less, more on the integers a float
-  // file of an 8- or 16-bit layer carries.
-  static constexpr int64_t kCoded[][3] = {
-      {0, 0, 0},    // PSD: a plane at a time, straight to the file
-      {3, 7, 7},    // PNG (16 bits at most)
-      {3, 7, 12},   // TIFF
-      {1, 1, 1},    // JPEG
-      {6, 8, 12},   // OpenEXR
-  };
-  // The PSD writer's own buffers and the document's icon, whatever the
-  // layer's size.
-  constexpr int64_t kPsdWriter = int64_t(6) << 20;
-  if (pixels <= 0) return 0;
-  if (file == ExportFile::Psd) return kPsdWriter;
-  return kCoderState + pixels * kCoded[int(file)][depth];
-}
+int64_t ExportCoderBytes(int64_t width) { return width > 0 ? kCoderState + kCoderColumn * width : 0; }
 
 ExportNeed ExportNeedOf(const ExportAsk& a) {
   ExportNeed n;
   n.bytesPerChannel = std::clamp(a.bytesPerChannel, 1, 4);
-  ExportFile file = ExportFile::Psd;
-  int64_t extra = 0;
+  // What the export holds beside its layer and coder, per pixel of the
+  // layer and whatever its size.
+  int64_t perPixel = 0, extra = 0;
   if (a.kind == "psd") {
     DocumentSize(a, &n.width, &n.height);
   } else if (a.kind == "jpeg") {
     n.width = a.imageWidth;
     n.height = a.imageHeight;
     n.bytesPerChannel = 1;
-    file = ExportFile::Jpeg;
+    perPixel = kJpegResultCoefficients;
+    extra = kJpegResultMarkers;
   } else if (a.kind == "faces") {
     // Untyped, the sizes the sheets start from.
     n.width = n.height = ExportSizeUsed(a.kind, "size", OptionValue(a, "size", 500));
   } else if (a.kind == "obj") {
     n.width = n.height = ExportSizeUsed(a.kind, "size", OptionValue(a, "size", 500));
-    file = ExportFile::Jpeg;
+    perPixel = kTextureBuffer;
+    extra = kTextureHeadroom;
   } else if (a.kind == "polymap") {
     n.height = ExportSizeUsed(a.kind, "size", OptionValue(a, "size", 500));
     n.width = 2 * n.height;
-    file = ExportFileOf(a.path);
   } else if (a.kind == "cubemap") {
     n.width = n.height = ExportSizeUsed(a.kind, "face", OptionValue(a, "face", 256));
-    file = ExportFileOf(a.path);
   } else if (a.kind == "ldraw" || a.kind == "brickstats") {
     // The brick sphere: (1.2 x layers)^2 x layers cells of 8 bytes; its
     // plan's layers are small.
@@ -242,17 +272,31 @@ ExportNeed ExportNeedOf(const ExportAsk& a) {
     n.peakBytes = extra;
     return n;
   }
-  // A polyhedron map paints each face in a colour of its own: whatever its
-  // format, its file is a few hundred kilobytes where a picture's would be
-  // hundreds of megabytes (a sixteenth of a byte a pixel is ample).
-  const int64_t coded = a.kind == "polymap" && file != ExportFile::Psd
-                            ? kCoderState + n.width * n.height / 16
-                            : ExportCoderBytes(file, n.width, n.height, n.bytesPerChannel);
-  n.peakBytes = ExportLayerBytes(n.width, n.height, n.bytesPerChannel) + coded + extra;
+  n.peakBytes = ExportLayerBytes(n.width, n.height, n.bytesPerChannel) + ExportCoderBytes(n.width) +
+                perPixel * n.width * n.height + extra;
   return n;
 }
 
+int64_t PassWorkBytes(int64_t width, int64_t readWidth, int64_t workers) {
+  // The tables every pass has (about 2.8 MB), a record of about 1 KB for
+  // each column, and each task's ring of rows (colours, graticule corners
+  // and region-edge dots), about 690 bytes a column.
+  if (width < 1) return 0;
+  constexpr int64_t kPassTables = 2800000, kColumnRecord = 1072, kTaskColumn = 688;
+  return kPassTables + kColumnRecord * std::max(width, readWidth) + kTaskColumn * std::max<int64_t>(workers, 1) * width;
+}
+
+int64_t ExportPeakBesideRun(const RunBeside& run, const ExportNeed& need) {
+  return run.heldBytes + PassWorkBytes(need.width, run.readWidth, run.workers) + need.peakBytes;
+}
+
 AvailableMemory MemoryAvailableNow() { return WithinLimits({MachineAvailable(), MemorySource::Machine}); }
+
+int64_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
+}
 
 std::string MemorySourceWords(MemorySource source) {
   switch (source) {
@@ -263,33 +307,102 @@ std::string MemorySourceWords(MemorySource source) {
   }
 }
 
-bool FitsInMemory(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 || need <= memoryBytes; }
-
-std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes,
-                            MemorySource source) {
-  const int32_t useful = LargestUsefulCubeFace(inputWidth);
-  if (face > useful)
-    return "face=" + std::to_string(face) + " is more than this " + std::to_string(inputWidth) +
-           "-pixel-wide input can fill (a face spans a quarter of its width: at most face=" + std::to_string(useful) +
-           ", twice its own resolution); nothing was written";
-  // A face typed larger is made at the largest side: that is what it costs.
-  const int64_t side = std::min<int64_t>(face, kExportSheetMaxSide);
-  const int64_t need = ExportLayerBytes(side, side, bytesPerChannel);
-  if (!FitsInMemory(need, memoryBytes))
-    return "a face of " + std::to_string(face) + " pixels a side needs " + Gigabytes(need) +
-           " of memory while it is made, more than the " + Gigabytes(memoryBytes) +
-           " " + MemorySourceWords(source) + "; choose a smaller face=, or close other programs; nothing was written";
-  return "";
+AvailableMemory MemoryForExportDuringRun(int64_t givenLimit, int32_t givenShift, int64_t heldBytes) {
+  if (givenLimit > 0) return {givenLimit, MemorySource::Given, givenShift};
+  AvailableMemory a = MemoryAvailableNow();
+  // What the machine or a group has now is what the run's pictures left.
+  if (a.bytes > 0 && (a.source == MemorySource::Machine || a.source == MemorySource::Group))
+    a.bytes += std::max<int64_t>(heldBytes, 0);
+  return a;
 }
 
-std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes,
-                         MemorySource source) {
-  if (width > kPyramidMaxSide || height > kPyramidMaxSide)
-    return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the " +
-           std::to_string(kPyramidMaxSide) + " pixels a side may have; choose a smaller size; nothing was written";
-  const int64_t need = ExportLayerBytes(width, height, bytesPerChannel);
-  if (FitsInMemory(need, memoryBytes)) return "";
-  return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " + Gigabytes(need) +
-         " of memory while it is made, more than the " + Gigabytes(memoryBytes) +
-         " " + MemorySourceWords(source) + "; choose a smaller size, or close other programs; nothing was written";
+bool FitsInMemory(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 || need <= memoryBytes; }
+
+MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available) {
+  const int64_t limit = std::max<int64_t>(available.bytes, 0);
+  int32_t shift = available.unitShift;
+  if (shift < 0 || shift > 40 || shift % 10 != 0) {
+    shift = 0;
+    for (int32_t s : {40, 30, 20, 10})
+      if (limit >= (int64_t(1) << s)) {
+        shift = s;
+        break;
+      }
+  }
+  const std::string unit = std::string(" ") + UnitName(shift);
+  const auto bytes = [&] {
+    return MemoryFigures{std::to_string(need) + " bytes", std::to_string(limit) + " bytes"};
+  };
+  if (shift == 0) return bytes();
+  // The limit exactly where three decimals can say it; else a typed one to
+  // the nearest thousandth (what was typed: 1.333G), the machine's to a
+  // tenth below it, as the need is rounded up: the two never read alike.
+  const bool typed = available.unitShift >= 0;
+  const int32_t exact = ExactDecimals(limit, shift);
+  const int32_t limitDecimals = exact >= 0 ? exact : typed ? 3 : 1;
+  const int64_t limitScaled = Scaled(limit, shift, limitDecimals, typed ? Rounding::Nearest : Rounding::Down);
+  for (int32_t d = 1; d <= 3; ++d) {
+    const int64_t needScaled = Scaled(need, shift, d, Rounding::Up);
+    // Compared at the finer of the two precisions.
+    int64_t a = needScaled, b = limitScaled;
+    for (int32_t i = d; i < limitDecimals; ++i) a *= 10;
+    for (int32_t i = limitDecimals; i < d; ++i) b *= 10;
+    // A need that is whole in the unit reads as such ("2 GiB").
+    const bool needExact = Scaled(need, shift, d, Rounding::Down) == needScaled;
+    if (a > b)
+      return {DecimalText(needScaled, d, needExact) + unit,
+              DecimalText(limitScaled, limitDecimals, exact >= 0 || typed) + unit};
+  }
+  return bytes();
+}
+
+std::string MemoryAdvice(const std::string& change, MemorySource source) {
+  std::string more;
+  switch (source) {
+    case MemorySource::Given:
+      more = "give a larger --memory-limit (with swap, or memory about to be freed)";
+      break;
+    case MemorySource::AddressSpace:
+      // The limit is fixed for the process: closing programs or planning
+      // against more changes nothing. Each thread maps a stack and a heap
+      // of its own, tens of megabytes of address space that the plan does
+      // not count: fewer of them leave more of the limit to the run.
+      more = "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none";
+      break;
+    default:
+      more = "close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about to be "
+             "freed)";
+      break;
+  }
+  // A single way to more memory joins the change with "or".
+  const bool single = source == MemorySource::Given;
+  return (change.empty() ? more : change + ", " + (single ? "or " : "") + more) + "; nothing was written";
+}
+
+std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
+                          const std::string& change, const std::string& aside) {
+  const MemoryFigures f = MemoryFiguresOf(need, available);
+  return what + " needs " + f.need + " of memory while it runs, more than the " + f.limit + " " +
+         MemorySourceWords(available.source) + aside + "; to go on, " + MemoryAdvice(change, available.source);
+}
+
+std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,
+                                const AvailableMemory& available, const std::string& change) {
+  const int64_t need = ExportPeakBesideRun(run, ExportNeedOf(ask));
+  if (FitsInMemory(need, available.bytes)) return "";
+  return MemoryRefusal(what, need, available, change);
+}
+
+std::string CubeFaceRefusal(int64_t face, int32_t inputWidth) {
+  const int32_t useful = LargestUsefulCubeFace(inputWidth);
+  if (face <= useful) return "";
+  return "face=" + std::to_string(face) + " is more than this " + std::to_string(inputWidth) +
+         "-pixel-wide input can fill (a face spans a quarter of its width: at most face=" + std::to_string(useful) +
+         ", twice its own resolution); nothing was written";
+}
+
+std::string LayerRefusal(int64_t width, int64_t height) {
+  if (width <= kPyramidMaxSide && height <= kPyramidMaxSide) return "";
+  return "a layer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than the " +
+         std::to_string(kPyramidMaxSide) + " pixels a side may have; choose a smaller size; nothing was written";
 }

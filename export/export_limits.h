@@ -1,7 +1,7 @@
 // The sizes an export may be asked for, weighed before any work: a cube
 // face larger than the input can fill, and a document whose layer is longer
 // than a picture may be or would take more memory than the process can have
-// while it is rendered and coded.
+// while it is rendered and coded beside what the run already holds.
 // The command line's --save and the dialog's export sheets ask the same
 // questions here, so that both refuse alike and in the same words, before a
 // byte is allocated. Plain functions of numbers: the host shares this file.
@@ -29,11 +29,12 @@ enum class ExportFile { Psd, Png, Tiff, Jpeg, Exr };
 // layered document.
 ExportFile ExportFileOf(const std::string& path);
 
-// What the coder of a layer of `width` x `height` holds beside it at its
-// peak: a PSD goes to its file a plane at a time; a face or map coded in
-// memory is held whole (in room kept for it from the start, never copied
-// as it grows). Also the room the face coders keep.
-int64_t ExportCoderBytes(ExportFile file, int64_t width, int64_t height, int32_t bytesPerChannel);
+// What the coder of a layer `width` pixels wide holds beside it at its
+// peak, whatever its format and whatever the picture: every layer coder
+// writes to its file as it codes (a PSD a plane at a time, a face or map a
+// band of rows at a time), so its file is never held, only its own state
+// and a few bands of rows.
+int64_t ExportCoderBytes(int64_t width);
 
 // An export as a --save asks for it: its kind (psd, jpeg, faces, obj,
 // polymap, cubemap, ldraw, brickstats; others render no layer), the name it
@@ -48,8 +49,9 @@ struct ExportAsk {
 
 // What the export makes and holds: the layer it renders (0 x 0: none), and
 // the most it holds at once, its layer, levels and coder together (not the
-// rows of the render that fills it, which the run counts as it counts its
-// own).
+// rows of the render that fills it, which ExportPeakBesideRun adds). The
+// JPEG result holds the coefficients of its optimised coding; a model's
+// texture holds its coded file whole, at the most it can take.
 struct ExportNeed {
   int64_t width = 0, height = 0;
   int32_t bytesPerChannel = 0;
@@ -57,18 +59,50 @@ struct ExportNeed {
 };
 ExportNeed ExportNeedOf(const ExportAsk& ask);
 
+// What a pass of the filter `width` pixels wide takes beside the pictures,
+// with `workers` tasks, reading a picture `readWidth` wide: its tables, a
+// record for each column of the wider of the two, and each task's ring of
+// rows. The height does not count: the rows are rendered a band at a time.
+int64_t PassWorkBytes(int64_t width, int64_t readWidth, int64_t workers);
+
+// What the run holds beside each export it makes, as its plan counts it:
+// the program, the picture, a canvas, the result and the filter's levels;
+// the width of the picture the filter reads; its workers.
+struct RunBeside {
+  int64_t heldBytes = 0;
+  int64_t readWidth = 0;
+  int64_t workers = 1;
+};
+// The most the run holds while it makes the export: what it holds beside
+// it, the export's pass and the export at its peak. The one figure the
+// command line's plan and the dialog's sheets weigh.
+int64_t ExportPeakBesideRun(const RunBeside& run, const ExportNeed& need);
+
 // The memory a process may count on and what sets it.
 enum class MemorySource { Unknown, Machine, Group, AddressSpace, Given };
 struct AvailableMemory {
   int64_t bytes = 0;  // 0: unknown, nothing is weighed
   MemorySource source = MemorySource::Unknown;
+  // The unit the figure was given in, as a power of two (0: bytes, 10: K,
+  // 20: M, 30: G, 40: T): a --memory-limit as typed, ulimit -v in
+  // kilobytes. -1: a figure of the machine's, shown in the unit that suits.
+  int32_t unitShift = -1;
 };
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory MemoryAvailableNow();
+// The address-space limit (ulimit -v) of this process; 0: none.
+int64_t AddressSpaceLimit();
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
 std::string MemorySourceWords(MemorySource source);
+
+// What an export asked for while the run goes on is weighed against, by
+// the same rule as the run's plan: a --memory-limit (`givenLimit` bytes,
+// typed in the unit `givenShift`) or the address-space limit stand for the
+// whole run; the memory the machine or a memory group has now is what is
+// left beside the `heldBytes` the run holds, so that both are counted.
+AvailableMemory MemoryForExportDuringRun(int64_t givenLimit, int32_t givenShift, int64_t heldBytes);
 
 // The memory to weigh an export against when the run it is part of was
 // weighed whole (a command line's --save, planned with the run before its
@@ -78,18 +112,39 @@ constexpr int64_t kWeighedWithTheRun = 0;
 // Whether `need` bytes fit in `memoryBytes` (0: unknown, not weighed): all
 // of it may be planned for, no more.
 bool FitsInMemory(int64_t need, int64_t memoryBytes);
-// A memory size as the refusals give it: "2.5 GB".
-std::string Gigabytes(int64_t bytes);
+
+// A need and the memory it exceeds as a refusal gives them: in one unit (the
+// one the limit was typed in, else the largest the limit fills), the limit
+// exact where it can be, the need rounded up, with the digits that tell
+// them apart ("712.4 MiB" beside "600 MiB"); in bytes where no three
+// decimals do.
+struct MemoryFigures {
+  std::string need, limit;
+};
+MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available);
+
+// How a refusal for want of memory goes on after "to go on, ": `change`
+// (what the user can make smaller; may be empty) and what can be had for
+// the source: other programs closed, a larger --memory-limit, a larger
+// ulimit -v for a new run. Ends "; nothing was written".
+std::string MemoryAdvice(const std::string& change, MemorySource source);
+
+// The one refusal for want of memory: "`what` needs N of memory while it
+// runs, more than the L SOURCE`aside`; to go on, ...". The command line's
+// plan and the dialog's sheets both say it.
+std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
+                          const std::string& change, const std::string& aside = "");
+
+// Empty when the export `ask` can be made beside the run (`run`) within
+// `available` (0: unknown, not weighed); else the refusal, naming the export
+// as `what` and advising `change`.
+std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,
+                                const AvailableMemory& available, const std::string& change);
 
 // Empty when a cube face of `face` pixels a side can be made from an input
-// `inputWidth` wide with `memoryBytes` available (0: unknown, not weighed);
-// else why not, ending "; nothing was written".
-std::string CubeFaceRefusal(int64_t face, int32_t inputWidth, int32_t bytesPerChannel, int64_t memoryBytes,
-                            MemorySource source = MemorySource::Machine);
+// `inputWidth` wide; else why not, ending "; nothing was written".
+std::string CubeFaceRefusal(int64_t face, int32_t inputWidth);
 
 // Empty when a layer of `width` x `height` can be made: no side longer than
-// a picture may have, and within `memoryBytes` (0: unknown, not weighed);
-// else why not, ending "; nothing was written". `source` says whose figure
-// `memoryBytes` is.
-std::string LayerRefusal(int64_t width, int64_t height, int32_t bytesPerChannel, int64_t memoryBytes,
-                         MemorySource source = MemorySource::Machine);
+// a picture may have; else why not, ending "; nothing was written".
+std::string LayerRefusal(int64_t width, int64_t height);

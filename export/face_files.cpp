@@ -7,16 +7,22 @@
 #include <ImfOutputFile.h>
 #include <ImfStringAttribute.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cctype>
 #include <csetjmp>
 #include <cstring>
-#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "frame/base/result_codes.h"
 #include "platform/files.h"
 #include "pyramid/pyramid_descriptor.h"
 
@@ -89,19 +95,104 @@ bool StopAt(int32_t y) {
   return g_stopped;
 }
 
+// The file as its coder writes it: straight to the fork through a buffer,
+// never whole in memory, at a place of its own (libtiff and OpenEXR go back
+// to fill in their tables). The first failure of the file layer is kept,
+// and every later write refused.
+class FaceSink {
+ public:
+  explicit FaceSink(int16_t fork) : fork_(fork), buffer_(new (std::nothrow) uint8_t[kBufferBytes]) {}
+  FaceSink(const FaceSink&) = delete;
+  FaceSink& operator=(const FaceSink&) = delete;
+
+  bool Write(const void* data, size_t n) {
+    if (failure_ != 0) return false;
+    if (buffer_ && used_ + n <= kBufferBytes) {
+      std::memcpy(buffer_.get() + used_, data, n);
+      used_ += n;
+      return true;
+    }
+    return Flush() && Put(data, n);
+  }
+  bool Seek(uint64_t at) {
+    if (!Flush()) return false;
+    at_ = at;
+    return true;
+  }
+  uint64_t Tell() const { return at_ + used_; }
+  uint64_t Size() const { return std::max(end_, Tell()); }
+  // What the file holds at the place, for a coder that reads back.
+  size_t Read(void* data, size_t n) {
+    if (!Flush() || FSSetForkPosition(fork_, int64_t(at_)) != 0) return 0;
+    uint32_t got = 0;
+    FSReadFork(fork_, uint32_t(std::min<size_t>(n, kBufferBytes)), data, &got);
+    at_ += got;
+    return got;
+  }
+  // Everything on its way to the file, whose mark is left at its end: the
+  // file is cut there when it is closed.
+  int32_t Finish() {
+    if (Flush() && failure_ == 0) failure_ = FSSetForkPosition(fork_, int64_t(end_));
+    return failure_;
+  }
+  int32_t failure() const { return failure_; }
+
+ private:
+  static constexpr size_t kBufferBytes = size_t(1) << 20;
+
+  bool Flush() {
+    const size_t n = used_;
+    used_ = 0;
+    return n == 0 || Put(buffer_.get(), n);
+  }
+  bool Put(const void* data, size_t n) {
+    if (failure_ != 0) return false;
+    if (n == 0) return true;
+    if (const int16_t e = FSSetForkPosition(fork_, int64_t(at_))) return Fail(e);
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (n > 0) {
+      const uint32_t ask = uint32_t(std::min<size_t>(n, size_t(1) << 30));
+      uint32_t wrote = 0;
+      if (const int16_t e = FSWriteFork(fork_, ask, p, &wrote)) return Fail(e);
+      if (wrote == 0) return Fail(kIOError);
+      p += wrote;
+      n -= wrote;
+      at_ += wrote;
+    }
+    end_ = std::max(end_, at_);
+    return true;
+  }
+  bool Fail(int32_t e) {
+    failure_ = e;
+    return false;
+  }
+
+  int16_t fork_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;  // bytes in the buffer, which go at at_
+  uint64_t at_ = 0;
+  uint64_t end_ = 0;
+  int32_t failure_ = 0;
+};
+
 // --- PNG ---------------------------------------------------------------
 
-void PngAppend(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+  if (!static_cast<FaceSink*>(png_get_io_ptr(png))->Write(data, length)) png_error(png, "the file was not written");
 }
+
+void PngFlush(png_structp) {}
 
 void PngQuiet(png_structp, png_const_charp) {}
 
-bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
+// A failure (the file refused, the library's own) says nothing on stderr:
+// the export's caller names it.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const bool wide = DepthOf(c) != Depth::Eight;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -113,13 +204,13 @@ bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, PngAppend, nullptr);
+  png_set_write_fn(png, out, PngWrite, PngFlush);
   png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), wide ? 16 : 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (icc.data) {
     // A profile the library finds unfit is left out with a warning, which
     // says nothing the user can act on here.
-    png_set_error_fn(png, nullptr, nullptr, PngQuiet);
+    png_set_error_fn(png, nullptr, PngFailed, PngQuiet);
     png_set_benign_errors(png, 1);
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc.data, png_uint_32(icc.length));
   }
@@ -147,45 +238,38 @@ bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8
 
 // --- TIFF --------------------------------------------------------------
 
-struct MemoryFile {
-  std::vector<uint8_t>* bytes;
-  toff_t at;
-};
-
 tsize_t TiffRead(thandle_t h, tdata_t data, tsize_t n) {
-  auto* f = static_cast<MemoryFile*>(h);
-  const toff_t end = std::min<toff_t>(f->bytes->size(), f->at + toff_t(n));
-  const tsize_t got = f->at < end ? tsize_t(end - f->at) : 0;
-  if (got > 0) std::memcpy(data, f->bytes->data() + f->at, size_t(got));
-  f->at += toff_t(got);
-  return got;
+  return n > 0 ? tsize_t(static_cast<FaceSink*>(h)->Read(data, size_t(n))) : 0;
 }
 
 tsize_t TiffWrite(thandle_t h, tdata_t data, tsize_t n) {
-  auto* f = static_cast<MemoryFile*>(h);
-  if (f->at + toff_t(n) > f->bytes->size()) f->bytes->resize(size_t(f->at + toff_t(n)));
-  std::memcpy(f->bytes->data() + f->at, data, size_t(n));
-  f->at += toff_t(n);
-  return n;
+  return n >= 0 && static_cast<FaceSink*>(h)->Write(data, size_t(n)) ? n : -1;
 }
 
 toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
-  auto* f = static_cast<MemoryFile*>(h);
-  const toff_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->at : toff_t(f->bytes->size());
-  f->at = base + off;
-  return f->at;
+  auto* f = static_cast<FaceSink*>(h);
+  const toff_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? toff_t(f->Tell()) : toff_t(f->Size());
+  return f->Seek(base + off) ? base + off : toff_t(-1);
 }
 
 int TiffClose(thandle_t) { return 0; }
-toff_t TiffSize(thandle_t h) { return toff_t(static_cast<MemoryFile*>(h)->bytes->size()); }
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+toff_t TiffSize(thandle_t h) { return toff_t(static_cast<FaceSink*>(h)->Size()); }
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
 
-bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
+bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const Depth depth = DepthOf(c);
-  MemoryFile file{out, 0};
-  TIFF* tif = TIFFClientOpen("face", "w", &file, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  // The library's messages stay its own: a file the disk refused is named
+  // by the export's caller, and the host's handlers are not touched.
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+  TIFF* tif = TIFFClientOpenExt("face", "w", out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+                                TiffUnmap, options);
+  TIFFOpenOptionsFree(options);
   if (!tif) return false;
   const uint16_t bits = depth == Depth::Eight ? 8 : depth == Depth::Sixteen ? 16 : 32;
   const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
@@ -216,9 +300,10 @@ bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint
                                           : static_cast<void*>(floats.data());
     ok = TIFFWriteScanline(tif, row, uint32_t(y), 0) == 1;
   }
+  // The directory goes out as the file is closed: a disk that refuses it
+  // fails the file too.
   TIFFClose(tif);
-  if (!ok) out->clear();
-  return ok;
+  return ok && out->failure() == 0;
 }
 
 // --- JPEG --------------------------------------------------------------
@@ -230,23 +315,50 @@ struct JpegFailure {
 
 void JpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
 
+// The coder's output a block at a time into the file.
+struct JpegToFile {
+  jpeg_destination_mgr manager;
+  FaceSink* sink;
+  JOCTET block[65536];
+};
+
+void JpegStart(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToFile*>(info->dest);
+  d->manager.next_output_byte = d->block;
+  d->manager.free_in_buffer = sizeof d->block;
+}
+
+boolean JpegBlockFull(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToFile*>(info->dest);
+  if (!d->sink->Write(d->block, sizeof d->block)) ERREXIT(info, JERR_FILE_WRITE);
+  JpegStart(info);
+  return TRUE;
+}
+
+void JpegEnd(j_compress_ptr info) {
+  auto* d = reinterpret_cast<JpegToFile*>(info->dest);
+  if (!d->sink->Write(d->block, sizeof d->block - d->manager.free_in_buffer)) ERREXIT(info, JERR_FILE_WRITE);
+}
+
 // JPEG keeps no transparency: the faces of a cube are opaque anyway.
-bool EncodeJpeg(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
+bool EncodeJpeg(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   jpeg_compress_struct info{};
   JpegFailure failure{};
   info.err = jpeg_std_error(&failure.manager);
   failure.manager.error_exit = JpegFailed;
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
+  auto destination = std::make_unique<JpegToFile>();
+  destination->manager.init_destination = JpegStart;
+  destination->manager.empty_output_buffer = JpegBlockFull;
+  destination->manager.term_destination = JpegEnd;
+  destination->sink = out;
   std::vector<uint8_t> rgba(size_t(w) * 4), rgb(size_t(w) * 3);
   if (setjmp(failure.jump)) {
     jpeg_destroy_compress(&info);
-    std::free(buffer);
     return false;
   }
   jpeg_create_compress(&info);
-  jpeg_mem_dest(&info, &buffer, &size);
+  info.dest = &destination->manager;
   info.image_width = JDIMENSION(w);
   info.image_height = JDIMENSION(h);
   info.input_components = 3;
@@ -258,7 +370,6 @@ bool EncodeJpeg(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint
   for (int32_t y = 0; y < h; ++y) {
     if (StopAt(y)) {
       jpeg_destroy_compress(&info);
-      std::free(buffer);
       return false;
     }
     ReadRow(c, y, rgba.data(), nullptr, nullptr);
@@ -267,35 +378,32 @@ bool EncodeJpeg(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
-  out->assign(buffer, buffer + size);
   jpeg_destroy_compress(&info);
-  std::free(buffer);
   return true;
 }
 
 // --- OpenEXR -----------------------------------------------------------
 
-class MemoryStream : public Imf::OStream {
+class SinkStream : public Imf::OStream {
  public:
-  explicit MemoryStream(std::vector<uint8_t>* bytes) : Imf::OStream("face"), bytes_(bytes) {}
+  explicit SinkStream(FaceSink* sink) : Imf::OStream("face"), sink_(sink) {}
   void write(const char c[], int n) override {
-    if (at_ + uint64_t(n) > bytes_->size()) bytes_->resize(size_t(at_ + uint64_t(n)));
-    std::memcpy(bytes_->data() + at_, c, size_t(n));
-    at_ += uint64_t(n);
+    if (n < 0 || !sink_->Write(c, size_t(n))) throw std::runtime_error("the file was not written");
   }
-  uint64_t tellp() override { return at_; }
-  void seekp(uint64_t pos) override { at_ = pos; }
+  uint64_t tellp() override { return sink_->Tell(); }
+  void seekp(uint64_t pos) override {
+    if (!sink_->Seek(pos)) throw std::runtime_error("the file was not written");
+  }
 
  private:
-  std::vector<uint8_t>* bytes_;
-  uint64_t at_ = 0;
+  FaceSink* sink_;
 };
 
 // Float channels at every depth; colour premultiplied by transparency, as
 // the format keeps it. The rows go to the coder a band at a time through
 // one band of floats: a whole float copy of a large face or map would be
 // as large as its canvas, beside it.
-bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8_t>* out) {
+bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const int32_t bandRows = std::min(kRowsBetweenStopChecks, h);
   std::vector<float> band(size_t(w) * size_t(bandRows) * 4);
@@ -308,15 +416,12 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8
     // its bytes, as gyrelle's own results keep it.
     if (icc.data)
       header.insert("iccProfile", Imf::StringAttribute(std::string(reinterpret_cast<const char*>(icc.data), icc.length)));
-    MemoryStream stream(out);
+    SinkStream stream(out);
     Imf::OutputFile file(stream, header);
     const size_t xStride = 4 * sizeof(float), yStride = xStride * size_t(w);
     // Scan lines go in order, a band at a time, so that a stop is heard.
     for (int32_t y = 0; y < h; y += bandRows) {
-      if (StopAt(y)) {
-        out->clear();
-        return false;
-      }
+      if (StopAt(y)) return false;
       const int32_t rows = std::min(bandRows, h - y);
       for (int32_t r = 0; r < rows; ++r) {
         float* row = band.data() + size_t(r) * size_t(w) * 4;
@@ -334,7 +439,6 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, std::vector<uint8
     }
   } catch (...) {
     // No exception leaves the plug-in: a failed coding is a failed write.
-    out->clear();
     return false;
   }
   return true;
@@ -358,8 +462,7 @@ const char* FaceFileExtensions() { return ".psd, .png, .tif, .tiff, .jpg, .jpeg 
 
 namespace {
 
-bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& profile,
-                    std::vector<uint8_t>* out) {
+bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& profile, FaceSink* out) {
   switch (format) {
     case FaceFile_PNG: return EncodePng(canvas, profile, out);
     case FaceFile_TIFF: return EncodeTiff(canvas, profile, out);
@@ -371,30 +474,17 @@ bool EncodeInFormat(const PyramidDescriptor* canvas, FaceFileFormat format, cons
 
 }  // namespace
 
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc,
-                     std::vector<uint8_t>* out, const FaceCodingStop* stop, bool* stopped) {
-  if (stopped) *stopped = false;
-  if (!canvas || !out || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return false;
-  out->clear();
+int32_t WriteFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc, int16_t fork,
+                       const FaceCodingStop* stop) {
+  if (!canvas || canvas->levelWidth[0] < 1 || canvas->levelHeight[0] < 1) return kIOError;
   const FaceIcc profile = icc.data && icc.length > 0 ? icc : FaceIcc{nullptr, 0};
-  // Room for a file as large as the canvas's samples is kept from the start
-  // (its pages are taken only as the file reaches them): the coded file is
-  // not copied as it grows, beside the canvas and its levels.
-  const int64_t w = canvas->levelWidth[0], h = canvas->levelHeight[0];
-  const int64_t channelBytes = format == FaceFile_EXR ? 4
-                               : DepthOf(canvas) == Depth::Float && format != FaceFile_PNG ? 4
-                               : DepthOf(canvas) == Depth::Eight || format == FaceFile_JPEG ? 1
-                                                                                             : 2;
-  try {
-    out->reserve(size_t(w * h * 4 * channelBytes + h + int64_t(profile.length) + (int64_t(1) << 16)));
-  } catch (const std::exception&) {
-    // it grows as it must
-  }
+  FaceSink sink(fork);
   g_stop = stop;
   g_stopped = false;
-  const bool ok = EncodeInFormat(canvas, format, profile, out);
+  const bool coded = EncodeInFormat(canvas, format, profile, &sink);
   g_stop = nullptr;
-  if (g_stopped) out->clear();
-  if (stopped) *stopped = g_stopped;
-  return ok && !g_stopped;
+  if (g_stopped) return kUserCancelled;
+  // The disk's answer first: a coder fails when its file does.
+  if (const int32_t e = sink.Finish()) return e;
+  return coded ? 0 : kIOError;
 }

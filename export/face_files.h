@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 struct FSRef;
 struct PyramidDescriptor;
@@ -40,8 +39,12 @@ struct FaceCodingStop {
 };
 
 // Level 0 of the canvas (8-bit packed, four 16-bit or four float
-// components) coded whole into `out`, with the profile, as the main result
-// keeps the input's; true, or false when the library failed or `stop` said
-// so (nothing in `out` then; `*stopped` tells which).
-bool EncodeFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc,
-                     std::vector<uint8_t>* out, const FaceCodingStop* stop = nullptr, bool* stopped = nullptr);
+// components) coded, with the profile as the main result keeps the
+// input's, straight into `fork` (a file of the file layer open for writing,
+// at its start), never held whole in memory; the fork's mark is left at the
+// file's end. 0; kUserCancelled when `stop` said so; the file layer's
+// failure when the disk did not take the file (told as a write failure
+// already); kIOError when the library failed. The caller throws away what
+// was written unless it answered 0.
+int32_t WriteFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc, int16_t fork,
+                       const FaceCodingStop* stop = nullptr);

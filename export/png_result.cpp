@@ -1,7 +1,5 @@
 #include "export/png_result.h"
 
-#include <vector>
-
 #include "export/backdrop.h"
 #include "export/export_progress.h"
 #include "export/export_services.h"
@@ -29,13 +27,19 @@ bool UsableSize(const PSDdoc& doc) {
 // The rendered canvas coded and put in place beside nothing else.
 int16_t EncodeAndCommit(Globals* globals, PyramidDescriptor* canvas, const FSRef* file) {
   if (!HostImageHasTransparency(globals->filterRecord)) FlattenOntoSettingsBackdrop(canvas, globals);
-  std::vector<uint8_t> bytes;
   // The viewer shows the colours the image's own profile gives them.
   const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
-  if (!EncodeFaceImage(canvas, FaceFile_PNG, FaceIcc{icc.data, icc.length}, &bytes)) return kIOError;
+  // Coded straight into the staged file, never held beside the canvas.
   SafeOutput out{};
-  int32_t e = StageExportFile(&out, file, bytes.data(), bytes.size(), FileKind_Copy);
+  int32_t e = SafeOutputOpen(&out, file, FileKind_Copy);
   if (e != 0) return int16_t(e);
+  e = WriteFaceImage(canvas, FaceFile_PNG, FaceIcc{icc.data, icc.length}, out.fork);
+  const int32_t c = SafeOutputClose(&out);
+  if (e == 0) e = c;
+  if (e != 0) {
+    SafeOutputAbandon(&out);
+    return int16_t(e);
+  }
   MaybeAddOSXIcon(canvas, &out.temp, &out.target);
   e = SafeOutputCommit(&out);
   if (e != 0) SafeOutputAbandon(&out);

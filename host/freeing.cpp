@@ -45,6 +45,12 @@ class Releaser {
     wake_.notify_one();
   }
 
+  // Until every block handed over so far is freed.
+  void Await() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
   void Finish() {
     {
       std::lock_guard lock(mutex_);
@@ -65,6 +71,7 @@ class Releaser {
       if (queue_.empty()) return;  // stopping, and nothing left
       std::vector<Block> blocks;
       blocks.swap(queue_);
+      busy_ = true;
       lock.unlock();
       for (const Block& b : blocks) {
         // Unmapping holds the process's memory map while it clears the
@@ -74,11 +81,15 @@ class Releaser {
         std::free(b.block);
       }
       lock.lock();
+      busy_ = false;
+      idle_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool busy_ = false;  // a batch taken from the queue is being freed
   struct Block {
     void* block;
     int64_t bytes;
@@ -100,6 +111,8 @@ void FreeLater(void* block, int64_t bytes) {
   if (bytes < kFreeLaterFrom) return std::free(block);
   TheReleaser().Take(block, bytes);
 }
+
+void AwaitFreeing() { TheReleaser().Await(); }
 
 void FinishFreeing() { TheReleaser().Finish(); }
 

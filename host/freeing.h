@@ -15,6 +15,13 @@ namespace gyhost {
 // freed here and now.
 void FreeLater(void* block, int64_t bytes);
 
+// Returns once every block handed to FreeLater so far is freed, the
+// freeing thread staying: a large block asked for after others were freed
+// waits for them, so that the memory they held is gone before more is
+// taken, as the run's plan counts on (an export's next face after the
+// last, on a busy machine too).
+void AwaitFreeing();
+
 // Returns once every block handed to FreeLater is freed.
 void FinishFreeing();
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "host/io/tiff_io.h"
+
 namespace gyhost {
 
 namespace {
@@ -13,6 +15,9 @@ namespace {
 // buffers and the workers' stacks: a run on a 1024 x 512 picture holds about
 // 8 MB beside its pictures and levels.
 constexpr int64_t kBaseBytes = int64_t(8) << 20;
+// A result coded into its file as its rows come: zlib's or libjpeg's state,
+// the file's buffer, and the rows the coder turns into the file's samples.
+constexpr int64_t kStreamCoderState = int64_t(3) << 19, kStreamCoderRows = 4;
 
 // The side a level above `n` has: half of it rounded up, and an odd half
 // above 2 one more, so that levels stay even until they reach 2 (the
@@ -48,18 +53,6 @@ int64_t LevelPixelBytes(int32_t bytesPerSample) {
   return bytesPerSample >= 4 ? 16 : bytesPerSample == 2 ? 8 : 4;
 }
 
-// What a pass `width` pixels wide takes beside the pictures, with `workers`
-// tasks, reading a picture `readWidth` wide: the tables every pass has
-// (about 2.8 MB), a record of about 1 KB for each column of the wider of
-// the two, and each task's ring of rows (colours, graticule corners and
-// region-edge dots), about 690 bytes a column. The height does not count:
-// the rows are rendered a band at a time.
-int64_t PassWork(int64_t width, int64_t readWidth, int64_t workers) {
-  if (width < 1) return 0;
-  constexpr int64_t kPassTables = 2800000, kColumnRecord = 1072, kTaskColumn = 688;
-  return kPassTables + kColumnRecord * std::max(width, readWidth) + kTaskColumn * workers * width;
-}
-
 // As the plug-in counts them: --threads, else one a core.
 int64_t Workers(int32_t threads) {
   if (threads > 0) return threads;
@@ -92,6 +85,17 @@ Expected& ExpectedRun() {
 
 }  // namespace
 
+ExportAsk SaveAsk(const SaveRequest& r, int64_t imageWidth, int64_t imageHeight, int32_t bytesPerSample) {
+  ExportAsk ask;
+  ask.kind = r.kind;
+  ask.path = r.path;
+  ask.options = r.options;
+  ask.imageWidth = imageWidth;
+  ask.imageHeight = imageHeight;
+  ask.bytesPerChannel = std::min(bytesPerSample, 4);
+  return ask;
+}
+
 MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   MemoryPlan m;
   const int64_t width = std::max<int64_t>(input.width, 0), height = std::max<int64_t>(input.height, 0);
@@ -119,29 +123,19 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // with it a little: a 32767 x 32767 picture takes some 10 MB more.
   m.base = kBaseBytes + width * height / 64;
 
-  // The result's file as its writer holds it: a PNG or JPEG coded while the
-  // result is rendered grows beside the filter's levels, and is written
-  // whole once they are gone; a TIFF's strips coded ahead wait for their
-  // turn (at most the file); the other writers hold a band of rows. A
-  // photograph's 16-bit PNG is almost as large as its samples, its 8-bit one
-  // three quarters of them; its JPEG (at the quality gyrelle writes) about a
-  // byte a pixel.
-  const int64_t fileSampleBytes = input.bytesPerSample >= 2 ? 2 : 1;
-  int64_t streamedFile = 0;
-  switch (run.output) {
-    case ImageFormat::Png:
-      if (run.streamed) {
-        const int64_t samples = outHeight * (1 + outWidth * input.planes * fileSampleBytes);
-        streamedFile = fileSampleBytes == 1 ? samples * 3 / 4 : samples;
-      }
-      break;
-    case ImageFormat::Jpeg:
-      if (run.streamed) streamedFile = outHeight * outWidth;
-      break;
-    case ImageFormat::Tiff: m.output = m.result; break;
-    default: break;
-  }
-  m.output = std::max(m.output, streamedFile);
+  // The result's file as its writer holds it: every writer codes straight
+  // into the file, a PNG or JPEG coded while the result is rendered too, so
+  // no file is held whatever the picture; a TIFF's strips coded ahead wait
+  // for their turn, a few for each coding thread.
+  if (run.output == ImageFormat::Tiff)
+    m.output = TiffWriterHeldBytes(outWidth, input.planes, input.bytesPerSample, workers);
+  // A PNG or JPEG coded as the rows come holds its coder beside the filter:
+  // the compressor's state, the file's buffer and a few rows.
+  const int64_t streamCoder =
+      run.streamed && (run.output == ImageFormat::Png || run.output == ImageFormat::Jpeg)
+          ? kStreamCoderState + kStreamCoderRows * outWidth * input.planes * std::min(input.bytesPerSample, 2)
+          : 0;
+  if (streamCoder > 0) m.output = streamCoder;
 
   // Phase by phase, each after the one before has let go of what it freed.
   const int64_t reading = m.base + m.input + m.reading;
@@ -150,10 +144,11 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // renders none, but its levels and the picture it would write into are
   // made all the same.
   const int64_t filterHeld = m.base + m.input + m.canvas + m.mask + m.result + m.levels;
-  const int64_t resultWork = run.output == ImageFormat::Unknown ? 0 : PassWork(outWidth, width, workers);
-  const int64_t filtering = filterHeld + resultWork + streamedFile;
+  const int64_t resultWork = run.output == ImageFormat::Unknown ? 0 : PassWorkBytes(outWidth, width, workers);
+  const int64_t filtering = filterHeld + resultWork + streamCoder;
   const int64_t writing = run.output == ImageFormat::Unknown ? 0 : m.base + m.result + m.output;
   m.work = resultWork;
+  m.held = filterHeld;
   m.peakWithoutSaves = std::max({reading, resampled, filtering, writing});
 
   // The saves run one after another, each beside the filter's pictures and
@@ -163,24 +158,17 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   const int64_t imageWidth = std::max(width, outWidth), imageHeight = std::max(height, outHeight);
   m.peak = m.peakWithoutSaves;
   int64_t largest = -1;
+  const RunBeside beside{filterHeld, width, workers};
   for (size_t i = 0; i < run.saves.size(); ++i) {
     const SaveRequest& r = run.saves[i];
     if (r.load) continue;
-    ExportAsk ask;
-    ask.kind = r.kind;
-    ask.path = r.path;
-    ask.options = r.options;
-    ask.imageWidth = imageWidth;
-    ask.imageHeight = imageHeight;
-    ask.bytesPerChannel = std::min(input.bytesPerSample, 4);
-    const ExportNeed need = ExportNeedOf(ask);
-    const int64_t work = PassWork(need.width, width, workers);
-    const int64_t saving = filterHeld + work + need.peakBytes;
+    const ExportNeed need = ExportNeedOf(SaveAsk(r, imageWidth, imageHeight, input.bytesPerSample));
+    const int64_t saving = ExportPeakBesideRun(beside, need);
     if (saving > largest) {
       largest = saving;
       m.largestSave = int32_t(i);
       m.exports = need.peakBytes;
-      if (saving > m.peak) m.work = work;
+      if (saving > m.peak) m.work = PassWorkBytes(need.width, width, workers);
     }
     m.peak = std::max(m.peak, saving);
   }
@@ -190,8 +178,18 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
 
 AvailableMemory SystemAvailableMemory() { return MemoryAvailableNow(); }
 
-AvailableMemory RunMemoryAvailable(int64_t limit) {
-  return limit > 0 ? AvailableMemory{limit, MemorySource::Given} : SystemAvailableMemory();
+AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift) {
+  return limit > 0 ? AvailableMemory{limit, MemorySource::Given, unitShift} : SystemAvailableMemory();
+}
+
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed) {
+  const int64_t space = AddressSpaceLimit();
+  if (limit <= 0 || space <= 0 || limit <= space) return "";
+  // Both in kilobytes, as ulimit -v is set.
+  const MemoryFigures f = MemoryFiguresOf(limit, {space, MemorySource::AddressSpace, 10});
+  return "--memory-limit " + typed + " (" + f.need + ") is more than the " + f.limit +
+         " its address-space limit (ulimit -v) allows: the run could never have it; give a --memory-limit of at "
+         "most " + f.limit + ", or run gyrelle again under a larger ulimit -v or none; nothing was written";
 }
 
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
@@ -204,20 +202,28 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
                      DepthWords(input.bytesPerSample) + ")";
   if (canvas)
     what += " onto a " + std::to_string(run.canvasWidth) + "x" + std::to_string(run.canvasHeight) + " canvas";
-  // The export that makes the difference is the one to change.
-  std::string smaller = "render onto a smaller --canvas";
+  // Advice that can work: the export that makes the difference is the one
+  // to change; else a smaller canvas, where the run would fit on one; else
+  // the picture itself, which is read whole and in levels whatever the
+  // canvas.
   if (plan.largestSave >= 0 && size_t(plan.largestSave) < run.saves.size() &&
       FitsInMemory(plan.peakWithoutSaves, available.bytes)) {
     const SaveRequest& r = run.saves[size_t(plan.largestSave)];
-    what += " with --save " + r.kind + "=" + r.path;
-    smaller = "ask --save " + r.kind + " for a smaller size";
+    return MemoryRefusal(what + " with --save " + r.kind + "=" + r.path, plan.peak, available,
+                         "ask --save " + r.kind + " for a smaller size");
   }
-  const std::string more = available.source == MemorySource::Given
-                               ? "give a larger --memory-limit (with swap, or memory about to be freed)"
-                               : "give --memory-limit SIZE to plan against more (swap, or memory about to be freed)";
-  return what + " needs " + Gigabytes(plan.peak) + " of memory while it runs, more than the " +
-         Gigabytes(available.bytes) + " " + MemorySourceWords(available.source) + "; to go on, " + smaller +
-         ", close other programs, or " + more + "; nothing was written";
+  RunRequest smallest = run;
+  smallest.canvasWidth = smallest.canvasHeight = 1;
+  smallest.saves.clear();
+  const int64_t pictureAlone = PlanRunMemory(smallest, input).peakWithoutSaves;
+  if (FitsInMemory(pictureAlone, available.bytes))
+    return MemoryRefusal(what, plan.peak, available, "render onto a smaller --canvas");
+  // Below what the program itself takes, no picture is small enough.
+  const InputShape pixel{1, 1, input.planes, input.bytesPerSample, 0};
+  const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, available.bytes);
+  return MemoryRefusal(what, plan.peak, available, anyPicture ? "use a smaller picture (fewer pixels)" : "",
+                       ", of which the program, the picture and its levels take " +
+                           MemoryFiguresOf(pictureAlone, available).need + " whatever the canvas");
 }
 
 std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available) {
@@ -237,7 +243,7 @@ void ExpectRunInput(const RunRequest& run) {
   e.run = run;
   e.outcome = RunPlanOutcome{};
   // What the machine has now, before the run holds anything.
-  e.outcome.available = RunMemoryAvailable(run.memoryLimit);
+  e.outcome.available = RunMemoryAvailable(run.memoryLimit, run.memoryLimitShift);
 }
 
 bool RunInputExpected() { return ExpectedRun().active; }

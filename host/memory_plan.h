@@ -22,7 +22,7 @@ namespace gyhost {
 struct RunRequest {
   std::string input;                          // its name, for the refusal
   ImageFormat output = ImageFormat::Unknown;  // Unknown: no result is written
-  bool streamed = false;                      // a PNG or JPEG result coded as its rows come back
+  bool streamed = false;                      // a PNG or JPEG result coded into its file as its rows come back
   int32_t canvasWidth = 0, canvasHeight = 0;  // 0: the input's size
   bool mask = false;
   // Whether the input is read as a cube cross, cut into six face pyramids:
@@ -32,6 +32,7 @@ struct RunRequest {
   int32_t threads = 0;  // the filter's workers; 0: one a core
   std::vector<SaveRequest> saves;
   int64_t memoryLimit = 0;  // --memory-limit: planned against instead of the machine's memory; 0: none
+  int32_t memoryLimitShift = 0;  // the unit it was typed in (a power of two: 0 bytes, 20 M, ...)
 };
 
 // The input as its decoder will hold it.
@@ -45,9 +46,9 @@ struct InputShape {
 // Bytes of what the run holds; `peak` is the most it holds at once. The run
 // goes in phases, each of which has let go of what the one before freed:
 // reading the input, resampling it to the canvas, the filter (its levels,
-// the result and the rows of its passes, a PNG or JPEG result coded as the
-// rows come), each --save in turn (its layer and its coder beside the
-// filter's), and writing the result once the rest is gone.
+// the result and the rows of its passes, a PNG or JPEG result coded into
+// its file as the rows come), each --save in turn (its layer and its coder
+// beside the filter's), and writing the result once the rest is gone.
 struct MemoryPlan {
   int64_t input = 0;    // the picture as read
   int64_t reading = 0;  // the decoder's own buffers, while it reads
@@ -57,8 +58,9 @@ struct MemoryPlan {
   int64_t work = 0;     // the filter's rows and column records, for every worker, in its largest pass
   int64_t mask = 0;
   int64_t exports = 0;  // the largest --save export at its peak: its layer, its levels and its coder
-  int64_t output = 0;   // the result's file as its writer holds it
+  int64_t output = 0;   // what the result's writer holds of the file it codes
   int64_t base = 0;     // the program, its libraries and tables
+  int64_t held = 0;     // what the run holds beside each export: the pictures, the levels and the program
   int64_t peak = 0;
   int64_t peakWithoutSaves = 0;  // the same run without its --save exports
   int32_t largestSave = -1;      // which of the run's saves makes the peak, -1: none
@@ -66,17 +68,28 @@ struct MemoryPlan {
 
 MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input);
 
+// A --save as the export's weighing asks for it, made from a picture of
+// `imageWidth` x `imageHeight` at `bytesPerSample`.
+ExportAsk SaveAsk(const SaveRequest& r, int64_t imageWidth, int64_t imageHeight, int32_t bytesPerSample);
+
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory SystemAvailableMemory();
-// What a run plans against: `limit` bytes when it is given (--memory-limit),
-// else what the system has.
-AvailableMemory RunMemoryAvailable(int64_t limit);
+// What a run plans against: `limit` bytes when it is given (--memory-limit,
+// typed in the unit `unitShift`), else what the system has.
+AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift = 0);
+
+// Empty when a --memory-limit of `limit` bytes (typed as `typed`) can be
+// planned against; else the refusal: a limit above the process's
+// address-space limit (ulimit -v) cannot be had whatever the run plans.
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed);
 
 // Empty when the plan fits in what is available (or that is not known);
 // else the line that refuses the run, saying how to go on and ending
 // "; nothing was written". It names the --save that makes the peak when the
-// run would fit without the saves.
+// run would fit without the saves, and advises a smaller canvas only where
+// one would let the run fit: a picture whose levels alone exceed the memory
+// is named as such.
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
                              const AvailableMemory& available);
 

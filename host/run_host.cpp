@@ -110,10 +110,6 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
   return WriteBytesFile(path, text.data(), text.size(), error);
 }
 
-bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
-  return WriteBytesFile(path, bytes.data(), bytes.size(), error);
-}
-
 // The end of a refusal's line: OUTPUT, when the run has one, was not written.
 std::string NotWritten(const std::string& output) { return output.empty() ? "" : "; " + output + " was not written"; }
 
@@ -381,6 +377,7 @@ RunRequest PlannedRun(const HostOptions& o, const Descriptor& replay, ImageForma
   run.mask = !o.maskFile.empty();
   run.threads = o.threads;
   run.memoryLimit = o.memoryLimit;
+  run.memoryLimitShift = o.memoryLimitShift;
   // A cube cross is cut into six pyramids of its faces. Settings the run
   // cannot see (the dialog's, or the last it accepted) may ask for one.
   using Cross = RunRequest::CubeCross;
@@ -450,6 +447,12 @@ int RunHost(int argc, const char* const* argv) {
   if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error)) {
     Say("cannot load the plug-in " + pluginPath + ": " + error);
     return kExitNoPlugin;
+  }
+  // A limit the process can never have is refused before any work, not
+  // found out by a failed allocation after the input is read.
+  if (const std::string refused = MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText); !refused.empty()) {
+    Say(refused);
+    return kExitBadInput;
   }
   for (const std::string& load : DialogLoadPaths())
     if (const std::string why = UnreadableReason(load); !why.empty()) {
@@ -560,7 +563,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   // plug-in does any work.
   for (const SaveRequest& r : DialogSaveRequests()) {
     std::vector<std::string> notes;
-    if (!CheckSaveSizes(r, input.width, input.height, BytesPerSample(input.type), &notes, &error)) {
+    if (!CheckSaveSizes(r, input.width, &notes, &error)) {
       Say(error);
       return kExitUsage;
     }
@@ -609,8 +612,14 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     configure("file_written_hook", int64_t(reinterpret_cast<intptr_t>(&SayFileWritten)));
     configure("note_hook", int64_t(reinterpret_cast<intptr_t>(&SayExportNote)));
     configure("export_hook", int64_t(reinterpret_cast<intptr_t>(&NoteDialogExport)));
-    // The dialog's export sheets weigh against the same memory as the run.
+    // The dialog's export sheets weigh against the same memory as the run,
+    // beside what the run holds, as its plan weighs a --save.
     configure("memory_limit", o.memoryLimit);
+    configure("memory_limit_unit", o.memoryLimitShift);
+    if (plan.planned) {
+      configure("memory_held", plan.plan.held);
+      configure("memory_read_width", input.width);
+    }
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     configure("write_refusals", int64_t(reinterpret_cast<intptr_t>(&g_writeRefusals)));
     configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
@@ -669,7 +678,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     stream = std::make_unique<StreamedOutput>(outputFormat,
                                               ResultMetadata(shape.meta, ReplayEntry(replay, "Foky"), inputSize,
                                                              shape.width, shape.height),
-                                              writeOptions);
+                                              writeOptions, o.output);
     setup.stream = stream.get();
   }
   BeginHostSession(o.faults);
@@ -730,8 +739,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   ReleasePicture(&input, o.threads);
   ReleasePicture(&canvasImage, o.threads);
   FinishFreeing();
-  std::vector<uint8_t> streamed;
-  const bool haveStreamed = stream && stream->Finish(result.meta, &streamed);
+  const bool haveStreamed = stream && stream->Finish(result.meta);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {
     Say("note: JPEG has no transparency; the alpha plane is left out");
   }
@@ -745,7 +753,7 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
   bool refused = false;
   const bool written = !writeResult || WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
-        return haveStreamed ? WriteBytesFile(temp, streamed, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
+        return haveStreamed ? stream->MoveTo(temp, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
       &error, &refused);
   if (writeResult) EndProgressPhase(written);

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <exception>
+#include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "host/io/jpeg_io.h"
 #include "host/io/png_io.h"
 #include "host/io/row_gate.h"
+#include "platform/file_replace.h"
+#include "platform/temp_registry.h"
 
 namespace gyhost {
 
@@ -19,10 +21,17 @@ bool SameMetadata(const ImageMetadata& a, const ImageMetadata& b) {
   return a.icc == b.icc && a.exif == b.exif && a.xmp == b.xmp;
 }
 
+// The marker of the run's own temporaries, which a later run in the same
+// folder removes once their writer is gone.
+constexpr char kTempMarker[] = ".gyrelle-";
+// The coded file's buffer on its way to the disk.
+constexpr size_t kFileBuffer = size_t(1) << 18;
+
 }  // namespace
 
-StreamedOutput::StreamedOutput(ImageFormat format, ImageMetadata meta, const WriteOptions& options)
-    : format_(format), meta_(std::move(meta)), options_(options) {}
+StreamedOutput::StreamedOutput(ImageFormat format, ImageMetadata meta, const WriteOptions& options,
+                               std::string output)
+    : format_(format), meta_(std::move(meta)), options_(options), output_(std::move(output)) {}
 
 StreamedOutput::~StreamedOutput() { Drop(); }
 
@@ -34,11 +43,17 @@ void StreamedOutput::Begin(const HostImage* picture) {
   written_ = 0;
   stop_.store(false);
   coded_ = false;
-  std::vector<uint8_t>().swap(bytes_);
+  // No temporary, no thread: no stream, and the file is coded at the end.
+  if (MakeTemporaryBeside(output_, kTempMarker, &temp_, &slot_) != 0) {
+    temp_.clear();
+    return;
+  }
   try {
     coder_ = std::thread([this] { Code(); });
   } catch (const std::system_error&) {
-    return;  // no stream: the file is coded at the end
+    DropTemporary(temp_, slot_);
+    temp_.clear();
+    return;
   }
   live_ = true;
 }
@@ -54,40 +69,17 @@ bool StreamedOutput::RowReady(void* self, int32_t y) {
 }
 
 void StreamedOutput::Code() {
-  // The coded file grows in bytes_ itself, in room kept from the start for
-  // a file as large as the picture's samples (its pages are taken only as
-  // the file reaches them): the file is not copied as it grows, nor once
-  // more when it is done, beside the picture, the result and the levels.
-  const int64_t samples = int64_t(picture_->height) * (1 + int64_t(picture_->width) * PlaneCount(*picture_) *
-                                                               (picture_->type == SampleType::U8 ? 1 : 2));
-  try {
-    bytes_.reserve(size_t(samples + samples / 64 + (int64_t(1) << 16)));
-  } catch (const std::exception&) {
-    // it grows as it must
-  }
-  cookie_io_functions_t io{};
-  io.write = [](void* cookie, const char* data, size_t size) -> ssize_t {
-    auto* bytes = static_cast<std::vector<uint8_t>*>(cookie);
-    try {
-      bytes->insert(bytes->end(), data, data + size);
-    } catch (const std::exception&) {
-      errno = ENOMEM;
-      return -1;
-    }
-    return ssize_t(size);
-  };
-  std::FILE* file = fopencookie(&bytes_, "w", io);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileBuffer]);
+  std::FILE* file = std::fopen(temp_.c_str(), "wb");
   if (!file) return;
+  if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, kFileBuffer);
   const RowGate gate{RowReady, this};
   std::string error;
   bool ok = format_ == ImageFormat::Png ? WritePng(file, *picture_, meta_, options_.pngLevel, gate, &error)
                                         : WriteJpeg(file, *picture_, meta_, gate, &error);
   ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
   ok = std::fclose(file) == 0 && ok;
-  if (ok && !stop_.load())
-    coded_ = true;
-  else
-    std::vector<uint8_t>().swap(bytes_);
+  coded_ = ok && !stop_.load();
 }
 
 void StreamedOutput::Writing(int32_t top, int32_t bottom, int32_t, int32_t) {
@@ -114,17 +106,20 @@ void StreamedOutput::Release(int32_t rows) {
 }
 
 void StreamedOutput::Drop() {
-  if (!coder_.joinable()) return;
-  stop_.store(true, std::memory_order_release);
-  signal_.fetch_add(1, std::memory_order_release);
-  signal_.notify_all();
-  coder_.join();
+  if (coder_.joinable()) {
+    stop_.store(true, std::memory_order_release);
+    signal_.fetch_add(1, std::memory_order_release);
+    signal_.notify_all();
+    coder_.join();
+  }
   live_ = false;
   coded_ = false;
-  std::vector<uint8_t>().swap(bytes_);
+  if (!temp_.empty()) DropTemporary(temp_, slot_);
+  temp_.clear();
+  slot_ = -1;
 }
 
-bool StreamedOutput::Finish(const ImageMetadata& meta, std::vector<uint8_t>* bytes) {
+bool StreamedOutput::Finish(const ImageMetadata& meta) {
   if (!live_ || !picture_ || written_ != picture_->height || !SameMetadata(meta, meta_)) {
     Drop();
     return false;
@@ -132,9 +127,28 @@ bool StreamedOutput::Finish(const ImageMetadata& meta, std::vector<uint8_t>* byt
   Release(picture_->height);
   coder_.join();
   live_ = false;
-  if (!coded_) return false;
-  *bytes = std::move(bytes_);
-  bytes_.clear();
+  // A file that did not code whole (a full disk) goes: the end codes it
+  // again, and says why it cannot.
+  if (!coded_) Drop();
+  return coded_;
+}
+
+bool StreamedOutput::MoveTo(const std::string& path, std::string* error) {
+  if (temp_.empty() || !coded_) {
+    *error = "the coded file is gone";
+    return false;
+  }
+  if (std::rename(temp_.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    *error = std::string("cannot move the coded file into place: ") + std::strerror(e);
+    Drop();
+    errno = e;
+    return false;
+  }
+  // The name is the write's now, which removes it should the run stop.
+  TempRegistryRemove(slot_);
+  temp_.clear();
+  slot_ = -1;
   coded_ = false;
   return true;
 }

@@ -13,6 +13,9 @@ namespace {
 
 constexpr OSErr16 kMemFull = -108;
 constexpr OSErr16 kParamErr = -50;
+// Blocks at least this large wait for the buffers freed before them to be
+// gone (smaller frees are made at once).
+constexpr int32_t kAwaitFreesFrom = int32_t(1) << 20;
 
 struct HostBuffer {
   void* block = nullptr;
@@ -54,6 +57,8 @@ OSErr16 AllocateBuffer(int32_t size, BufferID* id) {
     ++s.stats.refusals;
     return kMemFull;
   }
+  // What was freed before is gone before a large block is taken.
+  if (size >= kAwaitFreesFrom) AwaitFreeing();
   void* block = std::malloc(size > 0 ? size_t(size) : 1);
   if (!block) {
     ++s.stats.refusals;

@@ -17,6 +17,9 @@ std::atomic<PlatformFileWrittenHook> g_fileWritten{nullptr};
 std::atomic<PlatformNoteHook> g_note{nullptr};
 std::atomic<PlatformExportHook> g_export{nullptr};
 std::atomic<int64_t> g_memoryLimit{0};
+std::atomic<int32_t> g_memoryLimitUnit{0};
+std::atomic<int64_t> g_memoryHeld{0};
+std::atomic<int64_t> g_memoryReadWidth{0};
 std::atomic<bool> g_commandLineSaves{false};
 std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
@@ -45,6 +48,18 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
   }
   if (std::strcmp(key, "memory_limit") == 0) {
     g_memoryLimit.store(value > 0 ? value : 0);
+    return 0;
+  }
+  if (std::strcmp(key, "memory_limit_unit") == 0) {
+    g_memoryLimitUnit.store(value >= 0 && value <= 40 && value % 10 == 0 ? int32_t(value) : 0);
+    return 0;
+  }
+  if (std::strcmp(key, "memory_held") == 0) {
+    g_memoryHeld.store(value > 0 ? value : 0);
+    return 0;
+  }
+  if (std::strcmp(key, "memory_read_width") == 0) {
+    g_memoryReadWidth.store(value > 0 ? value : 0);
     return 0;
   }
   if (std::strcmp(key, "export_hook") == 0) {
@@ -106,6 +121,9 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
 
 int64_t PlatformMemoryLimit() { return g_memoryLimit.load(); }
+int32_t PlatformMemoryLimitUnit() { return g_memoryLimitUnit.load(); }
+int64_t PlatformRunHeldBytes() { return g_memoryHeld.load(); }
+int64_t PlatformRunReadWidth() { return g_memoryReadWidth.load(); }
 bool PlatformResultUnwanted() { return g_resultUnwanted.load(); }
 
 void PlatformNote(const char* utf8Line) {

@@ -27,7 +27,13 @@ extern "C" {
 // temporaries are entered in so that the host's signal handler can remove
 // them; 0: the plug-in's own), "export_hook" (a PlatformExportHook the host
 // is told with of each save a chooser of the dialog starts and of how it
-// ended, so that a run stopped meanwhile names it; 0: none).
+// ended, so that a run stopped meanwhile names it; 0: none),
+// "memory_limit" (the bytes the host plans against instead of the
+// machine's memory, --memory-limit; 0: none) and "memory_limit_unit" (the
+// unit it was typed in as a power of two: 0 bytes, 10 K, 20 M, 30 G, 40 T),
+// "memory_held" (the bytes the host's plan counts the run holding beside
+// each export: its pictures, the filter's levels, the program) and
+// "memory_read_width" (the width of the picture the filter reads).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";
@@ -47,8 +53,14 @@ int32_t PlatformForcedProcessorCount();  // 0 when not forced
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
 // The memory the host was told to plan against (--memory-limit) instead of
-// what the machine has; 0: none given.
+// what the machine has; 0: none given. Its unit as typed, a power of two.
 int64_t PlatformMemoryLimit();
+int32_t PlatformMemoryLimitUnit();
+// What the host's plan counts the run holding beside each export, and the
+// width of the picture the filter reads (0: not told), so that an export
+// asked for in the dialog is weighed as a --save of it is.
+int64_t PlatformRunHeldBytes();
+int64_t PlatformRunReadWidth();
 // Hands the host a note on an export (no hook: unsaid).
 void PlatformNote(const char* utf8Line);
 // Tells the host of a save the dialog starts, or of the end of the one under

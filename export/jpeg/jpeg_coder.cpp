@@ -13,6 +13,7 @@
 #include "export/metadata/exif.h"
 #include "export/metadata/iptc.h"
 #include "export/jpeg/jpeg_tables.h"
+#include "platform/files.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_pixels.h"
 #include "pyramid/pyramid_reads.h"
@@ -79,6 +80,48 @@ void TermDestination(j_compress_ptr c) {
   AppendWork(c, kWorkBytes - d->pub.free_in_buffer);
 }
 
+// Or each full block straight to an open file: a whole coded picture is
+// never held. The file layer's first failure is kept for the caller.
+constexpr size_t kForkBlockBytes = 16384;
+struct ForkDestination {
+  jpeg_destination_mgr pub;
+  int16_t fork;
+  int32_t failure;
+  size_t written;
+  JOCTET work[kForkBlockBytes];
+};
+
+void WriteToFork(j_compress_ptr c, size_t n) {
+  ForkDestination* d = reinterpret_cast<ForkDestination*>(c->dest);
+  uint32_t wrote = 0;
+  if (n > 0) {
+    const int16_t e = FSWriteFork(d->fork, uint32_t(n), d->work, &wrote);
+    if (e != 0 || wrote != n) {
+      d->failure = e != 0 ? e : int32_t(kIOError);
+      ERREXIT(c, JERR_FILE_WRITE);
+    }
+  }
+  d->written += n;
+  d->pub.next_output_byte = d->work;
+  d->pub.free_in_buffer = kForkBlockBytes;
+}
+
+void InitForkDestination(j_compress_ptr c) {
+  ForkDestination* d = reinterpret_cast<ForkDestination*>(c->dest);
+  d->written = 0;
+  d->pub.next_output_byte = d->work;
+  d->pub.free_in_buffer = kForkBlockBytes;
+}
+
+boolean EmptyForkDestination(j_compress_ptr c) {
+  WriteToFork(c, kForkBlockBytes);
+  return TRUE;
+}
+
+void TermForkDestination(j_compress_ptr c) {
+  WriteToFork(c, kForkBlockBytes - reinterpret_cast<ForkDestination*>(c->dest)->pub.free_in_buffer);
+}
+
 // The data is handed over whole; asking for more, or skipping past its end,
 // is a damaged stream.
 void InitSource(j_decompress_ptr) {}
@@ -106,8 +149,10 @@ struct CompressJob {
   const TEXIFThing* exif;  // null, or a built "Exif" block
   const TIPTCThing* iptc;  // null, or a built "Photoshop 3.0" block
   const JpegStop* stop;    // null: never asked
+  int16_t fork;            // nonzero: the stream goes to this file, not to the buffer
   uint32_t length;  // out
   bool stopped;     // out
+  int32_t writeFailure;    // out: the file layer's, when the file did not take the stream
 };
 
 // Pixels coded between two questions to the stop hook: a few milliseconds
@@ -120,13 +165,17 @@ uint8_t UnitToByte(float v) {
   return uint8_t(v * 255.0f);
 }
 
-void CompressBody(jpeg_compress_struct* c, BoundedDestination* d, CompressJob* job) {
+void CompressBody(jpeg_compress_struct* c, BoundedDestination* d, ForkDestination* f, CompressJob* job) {
   d->buffer = job->buffer;
   d->capacity = job->bufferSize;
   d->pub.init_destination = InitDestination;
   d->pub.empty_output_buffer = EmptyDestination;
   d->pub.term_destination = TermDestination;
-  c->dest = &d->pub;
+  f->fork = job->fork;
+  f->pub.init_destination = InitForkDestination;
+  f->pub.empty_output_buffer = EmptyForkDestination;
+  f->pub.term_destination = TermForkDestination;
+  c->dest = job->fork != 0 ? &f->pub : &d->pub;
   c->image_width = JDIMENSION(job->width);
   c->image_height = JDIMENSION(job->height);
   c->input_components = 3;
@@ -170,21 +219,23 @@ void CompressBody(jpeg_compress_struct* c, BoundedDestination* d, CompressJob* j
     jpeg_write_scanlines(c, row, 1);
   }
   jpeg_finish_compress(c);
-  job->length = uint32_t(d->used);
+  job->length = uint32_t(job->fork != 0 ? f->written : d->used);
 }
 
 bool RunCompress(CompressJob* job) {
   jpeg_compress_struct c{};
   CoderError err{};
   BoundedDestination d{};
+  ForkDestination f{};
   InstallErrorHandler(&err);
   c.err = &err.pub;
   if (setjmp(err.jump)) {
+    job->writeFailure = f.failure;
     jpeg_destroy_compress(&c);
     return false;
   }
   jpeg_create_compress(&c);
-  CompressBody(&c, &d, job);
+  CompressBody(&c, &d, &f, job);
   jpeg_destroy_compress(&c);
   return true;
 }
@@ -290,6 +341,27 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
   if (exif && exif->buffer && exif->length > 0 && exif->length <= kMaxMarkerBytes) job.exif = exif;
   if (iptc && iptc->buffer && iptc->length > 0 && iptc->length <= kMaxMarkerBytes) job.iptc = iptc;
   if (!RunCompress(&job)) return kJpegFailed;
+  if (sizeOut) *sizeOut = job.length;
+  return kJpegOK;
+}
+
+uint32_t CompressJPEGToFork(const PyramidDescriptor* source, const Rect* area, int16_t fork, int16_t quality,
+                           uint8_t useLibraryScaling, uint32_t* sizeOut, uint32_t iccLength, const uint8_t* iccData,
+                           TIPTCThing* iptc, TEXIFThing* exif, int32_t* writeFailure) {
+  if (writeFailure) *writeFailure = 0;
+  CompressJob job{};
+  uint8_t none = 0;
+  if (fork == 0 || !StartJob(source, area, &none, 0, quality, useLibraryScaling, sizeOut, &job)) return kJpegFailed;
+  job.fork = fork;
+  job.iccData = iccData;
+  job.iccLength = iccData ? iccLength : 0;
+  build_EXIF_resource(exif, 1, 0);
+  build_IPTC_resource(iptc, 1, 0);
+  if (exif && exif->buffer && exif->length > 0 && exif->length <= kMaxMarkerBytes) job.exif = exif;
+  if (iptc && iptc->buffer && iptc->length > 0 && iptc->length <= kMaxMarkerBytes) job.iptc = iptc;
+  const bool coded = RunCompress(&job);
+  if (writeFailure) *writeFailure = job.writeFailure;
+  if (!coded) return kJpegFailed;
   if (sizeOut) *sizeOut = job.length;
   return kJpegOK;
 }

@@ -29,6 +29,14 @@ uint32_t CompressJPEG(const PyramidDescriptor* source, const Rect* area, uint8_t
                       int16_t quality, uint8_t useLibraryScaling, uint32_t* sizeOut, uint32_t iccLength,
                       const uint8_t* iccData, TIPTCThing* iptc, TEXIFThing* exif);
 
+// The same straight into `fork`, an open file of the file layer, as the
+// coder makes it: the coded picture is never held whole. `writeFailure`
+// gets the file layer's failure when the file did not take the stream
+// (kJpegFailed then), else 0.
+uint32_t CompressJPEGToFork(const PyramidDescriptor* source, const Rect* area, int16_t fork, int16_t quality,
+                           uint8_t useLibraryScaling, uint32_t* sizeOut, uint32_t iccLength, const uint8_t* iccData,
+                           TIPTCThing* iptc, TEXIFThing* exif, int32_t* writeFailure);
+
 // The same without EXIF and IPTC, asking `stop` each time another million
 // or so pixels are coded (never for a smaller picture): a large picture
 // takes seconds to code, which a Ctrl-C must not wait for. kJpegStopped

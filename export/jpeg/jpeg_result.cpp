@@ -3,6 +3,7 @@
 #include "export/backdrop.h"
 #include "export/metadata/exif.h"
 #include "export/finder_icon.h"
+#include "export/jpeg/jpeg_coder.h"
 #include "export/metadata/host_icc.h"
 #include "export/metadata/iptc.h"
 #include "export/metadata/keywords.h"
@@ -69,7 +70,18 @@ int32_t TagAndWritePyr(Globals* globals, const PyramidDescriptor* canvas, int16_
   InitEXIF(&exif);
   build_EXIF_resource(&exif, 1, 0);
   const HostIccProfile icc = GrabHostIccProfile(globals ? globals->filterRecord : nullptr);
-  int32_t e = WritePyrToJFIF(canvas, fork, 0, kResultQuality, icc.length, icc.data, &iptc, &exif);
+  // Coded straight into the file: the coded picture is never held beside
+  // the canvas, whatever it codes to.
+  int32_t e = kJfifNoPyramid;
+  if (canvas && (!canvas->tileTable || !PyramidHasLevel(canvas, 0))) e = kJfifNoTiles;
+  if (canvas && e != kJfifNoTiles) {
+    const Rect area{0, 0, int16_t(canvas->levelHeight[0]), int16_t(canvas->levelWidth[0])};
+    uint32_t length = 0;
+    int32_t failure = 0;
+    const uint32_t coded = CompressJPEGToFork(canvas, &area, fork, kResultQuality, 0, &length, icc.length, icc.data,
+                                              &iptc, &exif, &failure);
+    e = failure != 0 ? failure : coded == kJpegOK ? 0 : kJfifCodingFailed;
+  }
   dispose_IPTC_resource_memory(&iptc, 0);
   dispose_EXIF_resource_memory(&exif, 0);
   if (closeFork) {

@@ -162,17 +162,19 @@ int16_t WriteFaceImageFile(Globals* globals, const FSRef* file, uint8_t* cancell
   if (e == 0 && *cancelled) e = kUserCancelled;
   if (e == 0) {
     ++globals->progressLayersDone;
-    std::vector<uint8_t> bytes;
     if (format == FaceFile_JPEG) FlattenOntoSettingsBackdrop(canvas, globals);  // a JPEG holds no transparency
     const HostIccProfile icc = GrabHostIccProfile(globals->filterRecord);
     const FaceCodingStop stop{StopAsked, globals};
-    bool stopped = false;
-    e = EncodeFaceImage(canvas, format, FaceIcc{icc.data, icc.length}, &bytes, &stop, &stopped) ? 0 : kIOError;
-    if (stopped) {
-      *cancelled = 1;
-      e = kUserCancelled;
+    // Coded straight into the staged file: a face's file is never held
+    // beside its canvas, whatever the picture codes to.
+    e = SafeOutputOpen(out, file, FileKind_Copy);
+    if (e == 0) {
+      e = WriteFaceImage(canvas, format, FaceIcc{icc.data, icc.length}, out->fork, &stop);
+      if (e == kUserCancelled) *cancelled = 1;
+      const int32_t c = SafeOutputClose(out);
+      if (e == 0) e = c;
+      if (e != 0) SafeOutputAbandon(out);
     }
-    if (e == 0) e = StageExportFile(out, file, bytes.data(), bytes.size(), FileKind_Copy);
   }
   DisposePyramidData(canvas);
   return int16_t(e);

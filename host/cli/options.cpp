@@ -92,8 +92,9 @@ constexpr ValuedOption kValued[] = {
 
 // A size as --memory-limit takes it: bytes, or a number with K, M, G or T
 // (powers of 1024; a fraction with a suffix, as 1.5G, is allowed); zero,
-// and more than any machine has, are mistakes.
-bool ParseMemorySize(const std::string& text, int64_t* bytes, std::string* error) {
+// and more than any machine has, are mistakes. `shift` is the unit's power
+// of two, which the refusals show the limit in.
+bool ParseMemorySize(const std::string& text, int64_t* bytes, int32_t* shift, std::string* error) {
   const auto bad = [&](const std::string& why) {
     *error = "--memory-limit " + (text.empty() ? std::string("needs a size") : "\"" + text + "\": " + why) +
              " (bytes, or a number with K, M, G or T, e.g. --memory-limit 12G)";
@@ -106,30 +107,30 @@ bool ParseMemorySize(const std::string& text, int64_t* bytes, std::string* error
   if (number.empty() || number.front() == '.' || number.back() == '.' ||
       std::count(number.begin(), number.end(), '.') > 1)
     return bad("not a size");
-  int shift = 0;
+  *shift = 0;
   if (suffix.size() == 1) {
     switch (suffix[0]) {
-      case 'k': case 'K': shift = 10; break;
-      case 'm': case 'M': shift = 20; break;
-      case 'g': case 'G': shift = 30; break;
-      case 't': case 'T': shift = 40; break;
+      case 'k': case 'K': *shift = 10; break;
+      case 'm': case 'M': *shift = 20; break;
+      case 'g': case 'G': *shift = 30; break;
+      case 't': case 'T': *shift = 40; break;
       default: return bad("not a size");
     }
   } else if (!suffix.empty()) {
     return bad("not a size");
   }
   const bool fraction = number.find('.') != std::string::npos;
-  if (fraction && shift == 0) return bad("a number of bytes is whole");
+  if (fraction && *shift == 0) return bad("a number of bytes is whole");
   // 2^62 bytes is more than any machine: a larger figure is a mistake.
   constexpr double kMost = double(int64_t(1) << 62);
-  const double value = std::strtod(number.c_str(), nullptr) * double(int64_t(1) << shift);
+  const double value = std::strtod(number.c_str(), nullptr) * double(int64_t(1) << *shift);
   if (!(value <= kMost)) return bad("more than any machine has");
   const int64_t whole = fraction ? int64_t(std::floor(value)) : 0;
   if (!fraction) {
     // Exactly, digit by digit: a double would round a count of bytes.
     int64_t n = 0;
     for (char c : number) n = n * 10 + (c - '0');
-    *bytes = n << shift;
+    *bytes = n << *shift;
   } else {
     *bytes = whole;
   }
@@ -259,7 +260,8 @@ bool ApplyValued(Valued which, const std::string& name, const std::string& value
       o->probeSelector = int16_t(n);
       return true;
     case Valued::MemoryLimit:
-      return ParseMemorySize(value, &o->memoryLimit, error);
+      o->memoryLimitText = value;
+      return ParseMemorySize(value, &o->memoryLimit, &o->memoryLimitShift, error);
   }
   return false;
 }
@@ -521,11 +523,12 @@ std::string UsageText() {
          "                      TIFF compression; default same: as the input TIFF\n"
          "                      (uncompressed stays uncompressed), LZW for other inputs\n"
          "  --memory-limit SIZE the memory a run plans against, in bytes or with K, M,\n"
-         "                      G or T (e.g. 12G), instead of what the machine has\n"
-         "                      available (within a memory control group's and ulimit\n"
-         "                      -v's limits): more to go on (with swap, or memory about\n"
-         "                      to be freed), less to keep a run small; a run planned\n"
-         "                      above it stops before its work (exit 3)\n"
+         "                      G or T (powers of 1024, e.g. 12G), instead of what the\n"
+         "                      machine has available (within a memory control group's\n"
+         "                      and ulimit -v's limits): more to go on (with swap, or\n"
+         "                      memory about to be freed), less to keep a run small; a\n"
+         "                      run planned above it, or a SIZE above ulimit -v, stops\n"
+         "                      before its work (exit 3)\n"
          "  --plugin PATH       the plug-in to load (default: Gyrelle2.so beside gyrelle)\n"
          "  --quiet, -q         no progress bar, no notes and no names of written files:\n"
          "                      nothing when all goes well\n"

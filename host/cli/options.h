@@ -39,6 +39,8 @@ struct HostOptions {
   // --memory-limit SIZE: the memory the run plans against instead of what
   // the machine has; 0: the machine's.
   int64_t memoryLimit = 0;
+  int32_t memoryLimitShift = 0;  // the unit it was typed in, as a power of two (0: bytes, 20: M)
+  std::string memoryLimitText;   // as typed
   // The refusal of ParseOptions names a file to read that cannot be read
   // (exit 3, as for INPUT), not a bad command line.
   bool unreadableFile = false;

@@ -256,14 +256,12 @@ std::string SaveKindsUsageText() {
   return s;
 }
 
-bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
-                    std::vector<std::string>* notes, std::string* error) {
-  (void)inputHeight;
+bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, std::vector<std::string>* notes, std::string* error) {
   const std::string what = "--save " + r.kind + "=" + r.path;
   if (r.kind == "cubemap" && !SaveOption(r, "face").empty()) {
     const int64_t face = std::stoll(SaveOption(r, "face"));
     // The dialog's cube-map sheet asks the same, in the same words.
-    if (const std::string why = CubeFaceRefusal(face, inputWidth, bytesPerChannel, kWeighedWithTheRun); !why.empty()) {
+    if (const std::string why = CubeFaceRefusal(face, inputWidth); !why.empty()) {
       *error = what + ": " + why;
       return false;
     }

@@ -32,11 +32,10 @@ std::string SaveKindsUsageText();
 std::vector<PlannedWrite> SaveRequestTargets(const SaveRequest& r);
 
 // The sizes a request asks for, checked against the input before any work:
-// a cube face larger than the input can fill (twice its resolution) or than
-// the machine's memory can hold is refused with the reason in `error`; a
-// value the export would put into its range is accepted and named in `notes`.
-// `bytesPerChannel` is the input's depth (1, 2 or 4), which the faces keep.
-bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, int32_t inputHeight, int32_t bytesPerChannel,
-                    std::vector<std::string>* notes, std::string* error);
+// a cube face larger than the input can fill (twice its resolution) is
+// refused with the reason in `error` (what the run's memory can hold is
+// weighed with the whole run, by its plan); a value the export would put
+// into its range is accepted and named in `notes`.
+bool CheckSaveSizes(const SaveRequest& r, int32_t inputWidth, std::vector<std::string>* notes, std::string* error);
 
 }  // namespace gyhost

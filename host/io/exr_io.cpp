@@ -1,4 +1,5 @@
 #include "host/io/exr_io.h"
+#include "host/io/image_io.h"
 #include "host/io/exr_chunks.h"
 
 #include <ImfChannelList.h>
@@ -110,8 +111,10 @@ bool ReadExrOrThrow(const std::string& path, HostImage* image, std::string* erro
   }
   const bool alpha = channels.findChannel("A") != nullptr;
   if (!CheckFullSampling(channels, error)) return false;
+  // A file too short for what its header claims is damaged however much
+  // memory the claim would need: that is found first.
+  if (SidesCanBeWeighed(width, height) && !CheckExrFileSize(path, header, width, height, error)) return false;
   if (!CheckImageSize(width, height, (rgb ? 3 : 1) + (alpha ? 1 : 0), 4, error)) return false;
-  if (!CheckExrFileSize(path, header, width, height, error)) return false;
   if (!ResizeHostImageZeroed(image, int32_t(width), int32_t(height), rgb ? 3 : 1, alpha, SampleType::F32)) {
     *error = "out of memory for an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
     return false;

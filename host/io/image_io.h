@@ -31,4 +31,12 @@ bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage
 // "none", "lzw", "deflate" as a libtiff code; "same" (and anything else) 0.
 uint16_t TiffCompressionFromName(const std::string& name);
 
+// Whether a picture of these sides may be read at all, so that whether its
+// file can hold it is asked before the memory it would take: a file whose
+// data cannot hold what its header claims is damaged, at any depth and
+// under any limit. Other sides are refused by CheckImageSize.
+inline bool SidesCanBeWeighed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
 }  // namespace gyhost

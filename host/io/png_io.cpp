@@ -1,4 +1,5 @@
 #include "host/io/png_io.h"
+#include "host/io/image_io.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -154,16 +155,19 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
     const int type = png_get_color_type(job->png, job->info);
     const bool alpha = (type & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(job->png, job->info, PNG_INFO_tRNS) != 0;
     const int planes = ((type & PNG_COLOR_MASK_COLOR) != 0 ? 3 : 1) + (alpha ? 1 : 0);
-    std::string sizeError;
-    if (!CheckImageSize(width, height, planes, depth, &sizeError)) {
-      std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
-      return false;
-    }
+    // A file too short for what its header claims is damaged, whatever its
+    // depth and however much memory the claim would need: that is found
+    // first, and only a picture that can be there is weighed.
     const uint64_t rawBytes = uint64_t(height) * (1 + uint64_t(png_get_rowbytes(job->png, job->info)));
-    if (fileBytes > 0 && fileBytes * kMaxDeflateRatio < rawBytes) {
+    if (SidesCanBeWeighed(width, height) && fileBytes > 0 && fileBytes * kMaxDeflateRatio < rawBytes) {
       std::snprintf(err->message, sizeof err->message,
                     "the file (%llu bytes) is far too short for the %ux%u pixels its header claims; it is damaged",
                     (unsigned long long)fileBytes, unsigned(width), unsigned(height));
+      return false;
+    }
+    std::string sizeError;
+    if (!CheckImageSize(width, height, planes, depth, &sizeError)) {
+      std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }
   }

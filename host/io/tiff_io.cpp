@@ -1,4 +1,5 @@
 #include "host/io/tiff_io.h"
+#include "host/io/image_io.h"
 #include "host/io/tiff_exif.h"
 #include "host/io/tiff_pieces.h"
 #include "host/parallel_parts.h"
@@ -158,21 +159,41 @@ bool ForEachStrip(uint32_t count, int32_t threads, Work work, std::string* error
   return false;
 }
 
+// Items a coding thread may run ahead of the one written last: the coded
+// strips waiting for their turn stay a few for each thread, whatever the
+// picture and however slowly the disk takes them.
+constexpr uint32_t kItemsAheadPerThread = 2;
+
 // Like ForEachStrip, and this thread also hands every item, in order, to
 // write(item, error) as soon as it and all before it are coded: the file
-// is written while the rest is still being coded, not after it.
+// is written while the rest is still being coded, not after it. No item
+// more than kItemsAheadPerThread x threads past the one to be written next
+// is coded until the writing reaches it.
 template <typename Code, typename Write>
 bool CodeAndWriteInOrder(uint32_t count, int32_t threads, Code code, Write write, std::string* error) {
   enum : uint8_t { kPending, kCoded, kFailed };
   std::vector<std::atomic<uint8_t>> state(count);
   std::atomic<uint32_t> next{0};
+  std::atomic<uint32_t> writtenSoFar{0};
   std::atomic<bool> failed{false};
+  const uint32_t window = kItemsAheadPerThread * uint32_t(std::max(threads, 1));
   std::vector<std::string> errors(size_t(std::max(threads, 1)) + 1);
-  // Codes the next item nobody has taken; false when none is left.
+  // Codes the next item nobody has taken; false when none is left, or, for
+  // this thread (t 0, which writes and so never waits for the writing),
+  // when the next lies beyond the window.
   const auto codeOne = [&](int32_t t) {
-    if (failed.load(std::memory_order_relaxed)) return false;
-    const uint32_t item = next.fetch_add(1, std::memory_order_relaxed);
-    if (item >= count) return false;
+    uint32_t item = next.load(std::memory_order_relaxed);
+    for (;;) {
+      if (failed.load(std::memory_order_relaxed) || item >= count) return false;
+      const uint32_t written = writtenSoFar.load(std::memory_order_acquire);
+      if (item >= written + window) {
+        if (t == 0) return false;
+        writtenSoFar.wait(written, std::memory_order_acquire);
+        item = next.load(std::memory_order_relaxed);
+        continue;
+      }
+      if (next.compare_exchange_weak(item, item + 1, std::memory_order_relaxed)) break;
+    }
     const bool ok = code(item, t, &errors[size_t(t)]);
     if (!ok) failed.store(true);
     state[item].store(ok ? kCoded : kFailed, std::memory_order_release);
@@ -195,6 +216,8 @@ bool CodeAndWriteInOrder(uint32_t count, int32_t threads, Code code, Write write
     if (now == kCoded) {
       ok = write(written, &errors.back());
       ++written;
+      writtenSoFar.store(written, std::memory_order_release);
+      writtenSoFar.notify_all();
     } else if (now == kFailed) {
       ok = false;
     } else if (!codeOne(0) && state[written].load(std::memory_order_acquire) == kPending) {
@@ -205,6 +228,9 @@ bool CodeAndWriteInOrder(uint32_t count, int32_t threads, Code code, Write write
     }
   }
   if (!ok) failed.store(true);
+  // Threads waiting for the window to move see the failure.
+  writtenSoFar.fetch_add(1, std::memory_order_release);
+  writtenSoFar.notify_all();
   for (auto& th : pool) th.join();
   if (ok) return true;
   for (const std::string& e : errors) {
@@ -520,10 +546,12 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
                                          (photometric == PHOTOMETRIC_RGB && spp >= 3)));
   const int32_t heldPlanes = viaRaster ? 4 : std::min<int32_t>(spp, photometric == PHOTOMETRIC_MINISBLACK ? 2 : 4);
   const int64_t raster = viaRaster ? 4 * int64_t(width) * int64_t(height) : 0;
-  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
+  // A file whose pieces cannot hold what its header claims is damaged,
+  // whatever its depth and however much memory the claim would need: that
+  // is found first, and only a picture that can be there is weighed.
   std::error_code sizeFailed;
   const uintmax_t fileBytes = std::filesystem::file_size(path, sizeFailed);
-  if (!sizeFailed) {
+  if (!sizeFailed && SidesCanBeWeighed(width, height)) {
     std::string fault = TiffPiecesFault(tif.get(), uint64_t(fileBytes));
     if (fault.empty()) fault = TiffPaletteFault(tif.get(), uint64_t(fileBytes));
     if (!fault.empty()) {
@@ -531,6 +559,7 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
       return false;
     }
   }
+  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
   ReadTiffMetadata(tif.get(), &image->meta);
   image->meta.exif = ReadTiffExif(tif.get(), path);
 
@@ -613,6 +642,17 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   }
   ConvertFile16ToHost(image);
   return true;
+}
+
+int64_t TiffWriterHeldBytes(int64_t width, int32_t planes, int32_t bytesPerSample, int64_t threads) {
+  const int64_t line = std::max<int64_t>(width, 1) * std::max(planes, 1) * std::max(bytesPerSample, 1);
+  const int64_t n = std::max<int64_t>(threads, 1);
+  // A run is 32 rows, or one strip of libtiff's 8 KB where rows are short.
+  const int64_t run = std::max<int64_t>(32 * line, 8192 + line);
+  // The runs in the window, and those being coded with the coding thread's
+  // own file of them, each at LZW's worst (a 12-bit code for each byte);
+  // the threads' rows; the file's buffer.
+  return (kItemsAheadPerThread * n + 2 * n) * run * 3 / 2 + n * line + int64_t(kTiffWriteBuffer);
 }
 
 bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compression, std::string* error,

@@ -3,6 +3,7 @@
 // tiles, YCbCr, CMYK) are read through libtiff's RGBA conversion.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "host/host_image.h"
@@ -17,5 +18,10 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
 // threads: how many may code strips side by side; 0 every core.
 bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compression, std::string* error,
                int32_t threads = 0);
+// The most WriteTiff holds beside the picture while it writes one `width`
+// pixels wide of `planes` samples of `bytesPerSample` on `threads` threads
+// (1 or more): the strips coded ahead of the writing, at the most any
+// compression makes of them, and each thread's rows.
+int64_t TiffWriterHeldBytes(int64_t width, int32_t planes, int32_t bytesPerSample, int64_t threads);
 
 }  // namespace gyhost

@@ -1,8 +1,9 @@
 // The sizes an export is refused for before any work, on made-up machines:
 // a cube face the input cannot fill, a layer longer than a picture may be,
-// and one that would take more than all of the memory, at the edges where
-// an off-by-one or a forgotten clamp would let a run grow by gigabytes; and
-// what each export holds at its peak, as a run's plan asks it.
+// and an export that would take more than all of the memory beside what
+// the run holds, at the edges where an off-by-one or a forgotten clamp
+// would let a run grow by gigabytes; what each export holds at its peak, as
+// a run's plan asks it; and the figures and advice of the refusals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,35 +14,24 @@
 
 namespace {
 
-constexpr int64_t kGB = 1000LL * 1000 * 1000;
-
 TEST(ExportLimits, CubeFaces) {
   struct Case {
     const char* what;
     int64_t face;
-    int32_t inputWidth, bytesPerChannel;
-    int64_t memory;
+    int32_t inputWidth;
     const char* says;  // empty: accepted
   };
   const Case cases[] = {
-      {"the face the sheet allows, on a small input", 30000, 1024, 1, 64 * kGB,
+      {"the face the sheet allows, on a small input", 30000, 1024,
        "face=30000 is more than this 1024-pixel-wide input can fill (a face spans a quarter of its width: at most "
        "face=512, twice its own resolution); nothing was written"},
-      {"the largest face the input fills", 512, 1024, 1, 64 * kGB, ""},
-      {"one pixel more", 513, 1023, 1, 64 * kGB, "at most face=510"},
-      {"a face the input fills but the memory does not hold", 20000, 80000, 4, 8 * kGB,
-       "a face of 20000 pixels a side needs 8.5 GB of memory while it is made, more than the 8.0 GB this machine has "
-       "available; choose a smaller face=, or close other programs; nothing was written"},
-      {"the same face where the memory holds it", 20000, 80000, 4, 9 * kGB, ""},
-      // Typed larger than the sheets take, the face is made at their largest
-      // side, which is what it costs: 4.8 GB, not the 8.5 GB of 40000.
-      {"a face above the largest side costs the largest side", 40000, 200000, 1, 5 * kGB, ""},
-      {"the largest side where it does not fit", 40000, 200000, 1, 4 * kGB, "needs 4.8 GB"},
-      {"a machine that does not say its memory", 20000, 80000, 4, 0, ""},
+      {"the largest face the input fills", 512, 1024, ""},
+      {"one pixel more", 513, 1023, "at most face=510"},
+      {"a large face of a large input", 20000, 80000, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string why = CubeFaceRefusal(c.face, c.inputWidth, c.bytesPerChannel, c.memory);
+    const std::string why = CubeFaceRefusal(c.face, c.inputWidth);
     if (!*c.says) {
       EXPECT_EQ(why, "");
     } else {
@@ -51,65 +41,130 @@ TEST(ExportLimits, CubeFaces) {
 }
 
 TEST(ExportLimits, Layers) {
-  struct Case {
-    const char* what;
-    int64_t width, height;
-    int32_t bytesPerChannel;
-    int64_t memory;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"a polyhedron map of 30000 rows is twice as wide as a picture may be", 60000, 30000, 1, 1000 * kGB,
-       "a layer of 60000 x 30000 pixels is larger than the 32767 pixels a side may have; choose a smaller size; "
-       "nothing was written"},
-      {"the longest side a picture may have", 32767, 2, 1, 1000 * kGB, ""},
-      {"a float layer of the largest size on a machine with 19 GB available", 30000, 30000, 4, 19 * kGB,
-       "a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made, more than the 19.0 GB this machine "
-       "has available; choose a smaller size, or close other programs; nothing was written"},
-      {"the same at 8 bits fits", 30000, 30000, 1, 19 * kGB, ""},
-      {"a 16-bit layer counts its depth", 30000, 30000, 2, 9 * kGB, "needs 9.6 GB"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::string why = LayerRefusal(c.width, c.height, c.bytesPerChannel, c.memory);
-    if (!*c.says) {
-      EXPECT_EQ(why, "");
-    } else {
-      EXPECT_NE(why.find(c.says), std::string::npos) << why;
-    }
-  }
+  EXPECT_EQ(LayerRefusal(60000, 30000),
+            "a layer of 60000 x 30000 pixels is larger than the 32767 pixels a side may have; choose a smaller size; "
+            "nothing was written");
+  EXPECT_NE(LayerRefusal(2, 32768), "");
+  EXPECT_EQ(LayerRefusal(32767, 2), "");
+  EXPECT_EQ(LayerRefusal(30000, 30000), "");
 }
 
-// All of the memory may be planned for; a byte more may not.
+// All of the memory may be planned for; a byte more may not. An export is
+// weighed with what the run holds beside it and the rows of its pass.
 TEST(ExportLimits, AllOfTheMemoryIsTheBound) {
-  const int64_t need = ExportLayerBytes(5000, 2500, 2);
-  EXPECT_EQ(LayerRefusal(5000, 2500, 2, need), "");
-  EXPECT_NE(LayerRefusal(5000, 2500, 2, need - 1), "");
-  EXPECT_EQ(CubeFaceRefusal(3000, 6000, 2, ExportLayerBytes(3000, 3000, 2)), "");
-  EXPECT_NE(CubeFaceRefusal(3000, 6000, 2, ExportLayerBytes(3000, 3000, 2) - 1), "");
-  // A command line's save is weighed with its whole run, before its work.
-  EXPECT_EQ(LayerRefusal(30000, 30000, 4, kWeighedWithTheRun), "");
+  ExportAsk ask;
+  ask.kind = "psd";
+  ask.imageWidth = 5000;
+  ask.imageHeight = 2500;
+  ask.bytesPerChannel = 2;
+  const RunBeside run{300000000, 4000, 8};
+  const int64_t need = ExportPeakBesideRun(run, ExportNeedOf(ask));
+  EXPECT_EQ(need, run.heldBytes + PassWorkBytes(5000, 4000, 8) + ExportNeedOf(ask).peakBytes);
+  EXPECT_GT(need, run.heldBytes + ExportLayerBytes(5000, 2500, 2));
+  EXPECT_EQ(ExportMemoryRefusal("it", ask, run, {need, MemorySource::Given, 0}, "smaller"), "");
+  EXPECT_NE(ExportMemoryRefusal("it", ask, run, {need - 1, MemorySource::Given, 0}, "smaller"), "");
+  // Unknown: nothing is weighed.
+  EXPECT_EQ(ExportMemoryRefusal("it", ask, run, {kWeighedWithTheRun, MemorySource::Machine}, "smaller"), "");
   EXPECT_TRUE(FitsInMemory(need, need));
   EXPECT_FALSE(FitsInMemory(need + 1, need));
   EXPECT_TRUE(FitsInMemory(need, 0));
 }
 
-// Sizes as refusals give them: a small --memory-limit is not "0.0 GB", and
-// the words name whose figure it was.
+// An export asked for while the run goes on: a --memory-limit stands for
+// the whole run, which holds its pictures already; the machine's figure now
+// is what they left, so the run's share is added to it.
+TEST(ExportLimits, AnExportDuringTheRunIsWeighedAsTheRunsPlanWeighsIt) {
+  const AvailableMemory given = MemoryForExportDuringRun(600LL << 20, 20, 250000000);
+  EXPECT_EQ(given.bytes, 600LL << 20);
+  EXPECT_EQ(given.source, MemorySource::Given);
+  EXPECT_EQ(given.unitShift, 20);
+  const AvailableMemory now = MemoryAvailableNow();
+  const AvailableMemory machine = MemoryForExportDuringRun(0, 0, 250000000);
+  EXPECT_EQ(machine.source, now.source);
+  if (now.bytes > 0 && (now.source == MemorySource::Machine || now.source == MemorySource::Group)) {
+    EXPECT_NEAR(double(machine.bytes - 250000000), double(now.bytes), 64e6);
+  }
+}
+
+// A need and the limit it exceeds, as the refusals give them: one unit (the
+// one typed, else the largest the limit fills), the limit as typed, the
+// need rounded up with the digits that tell the two apart; bytes where
+// three decimals cannot.
 TEST(ExportLimits, MemoryInTheRefusalsWords) {
-  const std::pair<int64_t, const char*> sizes[] = {
-      {10LL << 20, "10.5 MB"}, {99999999, "100.0 MB"}, {100000000, "0.1 GB"}, {19200000000LL, "19.2 GB"}};
-  for (const auto& [bytes, words] : sizes) EXPECT_EQ(Gigabytes(bytes), words) << bytes;
-  const std::string given = LayerRefusal(5000, 2500, 2, 10LL << 20, MemorySource::Given);
-  EXPECT_NE(given.find("more than the 10.5 MB --memory-limit gives"), std::string::npos) << given;
+  constexpr int64_t kMiB = int64_t(1) << 20, kGiB = int64_t(1) << 30;
+  const struct {
+    const char* what;
+    int64_t need;
+    AvailableMemory available;
+    const char* need_;
+    const char* limit;
+  } cases[] = {
+      {"10M as typed, not 10.5 MB", 145 * kMiB + kMiB / 4, {10 * kMiB, MemorySource::Given, 20}, "145.3 MiB", "10 MiB"},
+      {"1G as typed, not 1.1 GB", 1536 * kMiB, {kGiB, MemorySource::Given, 30}, "1.5 GiB", "1 GiB"},
+      {"1K: the need in the unit typed, not 0.0 MB", 24 * kMiB, {1024, MemorySource::Given, 10}, "24576 KiB",
+       "1 KiB"},
+      {"a fraction typed", 2 * kGiB, {kGiB + kGiB / 2, MemorySource::Given, 30}, "2 GiB", "1.5 GiB"},
+      {"600M beside a need just above it", 600 * kMiB + 1, {600 * kMiB, MemorySource::Given, 20}, "600.1 MiB",
+       "600 MiB"},
+      {"bytes as typed", 183004511, {183004510, MemorySource::Given, 0}, "183004511 bytes", "183004510 bytes"},
+      {"the machine's, just under the need: no 0.1 GB beside 0.1 GB", 100000001, {100000000, MemorySource::Machine},
+       "95.4 MiB", "95.3 MiB"},
+      {"the machine's in gigabytes", 23300000000LL, {21200000000LL, MemorySource::Machine}, "21.7 GiB", "19.7 GiB"},
+      {"ulimit -v in the kilobytes it is set in", 500 * kMiB, {400000LL * 1024, MemorySource::AddressSpace, 10},
+       "512000 KiB", "400000 KiB"},
+      {"the machine's a byte under the need", 8 * kGiB + 1, {8 * kGiB - 1, MemorySource::Machine}, "8.1 GiB",
+       "7.9 GiB"},
+      {"a limit typed as 1.4G, whose bytes are a fraction under it", 1503238554,
+       {1503238553, MemorySource::Given, 30}, "1.5 GiB", "1.4 GiB"},
+      {"less than a kilobyte", 5000, {600, MemorySource::Machine}, "5000 bytes", "600 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MemoryFigures f = MemoryFiguresOf(c.need, c.available);
+    EXPECT_EQ(f.need, c.need_);
+    EXPECT_EQ(f.limit, c.limit);
+    EXPECT_NE(f.need, f.limit);
+  }
+}
+
+// The advice fits the cause: a --memory-limit is raised, not helped by
+// closing programs; an address-space limit is fixed for the process, so
+// fewer threads (each maps a stack and a heap of its own) or a new run under
+// a larger one is what can work.
+TEST(ExportLimits, TheAdviceFitsWhatSetTheLimit) {
+  const struct {
+    MemorySource source;
+    const char* says;
+  } cases[] = {
+      {MemorySource::Machine,
+       "choose less, close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about "
+       "to be freed); nothing was written"},
+      {MemorySource::Group,
+       "choose less, close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about "
+       "to be freed); nothing was written"},
+      {MemorySource::Given,
+       "choose less, or give a larger --memory-limit (with swap, or memory about to be freed); nothing was written"},
+      {MemorySource::AddressSpace,
+       "choose less, use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or "
+       "none; nothing was written"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemoryAdvice("choose less", c.source), c.says);
+  EXPECT_EQ(MemoryAdvice("", MemorySource::Given),
+            "give a larger --memory-limit (with swap, or memory about to be freed); nothing was written");
+  EXPECT_EQ(MemoryRefusal("making it", 700LL << 20, {600LL << 20, MemorySource::Given, 20}, "choose a smaller size"),
+            "making it needs 700 MiB of memory while it runs, more than the 600 MiB --memory-limit gives; to go "
+            "on, choose a smaller size, or give a larger --memory-limit (with swap, or memory about to be freed); "
+            "nothing was written");
 }
 
 // Each export as a --save asks for it: the layer it renders, at what depth,
-// and the most it holds at once (its layer with the levels above it, and
-// its coder: a PSD a plane at a time, a face or map coded whole in
-// memory).
+// and the most it holds at once: its layer with the levels above it, and
+// its coder, which writes its file as it codes whatever the format and the
+// picture (its state and a few bands of rows); the JPEG result holds its
+// coefficients, a model's texture its coded file, at the most it can take.
 TEST(ExportLimits, WhatEachExportHoldsAtItsPeak) {
   constexpr int64_t kMB = int64_t(1) << 20;
+  const auto coder = [](int64_t width) { return 6 * kMB + 1024 * width; };
   using Options = std::vector<std::pair<std::string, std::string>>;
   const struct {
     const char* what;
@@ -119,33 +174,25 @@ TEST(ExportLimits, WhatEachExportHoldsAtItsPeak) {
     int32_t bytesPerChannel;
     int64_t width, height;
     int32_t layerBytes;
-    int64_t coderBytes;
+    int64_t fileBytes;  // held beside the layer and its coder
   } cases[] = {
-      {"a layered result of the image's size", "psd", "a.psd", {}, 2, 8192, 4096, 2, 6 * kMB},
+      {"a layered result of the image's size", "psd", "a.psd", {}, 2, 8192, 4096, 2, 0},
       {"a document typed larger", "psd", "a.psd", {{"size", "custom"}, {"width", "20000"}, {"height", "10000"}}, 1,
-       20000, 10000, 1, 6 * kMB},
-      {"a side typed above the sheets' range", "psd", "a.psd", {{"width", "40000"}}, 1, 30000, 4096, 1, 6 * kMB},
+       20000, 10000, 1, 0},
+      {"a side typed above the sheets' range", "psd", "a.psd", {{"width", "40000"}}, 1, 30000, 4096, 1, 0},
       {"proportional: the other side follows the picture", "psd", "a.psd",
-       {{"size", "proportional"}, {"height", "8192"}}, 1, 16384, 8192, 1, 6 * kMB},
-      {"the sized result is 8-bit whatever the picture", "jpeg", "a.jpg", {}, 4, 8192, 4096, 1,
-       4 * kMB + 8192 * 4096},
-      {"the faces' document, square at its size", "faces", "f.psd", {{"size", "3000"}}, 4, 3000, 3000, 4, 6 * kMB},
-      {"the faces untyped start at 500", "faces", "f.psd", {}, 1, 500, 500, 1, 6 * kMB},
-      {"a model's texture is a JPEG", "obj", "m.obj", {{"size", "2048"}}, 2, 2048, 2048, 2, 4 * kMB + 2048 * 2048},
-      {"float cube faces in OpenEXR", "cubemap", "c.exr", {{"face", "4096"}}, 4, 4096, 4096, 4,
-       4 * kMB + 12 * 4096 * 4096},
-      {"8-bit faces in OpenEXR are floats of integers", "cubemap", "c.EXR", {{"face", "2048"}}, 1, 2048, 2048, 1,
-       4 * kMB + 6 * 2048 * 2048},
-      {"16-bit cube faces in TIFF", "cubemap", "c.tiff", {{"face", "2048"}}, 2, 2048, 2048, 2,
-       4 * kMB + 7 * 2048 * 2048},
-      {"8-bit cube faces in PNG", "cubemap", "c.png", {{"face", "1000"}}, 1, 1000, 1000, 1, 4 * kMB + 3 * 1000 * 1000},
-      {"cube faces as PSD documents", "cubemap", "c.psd", {{"face", "1000"}}, 1, 1000, 1000, 1, 6 * kMB},
-      // The map: a float 24000 x 12000 layer, its file no copy of it.
-      {"a float polyhedron map in OpenEXR codes to little", "polymap", "pm.exr", {{"size", "12000"}}, 4, 24000,
-       12000, 4, 4 * kMB + 24000 * 12000 / 16},
-      {"the same map in TIFF", "polymap", "pm.tif", {{"size", "12000"}}, 4, 24000, 12000, 4,
-       4 * kMB + 24000 * 12000 / 16},
-      {"a map as a document", "polymap", "pm.psd", {{"size", "1000"}}, 2, 2000, 1000, 2, 6 * kMB},
+       {{"size", "proportional"}, {"height", "8192"}}, 1, 16384, 8192, 1, 0},
+      {"the JPEG result is 8-bit whatever the picture, its coefficients held", "jpeg", "a.jpg", {}, 4, 8192, 4096, 1,
+       6 * 8192 * 4096 + 4 * 65536},
+      {"the faces' document, square at its size", "faces", "f.psd", {{"size", "3000"}}, 4, 3000, 3000, 4, 0},
+      {"the faces untyped start at 500", "faces", "f.psd", {}, 1, 500, 500, 1, 0},
+      {"a model's texture is a JPEG coded whole", "obj", "m.obj", {{"size", "2048"}}, 2, 2048, 2048, 2,
+       3 * 2048 * 2048 + 65536},
+      {"float cube faces in OpenEXR", "cubemap", "c.exr", {{"face", "4096"}}, 4, 4096, 4096, 4, 0},
+      {"8-bit cube faces in PNG", "cubemap", "c.png", {{"face", "1000"}}, 1, 1000, 1000, 1, 0},
+      {"cube faces as PSD documents", "cubemap", "c.psd", {{"face", "1000"}}, 1, 1000, 1000, 1, 0},
+      {"a float polyhedron map in OpenEXR", "polymap", "pm.exr", {{"size", "12000"}}, 4, 24000, 12000, 4, 0},
+      {"a map as a document", "polymap", "pm.psd", {{"size", "1000"}}, 2, 2000, 1000, 2, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,7 +207,11 @@ TEST(ExportLimits, WhatEachExportHoldsAtItsPeak) {
     EXPECT_EQ(need.width, c.width);
     EXPECT_EQ(need.height, c.height);
     EXPECT_EQ(need.bytesPerChannel, c.layerBytes);
-    EXPECT_EQ(need.peakBytes, ExportLayerBytes(c.width, c.height, c.layerBytes) + c.coderBytes);
+    EXPECT_EQ(need.peakBytes, ExportLayerBytes(c.width, c.height, c.layerBytes) + coder(c.width) + c.fileBytes);
+    // Whatever the file's format, the same: a sheet weighs before its file
+    // is named.
+    ask.path = "other.tif";
+    EXPECT_EQ(ExportNeedOf(ask).peakBytes, need.peakBytes);
   }
   // What renders no layer holds none; a brick sphere holds its cells.
   for (const char* kind : {"settings", "presets", "modes-gallery"}) {

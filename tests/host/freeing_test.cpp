@@ -1,9 +1,11 @@
 // Memory handed back early: the pages of a block go, its neighbours keep
-// what they hold, and every block handed over is freed by the end.
+// what they hold, every block handed over is freed by the end, and one
+// waited for is gone before the wait ends.
 #include "host/freeing.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,6 +58,34 @@ TEST(Freeing, EveryBlockHandedOverIsFreedAndTheReleaserStartsAgain) {
     FinishFreeing();
     FinishFreeing();  // nothing left: returns at once
   }
+}
+
+long ResidentKiB() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * long(sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A large block asked for after others were freed waits for them: when
+// AwaitFreeing returns, the pages of every block handed over are gone, the
+// freeing thread stays for the next, and nothing pending returns at once.
+TEST(Freeing, AwaitingTheFreesLeavesNoneOfTheirPages) {
+  constexpr int64_t kBytes = int64_t(64) << 20;
+  for (int round = 0; round < 3; ++round) {
+    void* block = std::malloc(size_t(kBytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5A, size_t(kBytes));
+    const long before = ResidentKiB();
+    FreeLater(block, kBytes);
+    AwaitFreeing();
+    EXPECT_LT(ResidentKiB(), before - long(kBytes / 1024) * 3 / 4) << "round " << round;
+    AwaitFreeing();
+  }
+  FinishFreeing();
+  AwaitFreeing();  // no freeing thread: returns at once
 }
 
 TEST(Freeing, ReleasingAPictureEmptiesIt) {

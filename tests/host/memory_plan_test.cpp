@@ -1,9 +1,10 @@
 // The memory a run plans for, on made-up machines: every picture the run
 // holds at once in each of its phases (the input, the result, the filter's
-// levels in its four-channel kinds, a canvas, the file coded while the
-// result is rendered, each --save export at its peak), the refusal of a run
-// that needs more than all of what it may have, before the decoder
-// allocates anything, and --memory-limit, which stands for the machine.
+// levels in its four-channel kinds, a canvas, the coder of a file coded
+// while the result is rendered, each --save export at its peak), the
+// refusal of a run that needs more than all of what it may have, before the
+// decoder allocates anything, with advice that can work for the cause, and
+// --memory-limit, which stands for the machine.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "export/export_limits.h"
 #include "host/cli/options.h"
 #include "host/host_image.h"
+#include "host/io/tiff_io.h"
 #include "host/memory_plan.h"
 
 namespace gyhost {
@@ -84,43 +86,50 @@ TEST(MemoryPlan, WhatARunHolds) {
   RunRequest unseen = Plain();
   unseen.cubeCross = RunRequest::CubeCross::IfShaped;
   const int64_t px = 1024 * 512;
+  // What the TIFF writer holds of its strips on four threads, and the
+  // streamed coder: a compressor and four rows.
+  const auto tiff = [](int64_t width, int32_t planes, int32_t bytes) {
+    return TiffWriterHeldBytes(width, planes, bytes, 4);
+  };
+  constexpr int64_t kCoder = int64_t(3) << 19;
   const Case cases[] = {
       {"8-bit RGB: levels of four 8-bit channels", Plain(), {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * kLevels1024, 0, 3 * px},
+       4 * kLevels1024, 0, tiff(1024, 3, 1)},
       {"16-bit grey with alpha: levels of four 16-bit channels", Plain(), {1024, 512, 2, 2, 0}, 4 * px, 0, 4 * px,
-       8 * kLevels1024, 0, 4 * px},
+       8 * kLevels1024, 0, tiff(1024, 2, 2)},
       {"float RGB with alpha: levels of four floats", Plain(), {1024, 512, 4, 4, 0}, 16 * px, 0, 16 * px,
-       16 * kLevels1024, 0, 16 * px},
+       16 * kLevels1024, 0, tiff(1024, 4, 4)},
       {"a canvas: the result at its size, the levels at the input's", canvas, {1024, 512, 3, 1, 0}, 3 * px,
-       3 * 400 * 300, 3 * 400 * 300, 4 * kLevels1024, 0, 3 * 400 * 300},
+       3 * 400 * 300, 3 * 400 * 300, 4 * kLevels1024, 0, tiff(400, 3, 1)},
       {"a canvas of the input's size is none", sameCanvas, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * kLevels1024, 0, 3 * px},
+       4 * kLevels1024, 0, tiff(1024, 3, 1)},
       {"OpenEXR is coded a band at a time, with no float copy", exr, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
        4 * kLevels1024, 0, 0},
       {"a PNG written after the render holds rows only", png, {1024, 512, 3, 2, 0}, 6 * px, 0, 6 * px,
        8 * kLevels1024, 0, 0},
-      {"a 16-bit PNG coded while rendered is held whole, never copied", streamedPng, {1024, 512, 3, 2, 0}, 6 * px,
-       0, 6 * px, 8 * kLevels1024, 0, 512 * (1 + 1024 * 3 * 2)},
-      {"an 8-bit PNG codes to three quarters of its samples", streamedPng, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * kLevels1024, 0, 512 * (1 + 1024 * 3) * 3 / 4},
-      {"a JPEG coded while rendered holds a byte a pixel at most", streamedJpeg, {1024, 512, 4, 4, 0}, 16 * px, 0,
-       16 * px, 16 * kLevels1024, 0, px},
+      {"a 16-bit PNG coded into its file while rendered holds its coder, never its file", streamedPng,
+       {1024, 512, 3, 2, 0}, 6 * px, 0, 6 * px, 8 * kLevels1024, 0, kCoder + 4 * 1024 * 3 * 2},
+      {"an 8-bit PNG: whatever it codes to", streamedPng, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px, 4 * kLevels1024,
+       0, kCoder + 4 * 1024 * 3},
+      {"a JPEG coded while rendered from floats: rows of 16-bit samples", streamedJpeg, {1024, 512, 4, 4, 0},
+       16 * px, 0, 16 * px, 16 * kLevels1024, 0, kCoder + 4 * 1024 * 4 * 2},
       {"a layered result of the image's size, at its depth", savesOnly, {1024, 512, 3, 2, 0}, 6 * px, 0, 6 * px,
        8 * kLevels1024, ExportPeak(Save("psd"), 1024, 512, 2), 0},
       {"the largest save counts: a typed document against an 8-bit JPEG", customPsd, {1024, 512, 3, 4, 0}, 12 * px,
        0, 12 * px, 16 * kLevels1024, ExportPeak(customPsd.saves[0], 1024, 512, 4), 0},
       {"a size typed above the sheets' largest side is made at that side", largeFace, {1024, 512, 3, 1, 0}, 3 * px,
-       0, 3 * px, 4 * kLevels1024, ExportLayerBytes(kExportSheetMaxSide, kExportSheetMaxSide, 1) + (6 << 20), 0},
+       0, 3 * px, 4 * kLevels1024, ExportLayerBytes(kExportSheetMaxSide, kExportSheetMaxSide, 1) + (6 << 20) +
+       1024 * kExportSheetMaxSide, 0},
       // Six faces of 256 x 170 (the cross's 4 x 3 cells) or 341 x 128 (3 x 4),
       // each with its levels: the larger of the two.
       {"a cube cross adds the six faces' pyramids", cross, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * (kLevels1024 + 6 * 58355), 0, 3 * px},
+       4 * (kLevels1024 + 6 * 58355), 0, tiff(1024, 3, 1)},
       {"settings the run cannot see: a panorama is no cross", unseen, {1024, 512, 3, 1, 0}, 3 * px, 0, 3 * px,
-       4 * kLevels1024, 0, 3 * px},
+       4 * kLevels1024, 0, tiff(1024, 3, 1)},
       // Faces of 256 x 256 as a cross of 4 x 3, or the larger 341 x 192 of a
       // cross of 3 x 4.
       {"settings the run cannot see: a picture of a cross's shape may be one", unseen, {1024, 768, 3, 1, 0},
-       3 * 1024 * 768, 0, 3 * 1024 * 768, 4 * (1048581 + 6 * 87539), 0, 3 * 1024 * 768},
+       3 * 1024 * 768, 0, 3 * 1024 * 768, 4 * (1048581 + 6 * 87539), 0, tiff(1024, 3, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,46 +227,77 @@ TEST(MemoryPlan, AllOfWhatIsAvailableIsTheBound) {
 }
 
 // The refusal names the input as given, its size and kind, a canvas or the
-// save that makes the difference, what set the limit, and how to go on.
+// save that makes the difference, what set the limit, and how to go on in a
+// way that can work: the save to make smaller; a smaller canvas only where
+// the run would fit on one, else the picture, whose levels alone exceed the
+// memory; a larger --memory-limit, not other programs closed, under one; a
+// new run under a larger ulimit -v, which no run can change, under that.
 TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
   RunRequest canvas = Plain();
   canvas.canvasWidth = 8000;
   canvas.canvasHeight = 8000;
+  RunRequest tinyCanvas = Plain();
+  tinyCanvas.canvasWidth = 64;
+  tinyCanvas.canvasHeight = 32;
   RunRequest save = Plain();
   save.saves = {Save("settings"), Save("cubemap", {{"face", "6000"}}, "/tmp/cube.exr")};
   const InputShape grey{4000, 2000, 1, 2, 0};
-  const std::string goOn = "close other programs, or give --memory-limit SIZE to plan against more (swap, or "
-                           "memory about to be freed); nothing was written";
+  const InputShape large{8192, 4096, 3, 1, 0};
+  constexpr int64_t kMiB = int64_t(1) << 20;
+  const std::string machine = "close other programs, or give --memory-limit SIZE to plan against more (swap, or "
+                              "memory about to be freed); nothing was written";
+  const std::string given = "or give a larger --memory-limit (with swap, or memory about to be freed); nothing was "
+                            "written";
   const struct {
     const char* what;
     RunRequest run;
     InputShape input;
     AvailableMemory available;
     std::vector<std::string> says;
+    std::vector<std::string> never;
   } cases[] = {
       {"the machine", Plain(), {4000, 2000, 4, 1, 0}, {100 * 1000 * 1000, MemorySource::Machine},
-       {"rendering in.tif (4000x2000 pixels, RGB with alpha, 8-bit) needs 0.1 GB of memory while it runs, more "
-        "than the 0.1 GB this machine has available; to go on, render onto a smaller --canvas, " + goOn}},
-      {"a memory control group", Plain(), grey, {100 * 1000 * 1000, MemorySource::Group},
-       {"more than the 0.1 GB its memory control group leaves; to go on, "}},
-      {"an address-space limit", Plain(), grey, {100 * 1000 * 1000, MemorySource::AddressSpace},
-       {"more than the 0.1 GB its address-space limit (ulimit -v) allows; to go on, "}},
-      {"--memory-limit", Plain(), grey, {100 * 1000 * 1000, MemorySource::Given},
-       {"more than the 0.1 GB --memory-limit gives; to go on, render onto a smaller --canvas, close other "
-        "programs, or give a larger --memory-limit (with swap, or memory about to be freed); nothing was written"}},
-      {"a canvas", canvas, grey, {100 * 1000 * 1000, MemorySource::Machine},
-       {"rendering in.tif (4000x2000 pixels, grey, 16-bit) onto a 8000x8000 canvas needs "}},
-      // The run without its cube face fits in 0.5 GB; the 6000 x 6000 face
-      // of four 16-bit channels with its levels (384 MB) and its file does
-      // not.
-      {"a save", save, grey, {500 * 1000 * 1000, MemorySource::Machine},
+       {"rendering in.tif (4000x2000 pixels, RGB with alpha, 8-bit) needs ",
+        " MiB of memory while it runs, more than the 95.3 MiB this machine has available; to go on, render onto a "
+        "smaller --canvas, " + machine},
+       {" GB"}},
+      // The picture with its levels, 111.6 MiB, fits; the run, 137.3 MiB, not.
+      {"a memory control group", Plain(), grey, {120 * kMiB, MemorySource::Group},
+       {"more than the 120 MiB its memory control group leaves; to go on, render onto a smaller --canvas, " +
+        machine},
+       {}},
+      {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10},
+       {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v) allows; to go "
+        "on, render onto a smaller --canvas, use fewer --threads, or run gyrelle again under a larger address-space "
+        "limit (ulimit -v) or none; nothing was written"},
+       {"close other programs", "--memory-limit"}},
+      {"--memory-limit as typed", Plain(), grey, {120 * kMiB, MemorySource::Given, 20},
+       {"needs 137.3 MiB of memory while it runs, more than the 120 MiB --memory-limit gives; to go on, render onto "
+        "a smaller --canvas, " + given},
+       {"close other programs"}},
+      {"a canvas", canvas, grey, {300 * kMiB, MemorySource::Machine},
+       {"rendering in.tif (4000x2000 pixels, grey, 16-bit) onto a 8000x8000 canvas needs ",
+        "; to go on, render onto a smaller --canvas, " + machine},
+       {}},
+      // The run's levels alone exceed 100 MiB whatever the canvas.
+      {"a picture too large for any canvas", tinyCanvas, large, {100 * kMiB, MemorySource::Given, 20},
+       {"rendering in.tif (8192x4096 pixels, RGB, 8-bit) onto a 64x32 canvas needs ",
+        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives, of which the program, the picture "
+        "and its levels take ",
+        " MiB whatever the canvas; to go on, use a smaller picture (fewer pixels), " + given},
+       {"smaller --canvas"}},
+      // The run without its cube face fits in 500 MiB; the 6000 x 6000 face
+      // of four 16-bit channels with its levels (384 MB) does not.
+      {"a save", save, grey, {500 * kMiB, MemorySource::Machine},
        {"rendering in.tif (4000x2000 pixels, grey, 16-bit) with --save cubemap=/tmp/cube.exr needs ",
-        "; to go on, ask --save cubemap for a smaller size, " + goOn}},
+        "; to go on, ask --save cubemap for a smaller size, " + machine},
+       {"--canvas"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string words = RunMemoryRefusal(c.run, c.input, PlanRunMemory(c.run, c.input), c.available);
     for (const std::string& part : c.says) EXPECT_NE(words.find(part), std::string::npos) << words;
+    for (const std::string& part : c.never) EXPECT_EQ(words.find(part), std::string::npos) << words;
   }
 }
 
@@ -310,6 +350,16 @@ TEST(MemoryPlan, MemoryLimitSizes) {
           << error;
     }
   }
+  // The unit typed is the one a refusal shows the limit in.
+  const std::pair<const char*, int32_t> units[] = {{"10M", 20}, {"1000000", 0}, {"1.5G", 30}, {"512k", 10}, {"2T", 40}};
+  for (const auto& [given, shift] : units) {
+    const char* argv[] = {"gyrelle", "--memory-limit", given, "in.png", "out.png"};
+    HostOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(5, argv, &o, &error)) << error;
+    EXPECT_EQ(o.memoryLimitShift, shift) << given;
+    EXPECT_EQ(o.memoryLimitText, given);
+  }
   const char* missing[] = {"gyrelle", "in.png", "out.png", "--memory-limit"};
   HostOptions o;
   std::string error;
@@ -341,7 +391,10 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   EXPECT_TRUE(outcome.planned);
   EXPECT_TRUE(outcome.refused);
   EXPECT_EQ(outcome.refusal, error);
-  EXPECT_NE(error.find("more than the 0.3 GB --memory-limit gives; to go on, "), std::string::npos) << error;
+  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives, of which the program, the picture and "
+                       "its levels take "),
+            std::string::npos)
+      << error;
   EXPECT_EQ(outcome.available.bytes, 300000000);
   EXPECT_FALSE(RunInputExpected());
 

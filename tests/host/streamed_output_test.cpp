@@ -1,13 +1,19 @@
 // The file coded while the rows come back is the file coded at the end, or
 // nothing: every way the rows can come that the stream cannot vouch for
-// gives the end's coding instead.
+// gives the end's coding instead. It is coded into a temporary beside
+// OUTPUT, which goes whenever the stream does.
 #include "host/streamed_output.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "host/io/jpeg_io.h"
@@ -33,12 +39,35 @@ std::vector<uint8_t> CodedAtTheEnd(ImageFormat format, const HostImage& image) {
   return bytes;
 }
 
+// A folder of its own for OUTPUT, and what is in it.
+std::string Folder() {
+  char pattern[] = "/tmp/gyrelle-stream-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  return made ? made : "/tmp";
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Stream {
+  std::string folder = Folder();
   HostImage picture;
   ImageMetadata meta;
   StreamedOutput out;
   explicit Stream(ImageFormat format, bool alpha = false)
-      : meta(ImageMetadata{{}, {}, {'x', 'm', 'p'}, 0}), out(format, meta, WriteOptions{}) {
+      : meta(ImageMetadata{{}, {}, {'x', 'm', 'p'}, 0}), out(format, meta, WriteOptions{}, folder + "/out.png") {
     EXPECT_TRUE(ResizeHostImageZeroed(&picture, kWidth, kHeight, 3, alpha, SampleType::U8));
     picture.meta = meta;
     out.Begin(&picture);
@@ -65,9 +94,17 @@ TEST(StreamedOutput, RowsInTurnGiveTheFileCodedAtTheEnd) {
       s.Commit(0, 1, 0, kWidth, 1);
       for (int32_t y = 1; y < 30; ++y) s.Commit(y, y + 1, 0, kWidth, 1);
       s.Commit(30, kHeight, 0, kWidth, 1);
-      std::vector<uint8_t> bytes;
-      ASSERT_TRUE(s.out.Finish(s.meta, &bytes));
-      EXPECT_EQ(bytes, CodedAtTheEnd(format, s.picture)) << (format == ImageFormat::Png ? "PNG" : "JPEG");
+      // The file is coded beside OUTPUT, never in its place.
+      ASSERT_EQ(Entries(s.folder).size(), 1u);
+      EXPECT_EQ(Entries(s.folder)[0].rfind(".out.png.gyrelle-", 0), 0u) << Entries(s.folder)[0];
+      ASSERT_TRUE(s.out.Finish(s.meta));
+      const std::string placed = s.folder + "/placed";
+      std::string error;
+      ASSERT_TRUE(s.out.MoveTo(placed, &error)) << error;
+      EXPECT_EQ(FileBytes(placed), CodedAtTheEnd(format, s.picture)) << (format == ImageFormat::Png ? "PNG" : "JPEG");
+      EXPECT_EQ(Entries(s.folder), std::vector<std::string>{"placed"});
+      std::remove(placed.c_str());
+      rmdir(s.folder.c_str());
     }
   }
 }
@@ -113,32 +150,42 @@ TEST(StreamedOutput, AnyOtherOrderIsLeftToTheEnd) {
     c.rows(&s);
     ImageMetadata meta = s.meta;
     if (!c.sameMeta) meta.xmp.clear();
-    std::vector<uint8_t> bytes;
-    EXPECT_FALSE(s.out.Finish(meta, &bytes)) << c.what;
-    EXPECT_TRUE(bytes.empty()) << c.what;
+    EXPECT_FALSE(s.out.Finish(meta)) << c.what;
+    std::string error;
+    EXPECT_FALSE(s.out.MoveTo(s.folder + "/placed", &error)) << c.what;
+    // Nothing of the stream is left.
+    EXPECT_TRUE(Entries(s.folder).empty()) << c.what;
+    rmdir(s.folder.c_str());
   }
 }
 
 // A run that stops (a failed or cancelled filter) leaves a coder waiting
 // for rows: dropping the stream, or letting it go, ends it at once.
 TEST(StreamedOutput, StoppingLeavesNoCoderWaiting) {
+  std::string folder;
   {
     Stream s(ImageFormat::Jpeg);
     s.Commit(0, 3, 0, kWidth, 1);
     s.Commit(3, 4, 0, kWidth, 1);
     s.out.Drop();
-    std::vector<uint8_t> bytes;
-    EXPECT_FALSE(s.out.Finish(s.meta, &bytes));
+    EXPECT_TRUE(Entries(s.folder).empty());
+    EXPECT_FALSE(s.out.Finish(s.meta));
+    rmdir(s.folder.c_str());
   }
-  { Stream s(ImageFormat::Png); }
+  {
+    Stream s(ImageFormat::Png);
+    folder = s.folder;
+  }
+  EXPECT_TRUE(Entries(folder).empty());
   // Formats that code in parallel at the end are never streamed.
   HostImage picture;
   ASSERT_TRUE(ResizeHostImageZeroed(&picture, kWidth, kHeight, 3, false, SampleType::U8));
-  StreamedOutput tiff(ImageFormat::Tiff, ImageMetadata{}, WriteOptions{});
+  StreamedOutput tiff(ImageFormat::Tiff, ImageMetadata{}, WriteOptions{}, folder + "/out.tif");
   tiff.Begin(&picture);
   tiff.Wrote(0, kHeight, 0, kWidth);
-  std::vector<uint8_t> bytes;
-  EXPECT_FALSE(tiff.Finish(ImageMetadata{}, &bytes));
+  EXPECT_FALSE(tiff.Finish(ImageMetadata{}));
+  EXPECT_TRUE(Entries(folder).empty());
+  rmdir(folder.c_str());
 }
 
 }  // namespace

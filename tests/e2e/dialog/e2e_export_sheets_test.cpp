@@ -1,7 +1,7 @@
 // The dialog's export sheets as a person uses them: a size typed into a
-// sheet that the input cannot fill or the machine cannot hold is refused
-// in an alert, in the command line's words, before anything is chosen,
-// allocated or written; a size it puts into range is shown so and named
+// sheet that the input cannot fill or the run's memory cannot hold beside
+// what the run holds is refused in an alert, in the command line's words
+// and by its figures, before anything is chosen, allocated or written; a size it puts into range is shown so and named
 // as the command line names it; and an export the dialog runs speaks on
 // stderr as the command line's exports do, its line ending done and its
 // files named at once, not at the next thing the person does.
@@ -82,6 +82,15 @@ std::string SaveRunErr(const std::string& dir, const std::string& options) {
   return text.str();
 }
 
+// What the command line says of --save `save` with `options`: its refusal
+// for want of memory from "needs " to "; to go on", or empty.
+std::string CommandLineMemoryWords(const std::string& dir, const std::string& options, const std::string& save) {
+  const std::string err = SaveRunErr(dir, options + " --save '" + save + "'");
+  const size_t needs = err.find(" needs "), goOn = err.find("; to go on");
+  if (needs == std::string::npos || goOn == std::string::npos || goOn < needs) return "";
+  return err.substr(needs + 1, goOn - needs - 1);
+}
+
 // What the command line says of --save cubemap=...,face=30000 after its
 // "--save cubemap=PATH: ".
 std::string CommandLineCubeWords(const std::string& dir) {
@@ -129,13 +138,17 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
        "cannot export the polyhedron map: a layer of 60000 x 30000 pixels is larger than the 32767 pixels a side may "
        "have; choose a smaller size; nothing was written",
        false},
-      {"the faces", polyhedron + "popup 7 1\nfill 3 30000\n", "cannot export the faces: a layer of ", true},
+      {"the faces", polyhedron + "popup 7 1\nfill 3 30000\n",
+       "cannot export the faces: making it (a layer of 30000 x 30000 pixels) beside the picture and its levels "
+       "needs ",
+       true},
       {"the 3D model", polyhedron + "popup 7 2\nfill 3 30000\n",
-       "cannot export the 3D model: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made, "
-       "more than the 8.6 GB --memory-limit gives",
+       "cannot export the 3D model: making it (a layer of 30000 x 30000 pixels) beside the picture and its levels "
+       "needs ",
        true},
       {"the sized result", "click 40\nwindow Export PSD with size\npopup 7 3\nfill 3 30000\nfill 4 30000\n",
-       "cannot export the sized result: a layer of 30000 x 30000 pixels needs 19.2 GB of memory while it is made",
+       "cannot export the sized result: making it (a layer of 30000 x 30000 pixels) beside the picture and its "
+       "levels needs ",
        true},
   };
   for (const Case& c : cases) {
@@ -152,6 +165,12 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
                                         c.floatPicture ? floatInput : std::string(GYRELLE_SOURCE_DIR) +
                                                                           "/resources/default_panorama.png");
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    if (c.floatPicture) {
+      EXPECT_NE(run.err.find(" GiB of memory while it runs, more than the 8 GiB --memory-limit gives; to go on, "
+                             "choose a smaller size, or give a larger --memory-limit"),
+                std::string::npos)
+          << run.err;
+    }
     // The steps after the alert ran: the dialog ended with OK and its result.
     EXPECT_EQ(run.err.find("steps.txt:"), std::string::npos) << run.err;
     EXPECT_TRUE(Exists(dir_ + "/out.png")) << run.err;
@@ -160,6 +179,50 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
     // Reading the picture and its levels is all the run did.
     EXPECT_LT(run.peakKB, 300 * 1024) << "peak resident size " << run.peakKB << " kB";
     std::printf("%s refused; peak resident size %ld kB\n", c.what, run.peakKB);
+    std::remove((dir_ + "/out.png").c_str());
+  }
+}
+
+// Under --memory-limit a sheet weighs what the run holds beside the export
+// (the picture, its levels, the rows of the export's pass, its coder) as
+// the command line's plan weighs the same --save: it refuses what the
+// --save refuses, by the same figures, before anything is chosen. Each
+// export's own layer fits in the limit many times over; the run with it
+// does not, while the run without it does.
+TEST_F(ExportSheets, ASheetRefusesWhatTheSameSaveRefusesByTheSameFigures) {
+  const struct {
+    const char* what;
+    std::string steps;  // from the main window to the sheet's OK
+    std::string save;   // the same export as --save
+    const char* limit;
+  } cases[] = {
+      {"the sized result", "click 40\nwindow Export PSD with size\npopup 7 3\nfill 3 3000\nfill 4 1500\n",
+       "psd=" + dir_ + "/p.psd,size=custom,width=3000,height=1500", "40M"},
+      {"the cube map", "click 65\nwindow cubemap\nfill 3 512\n", "cubemap=" + dir_ + "/c.png,face=512", "24M"},
+      {"the brick sphere", "click 64\nwindow brick sphere\nfill 3 150\n", "ldraw=" + dir_ + "/b.ldr,layers=150",
+       "40M"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string options = std::string("--threads 2 --memory-limit ") + c.limit;
+    const std::string figures = CommandLineMemoryWords(dir_, options, c.save);
+    ASSERT_NE(figures, "") << "the command line no longer refuses --save " << c.save << " under " << c.limit;
+    const std::string typed = c.limit;
+    EXPECT_NE(figures.find(" more than the " + typed.substr(0, typed.size() - 1) + " MiB --memory-limit gives"),
+              std::string::npos)
+        << figures;
+    const std::string script = "window xparams\nchooser " + dir_ + "/export.psd\n" + c.steps +
+                               "click 1\nexpect window caution alert\nwindow caution alert\nexpect text 2 The export "
+                               "was not started\nclick 1\nwindow xparams\nexpect window xparams\nclick 2\n";
+    const MeasuredRun run =
+        RunMeasured(dir_, script, {"-q", "--threads", "2", "--memory-limit", c.limit, "--set", "Foky=Fo07"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(std::string("cannot export ") + c.what + ": making it ("), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(") beside the picture and its levels " + figures + "; to go on, "), std::string::npos)
+        << "the command line says: " << figures << "\n" << run.err;
+    EXPECT_EQ(run.err.find("steps.txt:"), std::string::npos) << run.err;
+    for (const char* entry : {"export.psd", "export_d.psd", "p.psd", "c_d.png", "b.ldr"})
+      EXPECT_FALSE(Exists(dir_ + "/" + entry)) << entry;
     std::remove((dir_ + "/out.png").c_str());
   }
 }

@@ -1,18 +1,22 @@
 // The memory a run plans for, with the real plug-in: a well-compressed file
 // whose picture the run could not hold is refused before anything of its
-// size is allocated, and the plan of a run that goes ahead covers what the
-// plug-in takes and what the process holds at its peak. The machine is a
-// made-up one (--memory-limit), so that no test needs a large picture.
+// size is allocated, in figures and advice that fit the cause, and the plan
+// of a run that goes ahead covers what the plug-in takes and what the
+// process holds at its peak, whatever the picture codes to. The machine is
+// a made-up one (--memory-limit), so that no test needs a large picture.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,8 +32,10 @@ struct MeasuredRun {
 };
 
 // gyrelle with the real plug-in, planned against `limit` (--memory-limit;
-// empty: the machine's memory), and its own peak resident size.
-MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir) {
+// empty: the machine's memory), under an address-space limit of
+// `addressSpaceKiB` (ulimit -v; 0: none), and its own peak resident size.
+MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir,
+                        int64_t addressSpaceKiB = 0) {
   std::vector<std::string> all = {GYRELLE_EXE, "--plugin", GYRELLE_PLUGIN};
   if (!limit.empty()) all.insert(all.end(), {"--memory-limit", limit});
   all.insert(all.end(), args.begin(), args.end());
@@ -42,6 +48,11 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string&
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    if (addressSpaceKiB > 0) {
+      rlimit space{};
+      space.rlim_cur = space.rlim_max = rlim_t(addressSpaceKiB) * 1024;
+      if (setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -56,20 +67,29 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string&
   return run;
 }
 
-// A 16-bit RGB PNG of one grey, written a row at a time: 201 MB of
-// samples in a file of a few hundred kilobytes.
-void WriteGreyPng(const std::string& path, int width, int height) {
+// An RGB PNG of `depth` bits written a row at a time: of one grey (201 MB
+// of 16-bit samples at 8192x4096 in a file of a few hundred kilobytes), or
+// of noise, which no coder makes smaller than its samples.
+void WritePng(const std::string& path, int width, int height, int depth = 16, bool noise = false) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 9);
+  png_set_compression_level(png, 1);
   png_write_info(png, info);
-  std::vector<png_byte> row(size_t(width) * 6, 0x80);
-  for (int y = 0; y < height; ++y) png_write_row(png, row.data());
+  std::vector<png_byte> row(size_t(width) * 3 * size_t(depth / 8), 0x80);
+  uint32_t state = 12345;
+  for (int y = 0; y < height; ++y) {
+    if (noise)
+      for (png_byte& b : row) {
+        state = state * 1664525u + 1013904223u;
+        b = png_byte(state >> 24);
+      }
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   std::fclose(f);
@@ -98,7 +118,7 @@ Report ReportOf(const std::string& err) {
 TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   ScratchDir dir;
   const std::string in = dir / "grey.png", out = dir / "out.png";
-  WriteGreyPng(in, 8192, 4096);
+  WritePng(in, 8192, 4096);
   constexpr int64_t kSamples = int64_t(8192) * 4096 * 6;
   ASSERT_LT(int64_t(ReadFile(in).size()), kSamples / 200);
   // Three times the picture (604 MB) fits in 700 MB; the run (the picture,
@@ -107,9 +127,9 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("gyrelle: rendering " + in + " (8192x4096 pixels, RGB, 16-bit) needs "), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(" GB of memory while it runs, more than the 0.7 GB --memory-limit gives; to go on, render "
-                       "onto a smaller --canvas, close other programs, or give a larger --memory-limit (with swap, "
-                       "or memory about to be freed); nothing was written\n"),
+  EXPECT_NE(r.err.find(" MiB of memory while it runs, more than the 700 MiB --memory-limit gives; to go on, "
+                       "render onto a smaller --canvas, or give a larger --memory-limit (with swap, or memory about "
+                       "to be freed); nothing was written\n"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
@@ -119,16 +139,21 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
 }
 
 // Whatever asks for the memory, a run that has not got it stops before its
-// work with exit 3, names what asked, and says how to go on.
+// work with exit 3, names what asked, gives the need and the limit in the
+// unit the limit was typed in, and says how to go on in a way that can work:
+// under --memory-limit, a larger one (closing programs changes nothing); a
+// smaller canvas only where the run would fit on one.
 TEST(MemoryPlan, EveryRefusalForWantOfMemoryExitsThree) {
   ScratchDir dir;
-  const std::string in = dir / "plasma.png", thin = dir / "thin.png";
+  const std::string in = dir / "plasma.png", thin = dir / "thin.png", large = dir / "large.png";
   Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
   // Wide enough for a cube face of 4000, a few megabytes to render.
-  Convert("-seed 7 -size 8000x100 plasma: -depth 8 " + Quote(thin), dir);
+  WritePng(thin, 8000, 100, 8);
+  // Its levels alone are more than 100M: no canvas makes it fit.
+  WritePng(large, 8192, 4096, 8);
   const std::string goOn = "; to go on, ";
-  const std::string closing = "close other programs, or give a larger --memory-limit (with swap, or memory about to "
-                              "be freed); nothing was written\n";
+  const std::string closing = "or give a larger --memory-limit (with swap, or memory about to be freed); nothing was "
+                              "written\n";
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -137,8 +162,12 @@ TEST(MemoryPlan, EveryRefusalForWantOfMemoryExitsThree) {
     std::string change;
     std::string notWritten;  // no file in the folder begins so
   } cases[] = {
-      {"the input", {in, dir / "out.png"}, "4M", "rendering " + in + " (400x200 pixels, RGB, 8-bit) needs ",
-       "render onto a smaller --canvas, ", "out"},
+      // Less than the program itself takes: only more memory helps.
+      {"the input", {in, dir / "out.png"}, "4M", "rendering " + in + " (400x200 pixels, RGB, 8-bit) needs ", "",
+       "out"},
+      {"an input no canvas makes fit", {"--canvas", "64x32", large, dir / "out.png"}, "100M",
+       "rendering " + large + " (8192x4096 pixels, RGB, 8-bit) onto a 64x32 canvas needs ",
+       "use a smaller picture (fewer pixels), ", "out"},
       {"--canvas", {"--canvas", "20000x20000", in, dir / "out.png"}, "1G",
        "rendering " + in + " (400x200 pixels, RGB, 8-bit) onto a 20000x20000 canvas needs ",
        "render onto a smaller --canvas, ", "out"},
@@ -158,7 +187,15 @@ TEST(MemoryPlan, EveryRefusalForWantOfMemoryExitsThree) {
     const MeasuredRun r = RunMeasured(c.args, c.limit, dir);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("gyrelle: " + c.says), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(goOn + c.change + closing), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(goOn + c.change + (c.change.empty() ? closing.substr(3) : closing)), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("close other programs"), std::string::npos) << r.err;
+    // The limit as it was typed, the need in its unit: "4M" is "4 MiB".
+    const std::string typed = c.limit, unit = typed.substr(typed.size() - 1) + "iB";
+    EXPECT_NE(r.err.find(" " + unit + " of memory while it runs, more than the " +
+                         typed.substr(0, typed.size() - 1) + " " + unit + " --memory-limit gives"),
+              std::string::npos)
+        << r.err;
     for (const std::string& entry : dir.Entries()) EXPECT_NE(entry.rfind(c.notWritten, 0), 0u) << entry;
     EXPECT_LT(r.peakBytes, int64_t(1) << 30) << r.err;
   }
@@ -203,6 +240,8 @@ TEST(MemoryPlan, ThePlanCoversWhatTheRunTakes) {
       {"a layered document larger than the picture",
        {"--save", "psd=" + (dir / "big.psd") + ",size=custom,width=3000,height=1500", in}},
       {"a canvas to OpenEXR", {"--canvas", "1500x1500", "--set", "Foky=stereographic", in, dir / "planet.exr"}},
+      // Its coder holds the coefficients of the whole picture.
+      {"the result as a JPEG file on one thread", {"--threads", "1", "--save", "jpeg=" + (dir / "r.jpg"), in}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,6 +257,135 @@ TEST(MemoryPlan, ThePlanCoversWhatTheRunTakes) {
     // The sanitizers' shadow memory is no part of the run.
     EXPECT_LE(r.peakBytes, p.peak) << r.err;
 #endif
+  }
+}
+
+// A picture that codes to more than its samples (noise, as a sensor's dark
+// frame is) costs the run no more than one that codes to almost nothing: no
+// coder holds its file, neither the result's coded as its rows come back
+// nor a cube face's, and the run stays within its plan.
+TEST(MemoryPlan, NoFileIsHeldWhateverThePictureCodesTo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep freed memory and add their own: peaks say nothing of the run's";
+#endif
+  ScratchDir dir;
+  const std::string noise = dir / "noise.png", flat = dir / "flat.png";
+  WritePng(noise, 2048, 1024, 16, true);
+  WritePng(flat, 2048, 1024, 16, false);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // before INPUT
+    const char* file;               // the largest file it writes
+  } cases[] = {
+      {"a PNG result coded as its rows come back", {}, "out.png"},
+      {"TIFF cube faces", {"--save", "cubemap=" + (dir / "c.tif") + ",face=1024"}, "c_f.tif"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MeasuredRun runs[2];
+    int64_t plan = 0, coded = 0;
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::string> args = {"--memory-report"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      args.push_back(i == 0 ? noise : flat);
+      if (c.args.empty()) args.push_back(dir / "out.png");
+      runs[i] = RunMeasured(args, "", dir);
+      ASSERT_EQ(runs[i].status, 0) << runs[i].err;
+      if (i == 0) {
+        plan = ReportOf(runs[i].err).peak;
+        coded = int64_t(ReadFile(dir / c.file).size());
+      }
+      for (const std::string& entry : dir.Entries())
+        if (entry != "noise.png" && entry != "flat.png" && entry[0] != '.') std::remove((dir / entry).c_str());
+    }
+    ASSERT_GT(coded, int64_t(4) << 20);
+    ASSERT_GT(plan, 0) << runs[0].err;
+    EXPECT_LT(runs[0].peakBytes - runs[1].peakBytes, coded / 4)
+        << "noise peaked at " << runs[0].peakBytes << " bytes, one grey at " << runs[1].peakBytes << "; the coded "
+        << "file is " << coded << " bytes";
+    EXPECT_LE(runs[0].peakBytes, plan) << runs[0].err;
+  }
+}
+
+// Under an address-space limit (ulimit -v), which no run can raise: a
+// --memory-limit above it is refused before anything is read, naming it,
+// and a run refused for it is told what can work, not to close programs or
+// to give a larger --memory-limit.
+TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
+#endif
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", large = dir / "large.png";
+  Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
+  WritePng(large, 8192, 4096, 8);
+  constexpr int64_t kSpace = 400000;
+  const MeasuredRun over = RunMeasured({"--set", "Foky=Fo45", in, dir / "out.png"}, "2G", dir, kSpace);
+  EXPECT_EQ(over.status, 3) << over.err;
+  EXPECT_EQ(over.err,
+            "gyrelle: --memory-limit 2G (2097152 KiB) is more than the 400000 KiB its address-space limit (ulimit -v) "
+            "allows: the run could never have it; give a --memory-limit of at most 400000 KiB, or run gyrelle again "
+            "under a larger ulimit -v or none; nothing was written\n");
+  EXPECT_FALSE(Exists(dir / "out.png"));
+  // Within it, the limit is planned against as ever (on one thread: each
+  // maps a stack and a heap of its own, which the plan does not count).
+  const MeasuredRun within = RunMeasured({"-q", "--threads", "1", in, dir / "out.png"}, "300M", dir, kSpace);
+  EXPECT_EQ(within.status, 0) << within.err;
+  std::remove((dir / "out.png").c_str());
+  // A run the address space cannot hold.
+  const MeasuredRun large8k = RunMeasured({large, dir / "out.png"}, "", dir, kSpace);
+  EXPECT_EQ(large8k.status, 3) << large8k.err;
+  EXPECT_NE(large8k.err.find("more than the 400000 KiB its address-space limit (ulimit -v) allows; to go on, "),
+            std::string::npos)
+      << large8k.err;
+  EXPECT_NE(large8k.err.find("use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit "
+                             "-v) or none; nothing was written\n"),
+            std::string::npos)
+      << large8k.err;
+  EXPECT_EQ(large8k.err.find("close other programs"), std::string::npos) << large8k.err;
+  EXPECT_EQ(large8k.err.find("--memory-limit"), std::string::npos) << large8k.err;
+}
+
+// A file coded straight into its place on the disk, as every coder now
+// does, that the disk does not take fails the run as a full disk does (exit
+// 4), in the run's words alone, and leaves nothing on that disk: neither
+// the file nor its temporary.
+TEST(MemoryPlan, AFileTheDiskRefusesAsItIsCodedLeavesNothing) {
+  ScratchDir dir;
+  const std::string noise = dir / "noise.png", disk = dir / "disk";
+  WritePng(noise, 1024, 512, 16, true);
+  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=512k tmpfs " + Quote(disk) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no small disk can be mounted here";
+  // Unmounted however the test ends, before its folder goes.
+  struct Unmount {
+    std::string disk;
+    ~Unmount() { std::system(("umount " + Quote(disk)).c_str()); }
+  } unmount{disk};
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a PNG result coded as its rows come back", {noise, disk + "/out.png"}},
+      {"a JPEG result", {"--save", "jpeg=" + disk + "/r.jpg", noise}},
+      {"PNG cube faces", {"--save", "cubemap=" + disk + "/c.png,face=512", noise}},
+      {"TIFF cube faces", {"--save", "cubemap=" + disk + "/c.tif,face=512", noise}},
+      {"OpenEXR cube faces", {"--save", "cubemap=" + disk + "/c.exr,face=512", noise}},
+      {"JPEG cube faces", {"--save", "cubemap=" + disk + "/c.jpg,face=512", noise}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const MeasuredRun r = RunMeasured(args, "", dir);
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_TRUE(r.err.find("the disk holding " + disk + " is full") != std::string::npos ||
+                r.err.find("the disk is full") != std::string::npos)
+        << r.err;
+    // Every line is the run's own.
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("gyrelle: ", 0), 0u) << line;
+    for (const auto& e : std::filesystem::directory_iterator(disk)) ADD_FAILURE() << e.path() << " is left";
   }
 }
 
