@@ -1,5 +1,6 @@
 #include "export/export_limits.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -97,13 +98,36 @@ int64_t MachineAvailable() {
 // memory group kills a process that passes its limit whatever the machine
 // has free, and under an address-space limit (ulimit -v) every block the
 // process maps counts.
-AvailableMemory WithinLimits(AvailableMemory a) {
+AvailableMemory WithinLimits(AvailableMemory a, const AddressSpaceUse& use) {
   if (const int64_t room = GroupRoom(); room >= 0 && (a.bytes <= 0 || room < a.bytes))
     a = {room, MemorySource::Group};
   // ulimit -v counts kilobytes: the limit is shown as it was set.
-  if (const int64_t space = AddressSpaceLimit(); space > 0 && (a.bytes <= 0 || space < a.bytes))
-    a = {space, MemorySource::AddressSpace, 10};
+  if (const int64_t room = AddressSpaceRoom(use); room > 0 && (a.bytes <= 0 || room < a.bytes))
+    a = {room, MemorySource::AddressSpace, 10, AddressSpaceLimit()};
   return a;
+}
+
+// The bytes this process maps now (VmSize); 0 when unknown.
+int64_t AddressSpaceMapped() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  unsigned long long kb = 0;
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "VmSize: %llu kB", &kb) == 1;
+  std::fclose(f);
+  return found ? int64_t(kb) * 1024 : 0;
+}
+
+// The address space a new thread's stack takes, with its guard page.
+int64_t ThreadStackBytes() {
+  size_t size = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
 }
 
 // What an image coder holds whatever the picture's size: the libraries'
@@ -290,7 +314,9 @@ int64_t ExportPeakBesideRun(const RunBeside& run, const ExportNeed& need) {
   return run.heldBytes + PassWorkBytes(need.width, run.readWidth, run.workers) + need.peakBytes;
 }
 
-AvailableMemory MemoryAvailableNow() { return WithinLimits({MachineAvailable(), MemorySource::Machine}); }
+AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use) {
+  return WithinLimits({MachineAvailable(), MemorySource::Machine}, use);
+}
 
 int64_t AddressSpaceLimit() {
   rlimit limit{};
@@ -298,10 +324,20 @@ int64_t AddressSpaceLimit() {
   return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
 }
 
-std::string MemorySourceWords(MemorySource source) {
-  switch (source) {
+int64_t AddressSpaceRoom(const AddressSpaceUse& use) {
+  const int64_t space = AddressSpaceLimit();
+  if (space <= 0) return 0;
+  const int64_t taken = std::max<int64_t>(AddressSpaceMapped() - std::max<int64_t>(use.counted, 0), 0) +
+                        std::max<int64_t>(use.threads, 0) * ThreadStackBytes();
+  return std::max<int64_t>(space - taken, 1);
+}
+
+std::string MemorySourceWords(const AvailableMemory& available) {
+  switch (available.source) {
     case MemorySource::Group: return "its memory control group leaves";
-    case MemorySource::AddressSpace: return "its address-space limit (ulimit -v) allows";
+    case MemorySource::AddressSpace:
+      return "its address-space limit (ulimit -v " + std::to_string(available.whole >> 10) +
+             ") leaves beside the program itself";
     case MemorySource::Given: return "--memory-limit gives";
     default: return "this machine has available";
   }
@@ -309,7 +345,9 @@ std::string MemorySourceWords(MemorySource source) {
 
 AvailableMemory MemoryForExportDuringRun(int64_t givenLimit, int32_t givenShift, int64_t heldBytes) {
   if (givenLimit > 0) return {givenLimit, MemorySource::Given, givenShift};
-  AvailableMemory a = MemoryAvailableNow();
+  // The address space the run maps now holds what it holds, counted in
+  // `heldBytes`: the rest of it is the program's, and taken from the limit.
+  AvailableMemory a = MemoryAvailableNow({heldBytes, 0});
   // What the machine or a group has now is what the run's pictures left.
   if (a.bytes > 0 && (a.source == MemorySource::Machine || a.source == MemorySource::Group))
     a.bytes += std::max<int64_t>(heldBytes, 0);
@@ -364,9 +402,8 @@ std::string MemoryAdvice(const std::string& change, MemorySource source) {
       break;
     case MemorySource::AddressSpace:
       // The limit is fixed for the process: closing programs or planning
-      // against more changes nothing. Each thread maps a stack and a heap
-      // of its own, tens of megabytes of address space that the plan does
-      // not count: fewer of them leave more of the limit to the run.
+      // against more changes nothing. Each thread maps a stack of its own,
+      // megabytes of the limit: fewer of them leave more of it to the run.
       more = "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none";
       break;
     default:
@@ -383,7 +420,7 @@ std::string MemoryRefusal(const std::string& what, int64_t need, const Available
                           const std::string& change, const std::string& aside) {
   const MemoryFigures f = MemoryFiguresOf(need, available);
   return what + " needs " + f.need + " of memory while it runs, more than the " + f.limit + " " +
-         MemorySourceWords(available.source) + aside + "; to go on, " + MemoryAdvice(change, available.source);
+         MemorySourceWords(available) + aside + "; to go on, " + MemoryAdvice(change, available.source);
 }
 
 std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,

@@ -87,15 +87,29 @@ struct AvailableMemory {
   // 20: M, 30: G, 40: T): a --memory-limit as typed, ulimit -v in
   // kilobytes. -1: a figure of the machine's, shown in the unit that suits.
   int32_t unitShift = -1;
+  // Under an address-space limit: the limit itself, of which `bytes` is
+  // what the program's own mapping and its threads' stacks leave.
+  int64_t whole = 0;
+};
+// Under an address-space limit (ulimit -v) every block the process maps
+// counts, touched or not: the program and its libraries, and a stack for
+// each thread. What of that a plan weighed against the limit does not
+// count itself is taken from the limit.
+struct AddressSpaceUse {
+  int64_t counted = 0;  // of what is mapped now, what the plan counts already
+  int64_t threads = 0;  // threads still to start, each with a stack of its own
 };
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
-AvailableMemory MemoryAvailableNow();
+AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use = {});
 // The address-space limit (ulimit -v) of this process; 0: none.
 int64_t AddressSpaceLimit();
+// What of the address-space limit is left for a plan, by `use`; 0: no
+// limit; 1 at least when there is one.
+int64_t AddressSpaceRoom(const AddressSpaceUse& use);
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
-std::string MemorySourceWords(MemorySource source);
+std::string MemorySourceWords(const AvailableMemory& available);
 
 // What an export asked for while the run goes on is weighed against, by
 // the same rule as the run's plan: a --memory-limit (`givenLimit` bytes,

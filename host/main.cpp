@@ -1,4 +1,7 @@
 // gyrelle: the command-line host of the Gyrelle 2 filter plug-in.
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -12,6 +15,10 @@
 int main(int argc, char** argv) {
   // Before anything is said: a log reader that leaves early ends no run.
   gyhost::IgnoreBrokenPipes();
+  // Under an address-space limit (ulimit -v) every thread's own allocation
+  // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
+  // the run's threads share one, as they allocate nothing per pixel.
+  if (rlimit space{}; getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
   try {
     int status = gyhost::RunHost(argc, argv);
     std::string why;

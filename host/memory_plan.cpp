@@ -178,23 +178,44 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
 
 AvailableMemory SystemAvailableMemory() { return MemoryAvailableNow(); }
 
-AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift) {
-  return limit > 0 ? AvailableMemory{limit, MemorySource::Given, unitShift} : SystemAvailableMemory();
+// What a plan weighed against an address-space limit does not count itself,
+// before the run holds anything: the program as it is mapped now beyond the
+// base the plan gives it, and a stack for each thread the run starts (the
+// plug-in's workers or the host's coders, one or the other at a time, and
+// the coder and freer beside them).
+namespace {
+AddressSpaceUse RunAddressSpaceUse(int32_t threads) { return {kBaseBytes, Workers(threads) + 2}; }
+}  // namespace
+
+AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift, int32_t threads) {
+  return limit > 0 ? AvailableMemory{limit, MemorySource::Given, unitShift}
+                   : MemoryAvailableNow(RunAddressSpaceUse(threads));
 }
 
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed) {
-  const int64_t space = AddressSpaceLimit();
-  if (limit <= 0 || space <= 0 || limit <= space) return "";
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads) {
+  const int64_t room = AddressSpaceRoom(RunAddressSpaceUse(threads));
+  if (limit <= 0 || room <= 0 || limit <= room) return "";
   // Both in kilobytes, as ulimit -v is set.
-  const MemoryFigures f = MemoryFiguresOf(limit, {space, MemorySource::AddressSpace, 10});
-  return "--memory-limit " + typed + " (" + f.need + ") is more than the " + f.limit +
-         " its address-space limit (ulimit -v) allows: the run could never have it; give a --memory-limit of at "
-         "most " + f.limit + ", or run gyrelle again under a larger ulimit -v or none; nothing was written";
+  const AvailableMemory space{room, MemorySource::AddressSpace, 10, AddressSpaceLimit()};
+  const MemoryFigures f = MemoryFiguresOf(limit, space);
+  return "--memory-limit " + typed + " (" + f.need + ") is more than the " + f.limit + " " +
+         MemorySourceWords(space) + " and its threads' stacks: the run could never have it; give a --memory-limit "
+         "of at most " + f.limit + ", use fewer --threads, or run gyrelle again under a larger ulimit -v or none; "
+         "nothing was written";
 }
 
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
                              const AvailableMemory& available) {
   if (FitsInMemory(plan.peak, available.bytes)) return "";
+  // A --memory-limit within an address-space limit that the run would pass
+  // anyway: no larger --memory-limit can work, and the refusal names the
+  // limit that cannot be raised. The change advised still fits the smaller.
+  AvailableMemory said = available;
+  if (available.source == MemorySource::Given) {
+    const int64_t room = AddressSpaceRoom(RunAddressSpaceUse(run.threads));
+    if (room > 0 && !FitsInMemory(plan.peak, room))
+      said = {room, MemorySource::AddressSpace, 10, AddressSpaceLimit()};
+  }
   const bool canvas = run.canvasWidth > 0 && run.canvasHeight > 0 &&
                       (run.canvasWidth != input.width || run.canvasHeight != input.height);
   std::string what = "rendering " + run.input + " (" + std::to_string(input.width) + "x" +
@@ -209,7 +230,7 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   if (plan.largestSave >= 0 && size_t(plan.largestSave) < run.saves.size() &&
       FitsInMemory(plan.peakWithoutSaves, available.bytes)) {
     const SaveRequest& r = run.saves[size_t(plan.largestSave)];
-    return MemoryRefusal(what + " with --save " + r.kind + "=" + r.path, plan.peak, available,
+    return MemoryRefusal(what + " with --save " + r.kind + "=" + r.path, plan.peak, said,
                          "ask --save " + r.kind + " for a smaller size");
   }
   RunRequest smallest = run;
@@ -217,13 +238,13 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   smallest.saves.clear();
   const int64_t pictureAlone = PlanRunMemory(smallest, input).peakWithoutSaves;
   if (FitsInMemory(pictureAlone, available.bytes))
-    return MemoryRefusal(what, plan.peak, available, "render onto a smaller --canvas");
+    return MemoryRefusal(what, plan.peak, said, "render onto a smaller --canvas");
   // Below what the program itself takes, no picture is small enough.
   const InputShape pixel{1, 1, input.planes, input.bytesPerSample, 0};
   const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, available.bytes);
-  return MemoryRefusal(what, plan.peak, available, anyPicture ? "use a smaller picture (fewer pixels)" : "",
+  return MemoryRefusal(what, plan.peak, said, anyPicture ? "use a smaller picture (fewer pixels)" : "",
                        ", of which the program, the picture and its levels take " +
-                           MemoryFiguresOf(pictureAlone, available).need + " whatever the canvas");
+                           MemoryFiguresOf(pictureAlone, said).need + " whatever the canvas");
 }
 
 std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available) {
@@ -243,7 +264,7 @@ void ExpectRunInput(const RunRequest& run) {
   e.run = run;
   e.outcome = RunPlanOutcome{};
   // What the machine has now, before the run holds anything.
-  e.outcome.available = RunMemoryAvailable(run.memoryLimit, run.memoryLimitShift);
+  e.outcome.available = RunMemoryAvailable(run.memoryLimit, run.memoryLimitShift, run.threads);
 }
 
 bool RunInputExpected() { return ExpectedRun().active; }

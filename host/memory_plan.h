@@ -76,13 +76,16 @@ ExportAsk SaveAsk(const SaveRequest& r, int64_t imageWidth, int64_t imageHeight,
 // limit of its memory control group and its address-space limit.
 AvailableMemory SystemAvailableMemory();
 // What a run plans against: `limit` bytes when it is given (--memory-limit,
-// typed in the unit `unitShift`), else what the system has.
-AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift = 0);
+// typed in the unit `unitShift`), else what the system has; under an
+// address-space limit, what the program's own mapping and the stacks of the
+// threads the run starts (`threads` as --threads gives it) leave of it.
+AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift = 0, int32_t threads = 0);
 
 // Empty when a --memory-limit of `limit` bytes (typed as `typed`) can be
-// planned against; else the refusal: a limit above the process's
-// address-space limit (ulimit -v) cannot be had whatever the run plans.
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed);
+// planned against; else the refusal: a limit above what the process's
+// address-space limit (ulimit -v) leaves beside the program and its
+// threads' stacks cannot be had whatever the run plans.
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads = 0);
 
 // Empty when the plan fits in what is available (or that is not known);
 // else the line that refuses the run, saying how to go on and ending

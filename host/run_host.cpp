@@ -450,7 +450,7 @@ int RunHost(int argc, const char* const* argv) {
   }
   // A limit the process can never have is refused before any work, not
   // found out by a failed allocation after the input is read.
-  if (const std::string refused = MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText); !refused.empty()) {
+  if (const std::string refused = MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText, o.threads); !refused.empty()) {
     Say(refused);
     return kExitBadInput;
   }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -466,10 +467,14 @@ TEST(DamagedFiles, SizesBeyondAvailableMemoryAreRefused) {
     setrlimit(RLIMIT_AS, &limit);
     std::string error;
     const bool refused = !CheckImageSize(20000, 20000, 4, 2, &error) &&
-                         error.find("20000x20000 pixels needs 6.40 GB") != std::string::npos &&
-                         error.find("2.15 GB of memory is available") != std::string::npos;
+                         error.find("20000x20000 pixels needs 6.40 GB") != std::string::npos;
+    // What is available is the limit less what the process maps already.
+    const size_t at = error.find(" GB of memory is available");
+    const size_t figure = at == std::string::npos ? at : error.rfind("only ", at);
+    const double available = figure != std::string::npos ? std::atof(error.c_str() + figure + 5) : 0;
+    const bool named = available > 1.0 && available <= 2.15;
     const bool fine = CheckImageSize(2000, 1000, 4, 2, &error);
-    _exit(refused && fine ? 0 : 1);
+    _exit(refused && named && fine ? 0 : 1);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -266,8 +266,9 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
        {"more than the 120 MiB its memory control group leaves; to go on, render onto a smaller --canvas, " +
         machine},
        {}},
-      {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10},
-       {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v) allows; to go "
+      {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10, 200000 * 1024},
+       {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v 200000) leaves "
+        "beside the program itself; to go "
         "on, render onto a smaller --canvas, use fewer --threads, or run gyrelle again under a larger address-space "
         "limit (ulimit -v) or none; nothing was written"},
        {"close other programs", "--memory-limit"}},

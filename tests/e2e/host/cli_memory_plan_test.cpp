@@ -308,42 +308,70 @@ TEST(MemoryPlan, NoFileIsHeldWhateverThePictureCodesTo) {
 }
 
 // Under an address-space limit (ulimit -v), which no run can raise: a
-// --memory-limit above it is refused before anything is read, naming it,
-// and a run refused for it is told what can work, not to close programs or
-// to give a larger --memory-limit.
+// --memory-limit above what it leaves beside the program and its threads'
+// stacks is refused before anything is read, naming it, and a run refused
+// for it is told what can work, not to close programs or to give a larger
+// --memory-limit.
 TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
 #endif
   ScratchDir dir;
-  const std::string in = dir / "plasma.png", large = dir / "large.png";
+  const std::string in = dir / "plasma.png", large = dir / "large.png", noise = dir / "noise.png";
   Convert("-seed 7 -size 400x200 plasma: -depth 8 " + Quote(in), dir);
   WritePng(large, 8192, 4096, 8);
+  WritePng(noise, 8192, 4096, 8, true);
   constexpr int64_t kSpace = 400000;
-  const MeasuredRun over = RunMeasured({"--set", "Foky=Fo45", in, dir / "out.png"}, "2G", dir, kSpace);
-  EXPECT_EQ(over.status, 3) << over.err;
-  EXPECT_EQ(over.err,
-            "gyrelle: --memory-limit 2G (2097152 KiB) is more than the 400000 KiB its address-space limit (ulimit -v) "
-            "allows: the run could never have it; give a --memory-limit of at most 400000 KiB, or run gyrelle again "
-            "under a larger ulimit -v or none; nothing was written\n");
-  EXPECT_FALSE(Exists(dir / "out.png"));
-  // Within it, the limit is planned against as ever (on one thread: each
-  // maps a stack and a heap of its own, which the plan does not count).
+  const std::string named = "its address-space limit (ulimit -v 400000) leaves beside the program itself";
+  const std::string advice =
+      "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none; nothing was "
+      "written\n";
+  for (const char* threads : {"1", "8"}) {
+    SCOPED_TRACE(std::string("--threads ") + threads);
+    const MeasuredRun over = RunMeasured({"--threads", threads, "--set", "Foky=Fo45", in, dir / "out.png"}, "2G", dir,
+                                         kSpace);
+    EXPECT_EQ(over.status, 3) << over.err;
+    EXPECT_EQ(over.err.rfind("gyrelle: --memory-limit 2G (2097152 KiB) is more than the ", 0), 0u) << over.err;
+    EXPECT_NE(over.err.find(" KiB " + named + " and its threads' stacks: the run could never have it; give a "
+                            "--memory-limit of at most "),
+              std::string::npos)
+        << over.err;
+    EXPECT_FALSE(Exists(dir / "out.png"));
+  }
+  // Within it, the limit is planned against as ever.
   const MeasuredRun within = RunMeasured({"-q", "--threads", "1", in, dir / "out.png"}, "300M", dir, kSpace);
   EXPECT_EQ(within.status, 0) << within.err;
   std::remove((dir / "out.png").c_str());
-  // A run the address space cannot hold.
-  const MeasuredRun large8k = RunMeasured({large, dir / "out.png"}, "", dir, kSpace);
-  EXPECT_EQ(large8k.status, 3) << large8k.err;
-  EXPECT_NE(large8k.err.find("more than the 400000 KiB its address-space limit (ulimit -v) allows; to go on, "),
-            std::string::npos)
-      << large8k.err;
-  EXPECT_NE(large8k.err.find("use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit "
-                             "-v) or none; nothing was written\n"),
-            std::string::npos)
-      << large8k.err;
-  EXPECT_EQ(large8k.err.find("close other programs"), std::string::npos) << large8k.err;
-  EXPECT_EQ(large8k.err.find("--memory-limit"), std::string::npos) << large8k.err;
+  // Runs the address space cannot hold, whatever the picture codes to and
+  // however many threads map their stacks: refused before the work, never
+  // failed by an allocation once the picture is read. A --memory-limit
+  // within the address space that the run would pass anyway is no cause to
+  // raise it.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* limit;
+  } refused[] = {
+      {"a flat picture", {large, dir / "out.png"}, ""},
+      {"a noise picture on every thread", {"--threads", "8", "--set", "Foky=Fo45", noise, dir / "out.png"}, ""},
+      {"a noise picture on one thread", {"--threads", "1", "--set", "Foky=Fo45", noise, dir / "out.png"}, ""},
+      {"under a --memory-limit within it", {"--threads", "1", "--set", "Foky=Fo45", noise, dir / "out.png"}, "300M"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const MeasuredRun r = RunMeasured(c.args, c.limit, dir, kSpace);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find(" KiB " + named + "; to go on, "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(advice), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("close other programs"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--memory-limit"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir / "out.png"));
+  }
+  // What fits in the address space left runs on every thread.
+  const MeasuredRun small = RunMeasured({"-q", "--threads", "8", "--canvas", "1024x512", "--set", "Foky=Fo45", noise,
+                                         dir / "out.png"},
+                                        "", dir, kSpace);
+  EXPECT_EQ(small.status, 0) << small.err;
 }
 
 // A file coded straight into its place on the disk, as every coder now
