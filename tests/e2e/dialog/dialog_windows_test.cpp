@@ -34,6 +34,7 @@
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
+#include "window_close.h"
 
 namespace {
 
@@ -264,23 +265,6 @@ std::vector<int64_t> WindowIds(const std::string& xprop) {
   std::istringstream in(hash == std::string::npos ? "" : xprop.substr(hash + 1));
   for (std::string word; std::getline(in, word, ',');) ids.push_back(std::strtoll(word.c_str(), nullptr, 16));
   return ids;
-}
-
-// The window manager's close: what a person's close box asks, as a message
-// to the window.
-void AskToClose(const Desk& desk, int64_t window) {
-  Display* d = XOpenDisplay(desk.display().c_str());
-  if (!d) return;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = Window(window);
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, Window(window), False, NoEventMask, &e);
-  XSync(d, False);
-  XCloseDisplay(d);
 }
 
 // About and an export sheet, each opened over the dialog under openbox: a

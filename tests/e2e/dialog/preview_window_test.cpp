@@ -1,13 +1,12 @@
 // gyrelle's dialog in a real window on a virtual screen of its own, its
-// preview held slow (each row 0.4 s longer, well over a minute in all): the window shows its controls while the preview still
-// comes, at its first show and after a resize, and a stop (a signal, the
+// preview held slow (each row 0.4 s longer, well over a minute in all):
+// the window shows its controls while the preview still comes, at its
+// first show and after a resize, and a stop (a signal, the
 // window closed, destroyed or its client killed) ends the run within a
 // few seconds, not once the preview is done. Skipped where the X tools
 // are missing.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -23,6 +22,7 @@
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
+#include "window_close.h"
 
 namespace {
 
@@ -161,23 +161,6 @@ TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
 }
 
 enum class Stop { Term, Int, WindowClosed, WindowDestroyed, ClientKilled };
-
-// The window manager's close: what a person's close box asks, as a message
-// to the window.
-void AskToClose(const Desk& desk, int64_t window) {
-  Display* d = XOpenDisplay(desk.display().c_str());
-  if (!d) return;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = Window(window);
-  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-  e.xclient.data.l[1] = CurrentTime;
-  XSendEvent(d, Window(window), False, NoEventMask, &e);
-  XSync(d, False);
-  XCloseDisplay(d);
-}
 
 // A stop two seconds into a preview held for over a minute ends the run
 // within a second or so, as the run's own stop would: a signal's status, or
