@@ -292,7 +292,7 @@ TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
         break;
     }
     // A held row ends within 20 ms of the Cancel; the rest of the preview
-    // (the 10 s of the issue at 1 s a row) is far past this.
+    // (ten seconds or more at a second a row) is far past this.
     const double allowed = (c.how == Answer::OkThenCancel ? 30 : 1.5) * kSlowdown * LoadFactor();
     int status = -1;
     const bool ended = gyrelle.Wait(allowed, &status);

@@ -123,7 +123,7 @@ TEST_F(ClosedPipes, AReaderThatLeavesChangesNothingButWhatItWasToRead) {
   }
 }
 
-// The reader of the report: `head` takes the first line and goes,
+// A reader that wants a line: `head` takes the first line and goes,
 // and the run goes on to write its result.
 TEST_F(ClosedPipes, HeadTakingTheFirstBytesLeavesTheRunToFinish) {
   const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && bash -c " +
