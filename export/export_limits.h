@@ -118,11 +118,6 @@ std::string MemorySourceWords(const AvailableMemory& available);
 // left beside the `heldBytes` the run holds, so that both are counted.
 AvailableMemory MemoryForExportDuringRun(int64_t givenLimit, int32_t givenShift, int64_t heldBytes);
 
-// The memory to weigh an export against when the run it is part of was
-// weighed whole (a command line's --save, planned with the run before its
-// work): nothing more to weigh here.
-constexpr int64_t kWeighedWithTheRun = 0;
-
 // Whether `need` bytes fit in `memoryBytes` (0: unknown, not weighed): all
 // of it may be planned for, no more.
 bool FitsInMemory(int64_t need, int64_t memoryBytes);

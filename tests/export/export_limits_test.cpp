@@ -64,7 +64,7 @@ TEST(ExportLimits, AllOfTheMemoryIsTheBound) {
   EXPECT_EQ(ExportMemoryRefusal("it", ask, run, {need, MemorySource::Given, 0}, "smaller"), "");
   EXPECT_NE(ExportMemoryRefusal("it", ask, run, {need - 1, MemorySource::Given, 0}, "smaller"), "");
   // Unknown: nothing is weighed.
-  EXPECT_EQ(ExportMemoryRefusal("it", ask, run, {kWeighedWithTheRun, MemorySource::Machine}, "smaller"), "");
+  EXPECT_EQ(ExportMemoryRefusal("it", ask, run, {0, MemorySource::Machine}, "smaller"), "");
   EXPECT_TRUE(FitsInMemory(need, need));
   EXPECT_FALSE(FitsInMemory(need + 1, need));
   EXPECT_TRUE(FitsInMemory(need, 0));
