@@ -35,7 +35,7 @@ namespace {
    X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) \
    X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
    X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RaiseWindow) X(RenderClear) X(RenderCopy) \
-   X(RenderPresent) X(SetClipboardText) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
+   X(RenderPresent) X(SetClipboardText) X(SetRenderDrawColor) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
    X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
    X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
@@ -82,9 +82,13 @@ struct Shown {
   int width, height;
   Uint32 presentedAt;
   bool pending;  // drawn since it was last shown
-  // A size the person dragged the window to: handed on once the drag rests.
-  int resizeWidth, resizeHeight;
+  // The window's size as the display last told it, and when that changed
+  // (as the window library takes the display's news in, before the queue);
+  // the size last handed to the layer as the person's, and when.
+  int windowWidth, windowHeight;
   Uint32 resizedAt;
+  int handedWidth, handedHeight;
+  Uint32 handedAt;
   unsigned long xWindow;  // its window on an X display, 0 elsewhere
   bool mapped;            // shown since it was made or last hidden
   int32_t frontOrder;     // the layer's order of it when it was last raised
@@ -97,6 +101,10 @@ struct Shown {
 // Size events of a drag come in a stream; the window is laid out again
 // once they have stopped for this long.
 constexpr Uint32 kResizeRestMs = 120;
+// A size the layer could not take when it was handed (a window over the
+// dialog waited for an answer, a drag held the input) is handed again this
+// often until it takes it.
+constexpr Uint32 kResizeAgainMs = 250;
 
 // Rows of a preview arrive one by one; the screen is refreshed at most this
 // often, and whatever is pending before the front end waits for input.
@@ -156,6 +164,36 @@ int WatchDestroyed(void*, SDL_Event* e) {
   return 1;
 }
 
+// The window's size as the display says it, the moment the news is taken
+// in: a size that came back to an earlier one is a size as much as any
+// other, and the layer is handed the last, never one left behind in the
+// queue.
+int WatchSize(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 1;
+  for (Shown& s : g_shown)
+    if (s.sdl && g_sdl.GetWindowID(s.sdl) == e->window.windowID &&
+        (s.windowWidth != e->window.data1 || s.windowHeight != e->window.data2)) {
+      s.windowWidth = e->window.data1;
+      s.windowHeight = e->window.data2;
+      s.resizedAt = g_sdl.GetTicks();
+    }
+  return 1;
+}
+
+bool Resizable(const Shown& s) { return (s.window->attributes & kUiWindowResizable) != 0; }
+
+bool SizedAsDrawn(const Shown& s) {
+  return s.windowWidth == s.window->canvas.width && s.windowHeight == s.window->canvas.height;
+}
+
+// The window is given the size the layer draws it at.
+void SizeAsDrawn(Shown* s) {
+  const UiCanvas& cv = s->window->canvas;
+  g_sdl.SetWindowSize(s->sdl, cv.width, cv.height);
+  s->windowWidth = s->handedWidth = cv.width;
+  s->windowHeight = s->handedHeight = cv.height;
+}
+
 void Close(Shown* s) {
   // Hiding or destroying a window the display no longer has would wait for
   // ever for its unmapping (what the display has said since the last look is
@@ -183,12 +221,22 @@ void Present(Shown* s) {
     s->texture = g_sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, cv.width, cv.height);
     s->width = cv.width;
     s->height = cv.height;
-    if (s->resizeWidth == 0) g_sdl.SetWindowSize(s->sdl, cv.width, cv.height);
+    // The layer gave the window a size of its own (a script's resize, the
+    // least size it keeps to): the window takes it. Not while the person
+    // holds a size the layer has not heard of yet: that one is handed to
+    // it once it rests.
+    const bool heard = s->windowWidth == s->handedWidth && s->windowHeight == s->handedHeight;
+    if (!SizedAsDrawn(*s) && (heard || !Resizable(*s))) SizeAsDrawn(s);
   }
   if (!s->texture) return;
   g_sdl.UpdateTexture(s->texture, nullptr, cv.pixels, cv.width * 4);
+  // Drawn at its own size, never stretched to the window's: what shows
+  // under the pointer is what a click there reaches, even in the moment
+  // between a resize and the layout for it.
+  const SDL_Rect whole{0, 0, cv.width, cv.height};
+  g_sdl.SetRenderDrawColor(s->renderer, 232, 232, 232, 255);
   g_sdl.RenderClear(s->renderer);
-  g_sdl.RenderCopy(s->renderer, s->texture, nullptr, nullptr);
+  g_sdl.RenderCopy(s->renderer, s->texture, nullptr, &whole);
   g_sdl.RenderPresent(s->renderer);
   s->presentedAt = g_sdl.GetTicks();
   s->pending = false;
@@ -233,6 +281,8 @@ Shown* Make(UiWindow* w) {
   if (w->attributes & kUiWindowResizable) g_sdl.SetWindowMinimumSize(s->sdl, w->minWidth, w->minHeight);
   s->renderer = g_sdl.CreateRenderer(s->sdl, -1, SDL_RENDERER_SOFTWARE);
   s->window = w;
+  s->windowWidth = s->handedWidth = w->canvas.width;
+  s->windowHeight = s->handedHeight = w->canvas.height;
   s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
   ++g_opened;
   SDL_SysWMinfo info;
@@ -451,13 +501,8 @@ bool Translate(const SDL_Event& e, UiInput* out) {
           out->where = UiPoint{float(e.window.data1), float(e.window.data2)};
           return true;
         }
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-        if (Shown* s = FindSdl(e.window.windowID);
-            s && (e.window.data1 != s->window->canvas.width || e.window.data2 != s->window->canvas.height)) {
-          s->resizeWidth = e.window.data1;
-          s->resizeHeight = e.window.data2;
-          s->resizedAt = g_sdl.GetTicks();
-        }
+      // Sizes are taken as the display tells them (WatchSize) and handed
+      // on once they rest (RestedResize).
       return false;
     default:
       return false;
@@ -532,15 +577,40 @@ int32_t Waiting(void*, UiInput* out, int32_t max) {
   return n;
 }
 
-// A resize whose drag has rested, as an input.
+// The window's size differs from the one the layer draws, and the person
+// has not handed it a new one since the last look.
+bool NewSizeUnheard(const Shown& s) {
+  return s.sdl && !s.destroyedOutside && !SizedAsDrawn(s) &&
+         (s.windowWidth != s.handedWidth || s.windowHeight != s.handedHeight);
+}
+
+// A size the window was given that has rested, as an input: the one it has
+// now, whatever came before it. Below the layer's least size, the window
+// is given that size back; a window that is not resizable keeps its own.
+// One handed and not taken is handed again a little later.
 bool RestedResize(UiInput* out) {
+  const Uint32 now = g_sdl.GetTicks();
   for (Shown& s : g_shown) {
-    if (!s.sdl || s.resizeWidth == 0 || g_sdl.GetTicks() - s.resizedAt < kResizeRestMs) continue;
+    if (!s.sdl || s.destroyedOutside || SizedAsDrawn(s) || now - s.resizedAt < kResizeRestMs) continue;
+    if (!NewSizeUnheard(s) && now - s.handedAt < kResizeAgainMs) continue;
+    if (!Resizable(s)) {
+      SizeAsDrawn(&s);
+      continue;
+    }
+    const int width = std::max<int>(s.windowWidth, s.window->minWidth);
+    const int height = std::max<int>(s.windowHeight, s.window->minHeight);
+    if (width != s.windowWidth || height != s.windowHeight) {
+      g_sdl.SetWindowSize(s.sdl, width, height);
+      s.windowWidth = width;
+      s.windowHeight = height;
+    }
+    s.handedWidth = width;
+    s.handedHeight = height;
+    s.handedAt = now == 0 ? 1 : now;
     *out = UiInput{};
     out->type = kUiInputResize;
     out->window = s.window;
-    out->where = UiPoint{float(s.resizeWidth), float(s.resizeHeight)};
-    s.resizeWidth = s.resizeHeight = 0;
+    out->where = UiPoint{float(width), float(height)};
     return true;
   }
   return false;
@@ -548,7 +618,7 @@ bool RestedResize(UiInput* out) {
 
 bool ResizePending() {
   for (const Shown& s : g_shown)
-    if (s.sdl && s.resizeWidth != 0) return true;
+    if (NewSizeUnheard(s)) return true;
   return false;
 }
 
@@ -710,6 +780,7 @@ void SetUpDisplay() {
     g_sdl.EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     g_sdl.AddEventWatch(WatchDestroyed, nullptr);
   }
+  g_sdl.AddEventWatch(WatchSize, nullptr);
   g_cursors[0] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
