@@ -11,6 +11,7 @@
 
 #include "host/callbacks.h"
 #include "host/dialog/display_guard.h"
+#include "host/dialog/x_desktop.h"
 #include "host/progress.h"
 #include "platform/mac_roman.h"
 #include "platform/ui/event_loop.h"
@@ -32,11 +33,11 @@ namespace {
 // each bound by its name:
 #define GYRELLE_SDL_CALLS(X) X(AddEventWatch) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) \
    X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) \
-   X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetModState) \
+   X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyboardFocus) X(GetModState) \
    X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
    X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RaiseWindow) X(RenderClear) X(RenderCopy) \
    X(RenderPresent) X(SetClipboardText) X(SetRenderDrawColor) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
-   X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
+   X(SetWindowInputFocus) X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
    X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
 struct SdlCalls {
@@ -114,6 +115,8 @@ Shown g_shown[kWindows];
 int g_opened = 0;
 bool g_quiet = false;
 std::string g_displayName;
+// The window library's connection to an X display, null elsewhere.
+void* g_xDisplay = nullptr;
 // Why the dialog is being closed from outside it (a window destroyed, the
 // display lost), said once; empty while it is not.
 std::string g_closedWhy;
@@ -247,6 +250,46 @@ void PresentPending() {
     if (s.sdl && s.pending) Present(&s);
 }
 
+// Where no window manager gives the keyboard (a bare X server, a kiosk),
+// the front end gives it: else the keys go to no one once the window that
+// had them closes.
+bool NoManagerGivesTheKeyboard() { return g_xDisplay && !XDesktopHasManager(g_xDisplay); }
+
+void GiveKeyboard(Shown* s) {
+  if (s && s->sdl && !s->destroyedOutside && s->mapped && NoManagerGivesTheKeyboard() &&
+      g_sdl.GetKeyboardFocus() != s->sdl)
+    g_sdl.SetWindowInputFocus(s->sdl);
+}
+
+// A window that waits for an answer, brought forward: back from where the
+// window manager hid it (minimised, on another workspace), raised, and
+// given the keyboard.
+void BringForward(Shown* s) {
+  if (s->xWindow && XDesktopWindowHidden(g_xDisplay, s->xWindow)) XDesktopBringBack(g_xDisplay, s->xWindow);
+  g_sdl.RaiseWindow(s->sdl);
+  GiveKeyboard(s);
+}
+
+// The window in front of the others shown, `gone` aside: the one that
+// takes the keyboard when a window over it closes.
+Shown* FrontShown(const Shown* gone) {
+  Shown* front = nullptr;
+  for (Shown& s : g_shown)
+    if (&s != gone && s.sdl && s.mapped && !s.destroyedOutside && s.window->windowClass != kUiWindowClassMenu &&
+        (!front || s.window->frontOrder > front->window->frontOrder))
+      front = &s;
+  return front;
+}
+
+// A window opened over this one is shown, and waits for an answer.
+bool Covered(const Shown& under) {
+  for (const Shown& s : g_shown)
+    if (s.sdl && s.mapped && !s.destroyedOutside && s.window->owner == under.window &&
+        s.window->windowClass != kUiWindowClassMenu)
+      return true;
+  return false;
+}
+
 // A window of the layer made on the display, not shown yet. The dialog's
 // own is an ordinary window; one opened over another (an alert, a sheet, a
 // chooser, the progress window, the colour picker) is a dialog transient
@@ -289,6 +332,7 @@ Shown* Make(UiWindow* w) {
   SDL_VERSION(&info.version);
   if (g_sdl.GetWindowWMInfo(s->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
     s->xWindow = info.info.x11.window;
+    g_xDisplay = info.info.x11.display;
     WatchDisplay(info.info.x11.display, g_displayName.c_str());
   }
   return s;
@@ -303,6 +347,7 @@ void ShowWindow(UiWindow* w) {
   if (!w->visible) {
     if (s) g_sdl.HideWindow(s->sdl);
     if (s) s->mapped = false;
+    if (s && w->windowClass != kUiWindowClassMenu) GiveKeyboard(FrontShown(s));
     return;
   }
   // Only the dialog's own window is named as it opens, for a person at
@@ -326,7 +371,9 @@ void ShowWindow(UiWindow* w) {
   if (made && !g_quiet && !overAnother) WriteMessageLine(("gyrelle: opened " + UiWindowWords(w) + " on the display").c_str());
   // Brought forward by the layer (opened, or waiting for an answer while
   // the window under it was pressed): raised, and given the keyboard.
-  if (s->frontOrder != w->frontOrder && w->windowClass != kUiWindowClassMenu) g_sdl.RaiseWindow(s->sdl);
+  if (s->frontOrder != w->frontOrder && w->windowClass != kUiWindowClassMenu) BringForward(s);
+  // Opened: it takes the keyboard, as a window manager would give it.
+  if (made && w->windowClass != kUiWindowClassMenu) GiveKeyboard(s);
   s->frontOrder = w->frontOrder;
   s->pending = true;
   if (g_sdl.GetTicks() - s->presentedAt >= kPresentIntervalMs) Present(s);
@@ -338,7 +385,12 @@ void WindowChanged(void*, UiWindow* w) {
 }
 
 void WindowGone(void*, UiWindow* w) {
-  if (Shown* s = Find(w)) Guarded([s] { Close(s); });
+  if (Shown* s = Find(w)) Guarded([s] {
+      const bool menu = s->window->windowClass == kUiWindowClassMenu;
+      Close(s);
+      // The keyboard goes back to the window under it.
+      if (!menu) GiveKeyboard(FrontShown(nullptr));
+    });
   // The display lost during the call: the window is forgotten all the same.
   if (Shown* s = Find(w)) *s = Shown{};
 }
@@ -391,6 +443,10 @@ bool Translate(const SDL_Event& e, UiInput* out) {
     case SDL_MOUSEBUTTONUP: {
       Shown* s = FindSdl(e.button.windowID);
       if (!s || e.button.button != SDL_BUTTON_LEFT) return false;
+      // A press gives its window the keyboard, as a window manager would;
+      // one on a window under another that waits brings that one forward
+      // instead (the layer's).
+      if (e.type == SDL_MOUSEBUTTONDOWN && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
       out->type = e.type == SDL_MOUSEBUTTONDOWN ? kUiInputMouseDown : kUiInputMouseUp;
       out->window = s->window;
       out->where = UiPoint{float(e.button.x), float(e.button.y)};

@@ -1,0 +1,20 @@
+// What the X desktop says of a window and asks of its window manager,
+// through the window library's own connection: whether a window manager
+// runs there at all, whether it hid a window (minimised, or on a workspace
+// not shown), and the request that brings one back. Xlib is the one the
+// window library loaded; without it each answers as a desktop with a
+// manager that hides nothing.
+#pragma once
+
+namespace gyhost {
+
+// A window manager has said it manages the screen (EWMH's check window).
+bool XDesktopHasManager(void* display);
+// The window manager hid the window: minimised, or on a workspace other
+// than the one shown.
+bool XDesktopWindowHidden(void* display, unsigned long window);
+// Asks the window manager to bring the window back as a pager would: onto
+// the workspace shown, restored, raised, with the keyboard.
+void XDesktopBringBack(void* display, unsigned long window);
+
+}  // namespace gyhost

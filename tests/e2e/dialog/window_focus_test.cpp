@@ -1,0 +1,132 @@
+// gyrelle's dialog on a bare X server, with no window manager to give the
+// keyboard (a kiosk): the windows opened over the dialog take it as they
+// open, a key or a click on the dialog while one is open gives it back to
+// that one, and the dialog has it again once the window over it closes.
+// Skipped where the X tools are missing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "dialog/nib_gyre.h"
+#include "platform/ui/window.h"
+#include "save_run.h"
+#include "stop_run.h"
+#include "tests/e2e/desktop/desk.h"
+
+namespace {
+
+const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
+
+UiPoint Middle(int32_t id) {
+  const UiWindowDefinition* def = FindGyreWindow("xparams");
+  for (int32_t i = 0; def && i < def->itemCount; ++i)
+    if (def->items[i].signature == kItemSignature && def->items[i].id == id) {
+      const Rect& b = def->items[i].bounds;
+      return UiPoint{float(b.left + b.right) / 2, float(b.top + b.bottom) / 2};
+    }
+  return UiPoint{-1, -1};
+}
+
+template <class F>
+bool Eventually(double seconds, F&& holds) {
+  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(20000))
+    if (holds()) return true;
+  return holds();
+}
+
+class WindowFocus : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = NewDir();
+    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+  }
+  void TearDown() override {
+    if (HasFailure())
+      std::printf("kept %s\n", dir_.c_str());
+    else
+      RemoveDir(dir_);
+  }
+  std::string dir_;
+};
+
+TEST_F(WindowFocus, WithoutAWindowManagerTheKeyboardFollowsTheWindowThatWaits) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(1280, 900, false, &why)) GTEST_SKIP() << why;
+  const std::string out = dir_ + "/out.png";
+  std::ofstream(out) << "an older result";
+  Child gyrelle;
+  ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
+                             out},
+                            {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/err.txt"));
+  if (!gyrelle.WaitForErr(kOpened, 60)) {
+    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
+    FAIL() << "no dialog window:\n" << gyrelle.Err();
+  }
+  DeskWindow main;
+  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+  const auto focus = [&] { return std::atoll(desk.Run("xdotool getwindowfocus").c_str()); };
+  const auto focusName = [&] {
+    const std::string name = desk.Run("xdotool getwindowfocus getwindowname");
+    return name.find_first_not_of(" \n") == std::string::npos ? std::string("nobody\n") : name;
+  };
+  const auto click = [&](UiPoint p) {
+    desk.Run("xdotool mousemove " + std::to_string(main.x + int(p.x)) + " " + std::to_string(main.y + int(p.y)) +
+             " click 1");
+  };
+  EXPECT_TRUE(Eventually(5, [&] { return focus() == main.id; })) << "the dialog opened without the keyboard";
+  const struct {
+    int32_t item;
+    const char* what;
+  } cases[] = {{25, "About"}, {99, "Info"}, {65, "the cube map's sheet"}, {26, "the save chooser"},
+               {35, "the open chooser"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    click(Middle(c.item));
+    int64_t over = 0;
+    ASSERT_TRUE(Eventually(10, [&] { return (over = focus()) != main.id && over > 1; }))
+        << c.what << " opened without the keyboard\n"
+        << gyrelle.Err();
+    // The keyboard moved to the dialog while the window waits: a key there,
+    // then a click there, gives it back to the waiting one.
+    for (const char* reach : {"key", "click"}) {
+      desk.Run("xdotool windowfocus --sync " + std::to_string(main.id));
+      if (std::string(reach) == "key")
+        desk.Run("xdotool key a");
+      else
+        click(UiPoint{200, 200});
+      EXPECT_TRUE(Eventually(5, [&] { return focus() == over; }))
+          << "a " << reach << " on the dialog left the keyboard there, not with " << c.what;
+    }
+    // Escape closes it; the dialog under it takes the keys again.
+    desk.Run("xdotool windowfocus --sync " + std::to_string(over) + " key Escape");
+    const bool back = Eventually(5, [&] { return focus() == main.id; });
+    std::printf("after %s closed, the keyboard is with: %s", c.what, focusName().c_str());
+    EXPECT_TRUE(back) << "the keyboard did not come back to the dialog after " << c.what << " closed";
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+    int status = -1;
+    ASSERT_FALSE(gyrelle.Wait(0, &status)) << gyrelle.Err();
+  }
+  // A field clicked takes what is typed, Tab settles it, and Escape is the
+  // dialog's Cancel.
+  click(Middle(86));
+  desk.Run("xdotool type 12");
+  desk.Run("xdotool key Tab");
+  desk.Run("xdotool key Escape");
+  int status = -1;
+  const bool ended = gyrelle.Wait(10 * kSlowdown * LoadFactor(), &status);
+  if (!ended) gyrelle.Signal(SIGKILL);
+  ASSERT_TRUE(ended) << "Escape on the dialog did not reach it\n" << gyrelle.Err();
+  EXPECT_EQ(status, 1) << gyrelle.Err();
+  EXPECT_EQ(Slurp(out), "an older result");
+}
+
+}  // namespace
