@@ -2,7 +2,10 @@
 // keyboard (a kiosk): the windows opened over the dialog take it as they
 // open, a key or a click on the dialog while one is open gives it back to
 // that one, and the dialog has it again once the window over it closes.
-// Skipped where the X tools are missing.
+// And under a window manager that hides a window over the dialog on its
+// own (icewm: minimised, or moved to another workspace), a click, key or
+// close on the dialog brings it back. Skipped where the X tools are
+// missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +22,7 @@
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
+#include "window_close.h"
 
 namespace {
 
@@ -127,6 +131,82 @@ TEST_F(WindowFocus, WithoutAWindowManagerTheKeyboardFollowsTheWindowThatWaits) {
   ASSERT_TRUE(ended) << "Escape on the dialog did not reach it\n" << gyrelle.Err();
   EXPECT_EQ(status, 1) << gyrelle.Err();
   EXPECT_EQ(Slurp(out), "an older result");
+}
+
+// About, hidden by icewm (minimised, or sent to another workspace) while
+// it waits over the dialog: a click, a key or the close box on the dialog
+// brings it back, mapped on the workspace shown, with the keyboard.
+TEST_F(WindowFocus, AWindowTheWindowManagerHidBackOnAClickKeyOrCloseOnTheDialog) {
+  if (!ProgramInstalled("icewm")) GTEST_SKIP() << "icewm is not installed";
+  Desk desk;
+  std::string why;
+  if (!desk.Start(1280, 900, false, &why)) GTEST_SKIP() << why;
+  Child manager;
+  ASSERT_TRUE(manager.Spawn({"icewm"}, {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/icewm.txt"));
+  ASSERT_TRUE(Eventually(20, [&] {
+    return desk.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos &&
+           std::atoi(desk.Run("xdotool get_num_desktops").c_str()) > 1;
+  })) << "icewm did not start with workspaces";
+  const std::string out = dir_ + "/out.png";
+  std::ofstream(out) << "an older result";
+  Child gyrelle;
+  ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
+                             out},
+                            {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/err.txt"));
+  if (!gyrelle.WaitForErr(kOpened, 60)) {
+    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
+    FAIL() << "no dialog window:\n" << gyrelle.Err();
+  }
+  DeskWindow main;
+  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+  const std::string mainId = std::to_string(main.id);
+  const auto click = [&](UiPoint p) {
+    desk.Geometry(&main);
+    desk.Run("xdotool mousemove " + std::to_string(main.x + int(p.x)) + " " + std::to_string(main.y + int(p.y)) +
+             " click 1");
+  };
+  const struct {
+    const char* hide;
+    const char* reach;
+  } cases[] = {{"windowminimize", "click"}, {"windowminimize", "key"}, {"windowminimize", "close"},
+               {"set_desktop_for_window", "click"}, {"set_desktop_for_window", "key"}, {"set_desktop_for_window", "close"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.hide) + ", then a " + c.reach + " on the dialog");
+    click(Middle(25));
+    DeskWindow about;
+    ASSERT_TRUE(desk.FindWindow("About Gyrelle 2", &about)) << gyrelle.Err();
+    const std::string id = std::to_string(about.id);
+    const auto viewable = [&] { return desk.Run("xwininfo -id " + id).find("IsViewable") != std::string::npos; };
+    desk.Run("xdotool " + std::string(c.hide) + " " + id + (std::string(c.hide) == "windowminimize" ? "" : " 1"));
+    ASSERT_TRUE(Eventually(5, [&] { return !viewable(); })) << "icewm did not hide About";
+    if (std::string(c.reach) == "click") {
+      click(UiPoint{200, 200});
+    } else if (std::string(c.reach) == "key") {
+      desk.Run("xdotool windowfocus --sync " + mainId + " key Tab");
+    } else {
+      AskToClose(desk, main.id);
+    }
+    const bool back = Eventually(5, [&] {
+      return viewable() && desk.Run("xdotool get_desktop_for_window " + id) == desk.Run("xdotool get_desktop") &&
+             desk.Run("xdotool getwindowfocus") == id + "\n";
+    });
+    std::printf("%s, then a %s on the dialog: About %s\n", c.hide, c.reach, back ? "came back" : "stayed hidden");
+    EXPECT_TRUE(back) << desk.Run("xwininfo -id " + id) << "on workspace " << desk.Run("xdotool get_desktop_for_window " + id)
+                      << "focus " << desk.Run("xdotool getwindowfocus");
+    int status = -1;
+    ASSERT_FALSE(gyrelle.Wait(0, &status)) << "the dialog ended under About\n" << gyrelle.Err();
+    if (!back) break;
+    desk.Run("xdotool windowfocus --sync " + id + " key Escape");
+    ASSERT_TRUE(Eventually(5, [&] { return !viewable(); })) << "Escape did not close About";
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+  }
+  desk.Run("xdotool windowfocus --sync " + mainId + " key Escape");
+  int status = -1;
+  const bool ended = gyrelle.Wait(10 * kSlowdown * LoadFactor(), &status);
+  if (!ended) gyrelle.Signal(SIGKILL);
+  ASSERT_TRUE(ended) << gyrelle.Err();
+  EXPECT_EQ(status, 1) << gyrelle.Err();
 }
 
 }  // namespace
