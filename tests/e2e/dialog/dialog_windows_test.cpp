@@ -227,6 +227,97 @@ class SlowServer {
   std::atomic<bool> stop_{false};
 };
 
+// A real server behind a TCP port of its own that dies as the window
+// opens: once it has said `cutAfter` bytes to the window library's
+// connections (the probe's aside), it drops them and takes no more, at a
+// point of the library's start of the test's choosing.
+class DyingServer {
+ public:
+  ~DyingServer() {
+    stop_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  bool Start(const std::string& behind, long cutAfter) {
+    behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
+    cutAfter_ = cutAfter;
+    for (number_ = 150; number_ < 250; ++number_) {
+      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(uint16_t(6000 + number_));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 16) == 0) break;
+      ::close(listener_);
+      listener_ = -1;
+    }
+    if (listener_ < 0) return false;
+    acceptor_ = std::thread([this] {
+      std::vector<std::thread> relays;
+      for (int taken = 0; !stop_;) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        ++taken;
+        if (cut_) {
+          ::close(client);
+          continue;
+        }
+        relays.emplace_back([this, client, counted = taken >= 2] { Relay(client, counted); });
+      }
+      for (std::thread& t : relays) t.join();
+    });
+    return true;
+  }
+  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
+  bool cut() const { return cut_; }
+  long said() const { return said_; }
+
+ private:
+  void Relay(int client, bool counted) {
+    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", behind_.c_str());
+    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(server);
+      ::close(client);
+      return;
+    }
+    char buffer[65536];
+    for (bool open = true; open && !stop_ && !(counted && cut_);) {
+      pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      if (::poll(p, 2, 20) <= 0) continue;
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
+        // What the server says up to the cut reaches the library; then its
+        // connections end as a dead server's do.
+        if (i == 1 && counted && n > 0) {
+          const long before = said_.fetch_add(n);
+          if (before + n >= cutAfter_) {
+            n = std::max(0L, cutAfter_ - before);
+            if (n > 0) (void)!::send(client, buffer, size_t(n), MSG_NOSIGNAL);
+            cut_ = true;
+            open = false;
+            break;
+          }
+        }
+        open = n > 0 && ::send(p[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
+      }
+    }
+    ::close(server);
+    ::close(client);
+  }
+  int listener_ = -1, number_ = 0;
+  long cutAfter_ = -1;
+  std::string behind_;
+  std::thread acceptor_;
+  std::atomic<bool> stop_{false}, cut_{false};
+  std::atomic<long> said_{0};
+};
+
 class DialogWindows : public testing::Test {
  protected:
   void SetUp() override {
@@ -463,6 +554,44 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   int status = -1;
   ASSERT_TRUE(gyrelle.Wait(30, &status)) << gyrelle.Err();
   EXPECT_EQ(status, opened ? 143 : 0) << gyrelle.Err();
+}
+
+// The X server dies as the window opens, at points through the window
+// library's start: the run says the display went away, accepts the
+// settings at once and renders them, and ends with its own status. In the
+// sanitized tree, what the window library's start took and could not give
+// back on the dead connection is no leak of the run's.
+TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  // The connection's opening takes about 10 kB; the library's start, about
+  // 40 kB more.
+  for (const long cutAfter : {32L, 12000L, 20000L, 30000L, 40000L}) {
+    SCOPED_TRACE("cut after " + std::to_string(cutAfter) + " bytes");
+    DyingServer server;
+    ASSERT_TRUE(server.Start(desk.display(), cutAfter)) << "no free port for the server";
+    Child gyrelle;
+    ASSERT_TRUE(Spawn(&gyrelle, server.display()));
+    // A start that got through before the cut opens the window, which the
+    // lost display then cancels; a stop ends it otherwise.
+    if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown)) gyrelle.Signal(SIGTERM);
+    int status = -1;
+    const bool ended = gyrelle.Wait(60 * kSlowdown, &status);
+    if (!ended) gyrelle.Signal(SIGKILL);
+    const std::string err = gyrelle.Err();
+    if (err.find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
+    ASSERT_TRUE(ended) << err;
+    std::printf("cut after %ld bytes: exit %d\n", cutAfter, status);
+    EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
+    if (err.find(kOpened) != std::string::npos) {
+      EXPECT_TRUE(status == 1 || status == 143) << err;
+      EXPECT_EQ(Slurped(out_), "an older result");
+    } else {
+      EXPECT_EQ(status, 0) << err;
+      EXPECT_NE(Slurped(out_), "an older result") << "the accepted settings were not rendered\n" << err;
+    }
+  }
 }
 
 }  // namespace
