@@ -641,27 +641,29 @@ bool NewSizeUnheard(const Shown& s) {
 }
 
 // A size the window was given that has rested, as an input: the one it has
-// now, whatever came before it. Below the layer's least size, the window
-// is given that size back; a window that is not resizable keeps its own.
-// One handed and not taken is handed again a little later.
+// now, whatever came before it, kept to the layer's least size (the window
+// is asked once to take that one; a window that is not resizable, its
+// own). One the layer did not take (a window over it waited for an answer,
+// a drag held the input) is handed again a little later; once the layer
+// draws it, nothing more is asked, even of a window manager that keeps the
+// window smaller.
 bool RestedResize(UiInput* out) {
   const Uint32 now = g_sdl.GetTicks();
   for (Shown& s : g_shown) {
     if (!s.sdl || s.destroyedOutside || SizedAsDrawn(s) || now - s.resizedAt < kResizeRestMs) continue;
-    if (!NewSizeUnheard(s) && now - s.handedAt < kResizeAgainMs) continue;
-    if (!Resizable(s)) {
-      SizeAsDrawn(&s);
+    const bool unheard = s.windowWidth != s.handedWidth || s.windowHeight != s.handedHeight;
+    const UiCanvas& cv = s.window->canvas;
+    const int width = Resizable(s) ? std::max<int>(s.windowWidth, s.window->minWidth) : cv.width;
+    const int height = Resizable(s) ? std::max<int>(s.windowHeight, s.window->minHeight) : cv.height;
+    if (unheard && (width != s.windowWidth || height != s.windowHeight)) g_sdl.SetWindowSize(s.sdl, width, height);
+    if (width == cv.width && height == cv.height) {
+      s.handedWidth = s.windowWidth;
+      s.handedHeight = s.windowHeight;
       continue;
     }
-    const int width = std::max<int>(s.windowWidth, s.window->minWidth);
-    const int height = std::max<int>(s.windowHeight, s.window->minHeight);
-    if (width != s.windowWidth || height != s.windowHeight) {
-      g_sdl.SetWindowSize(s.sdl, width, height);
-      s.windowWidth = width;
-      s.windowHeight = height;
-    }
-    s.handedWidth = width;
-    s.handedHeight = height;
+    if (!unheard && now - s.handedAt < kResizeAgainMs) continue;
+    s.handedWidth = s.windowWidth;
+    s.handedHeight = s.windowHeight;
     s.handedAt = now == 0 ? 1 : now;
     *out = UiInput{};
     out->type = kUiInputResize;
@@ -676,6 +678,11 @@ bool ResizePending() {
   for (const Shown& s : g_shown)
     if (NewSizeUnheard(s)) return true;
   return false;
+}
+
+bool InputQueued() {
+  SDL_Event e;
+  return g_sdl.PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL) > 0;
 }
 
 // A signal's flag is looked at least this often while the dialog waits.
@@ -708,7 +715,10 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
   for (;;) {
     if (ClosingFromOutside(out)) return true;
     DisplayStillAnswering();
-    if (RestedResize(out)) return true;
+    // Presses and keys made before the layout changes act on the layout
+    // they were made on, the one drawn then (a preview kept the loop away
+    // meanwhile): a rested size waits until they are taken.
+    if (!InputQueued() && RestedResize(out)) return true;
     const Uint32 spent = g_sdl.GetTicks() - start;
     int wait = waitMs < 0 ? timeout : (timeout > int(spent) ? timeout - int(spent) : 0);
     if (ResizePending()) wait = std::min(wait, int(kResizeRestMs));

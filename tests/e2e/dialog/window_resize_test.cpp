@@ -153,23 +153,27 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
       }
     }
     ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
-    ::usleep(300000);
-    // The window keeps the size it was given, and what is drawn is the
-    // layout for that size: OK's frame where it ends, the window's own grey
-    // to its last pixel.
+    // The window keeps the size it was given, and once the work it set off
+    // is done (a held preview looks idle) what is drawn is the layout for
+    // that size: OK's frame where it ends, the window's own grey to its
+    // last pixel.
     DeskWindow now{main.id};
-    ASSERT_TRUE(desk.Geometry(&now));
+    std::vector<uint8_t> screen;
+    const auto drawnForItsSize = [&] {
+      if (!desk.Geometry(&now) || !desk.Screenshot(&screen, dir_ + "/" + std::to_string(tried) + ".png")) return false;
+      int okX = 0, okY = 0;
+      ItemMiddle(2, now.width, now.height, &okX, &okY);
+      const int frameX = now.x + now.width - (kDefinedWidth - ItemBounds(2).right) - 1;
+      return Rgb(screen, kScreenWidth, frameX, now.y + okY, 40, 100, 200) &&
+             Rgb(screen, kScreenWidth, frameX + 2, now.y + okY, 232, 232, 232) &&
+             Rgb(screen, kScreenWidth, now.x + now.width - 2, now.y + now.height - 2, 232, 232, 232);
+    };
+    bool drawn = false;
+    for (const double end = NowMs() + 20000 * kSlowdown; !(drawn = drawnForItsSize()) && NowMs() < end;)
+      ::usleep(200000);
     EXPECT_EQ(now.width, c.width);
     EXPECT_EQ(now.height, c.height);
-    std::vector<uint8_t> screen;
-    ASSERT_TRUE(desk.Screenshot(&screen, dir_ + "/" + std::to_string(tried) + ".png"));
-    int okX = 0, okY = 0;
-    ItemMiddle(2, now.width, now.height, &okX, &okY);
-    const int frameX = now.x + now.width - (kDefinedWidth - ItemBounds(2).right) - 1;
-    EXPECT_TRUE(Rgb(screen, kScreenWidth, frameX, now.y + okY, 40, 100, 200)) << "OK's frame is not drawn at its place";
-    EXPECT_TRUE(Rgb(screen, kScreenWidth, frameX + 2, now.y + okY, 232, 232, 232));
-    EXPECT_TRUE(Rgb(screen, kScreenWidth, now.x + now.width - 2, now.y + now.height - 2, 232, 232, 232))
-        << "the window is not drawn to its corner";
+    EXPECT_TRUE(drawn) << "what is drawn is not the layout for the window's size";
     // Cancel, clicked where it is drawn, is heard at once.
     width = now.width, height = now.height;
     ++tried;
