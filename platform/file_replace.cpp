@@ -523,13 +523,22 @@ void KillAsideForTest(const Placing& p) {
 // takes.
 void KeepBeside(Placing* p, bool theirs) {
   const std::string folder = FolderOfPath(p->target);
+  const std::string aside = folder + "/" + BaseOfPath(p->asideName);
+  // Where the exchanging rename is refused (NFS, or runs of two namespaces
+  // sharing the folder), something else may have taken the file from under
+  // its aside name meanwhile: no line names a file that is not there.
+  struct stat st {};
+  if (!StatIn(p->dir, p->asideName, &st))
+    return NoteKept(p->target + ": " + (theirs ? "what another program put there" : "the file that stood there before") +
+                    " waited aside as " + aside +
+                    " while its set went in place, and something else moved it away meanwhile; this run cannot tell "
+                    "where it is now");
   std::string now = KindOfThingAt(p->dir, p->targetName);
   if (now == "a file") now = "a file of its own";
   const std::string head =
       theirs ? p->target + " changed while its set was put back: what another program put there"
              : p->target + " changed after its new file went in place: another program put " + now +
                    " there, which is left as it is; the file that stood there before";
-  const std::string aside = folder + "/" + BaseOfPath(p->asideName);
   std::string kept;
   const int e = MoveToKeptName(p->dir, p->target, p->asideName, &kept);
   if (e == 0) return NoteKept(head + " is kept beside it as " + kept);

@@ -363,4 +363,44 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
   }
 }
 
+// Where the exchanging rename is refused (NFS, two namespaces sharing the
+// folder), something else may take an old file from where it waits aside
+// while the set goes in place (here, as m.mtl lands). When the set is then
+// put back (m.obj turned out a pipe), the run says the old m.jpg is gone
+// from there, and never names a file as kept that does not exist.
+TEST(LeftAside, AnOldFileTakenFromAsideIsNeverNamedAsKept) {
+  ScratchFolder dir;
+  WriteOld(dir);
+  std::string said;
+  pid_t child = 0;
+  const int status = SetInChild(
+      dir,
+      [&] {
+        ::setenv("GYRELLE_TEST_NO_RENAME_FLAGS", "1", 1);
+        ::setenv("GYRELLE_TEST_SWAP_LANDING",
+                 ("takeaside:" + dir.Path("m.jpg") + "|fifo:" + dir.Path("m.obj")).c_str(), 1);
+        ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path("m.mtl").c_str(), 1);
+      },
+      &said, &child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the set was not refused: " << status;
+  EXPECT_EQ(ScratchFolder::Read(dir.Path("m.jpg.taken")), "old m.jpg");
+  EXPECT_EQ(ScratchFolder::Read(dir.Path("m.mtl")), "old m.mtl");
+  const std::string said1 = said;
+  for (size_t at = 0; (at = said.find("kept beside it as ", at)) != std::string::npos;) {
+    at += std::strlen("kept beside it as ");
+    const std::string named = said.substr(at, said.find_first_of(" ;\n", at) - at);
+    struct stat st {};
+    EXPECT_EQ(::lstat(named.c_str(), &st), 0) << "a line names a kept file that does not exist: " << said1;
+  }
+  EXPECT_EQ(said.rfind(dir.Path("m.jpg") + ": the file that stood there before waited aside as " +
+                           dir.Path(".m.jpg.gyrelle-old-"),
+                       0),
+            0u)
+      << said;
+  EXPECT_NE(said.find(" while its set went in place, and something else moved it away meanwhile; this run cannot "
+                      "tell where it is now\n"),
+            std::string::npos)
+      << said;
+}
+
 }  // namespace
