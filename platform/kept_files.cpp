@@ -246,7 +246,13 @@ void NoteKept(const std::string& words) {
 }
 
 void NoteKeptOnce(const std::string& subject, const std::string& words) {
-  if (TempRegistryFirstTelling(HashOf(subject))) NoteKept(words);
+  // The host and the plug-in may spell one folder apart (relative, or
+  // absolute): the file itself is the subject where it is still there.
+  struct stat st {};
+  std::string key = subject;
+  if (StatIn(AT_FDCWD, subject, &st))
+    key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + BaseOfPath(subject);
+  if (TempRegistryFirstTelling(HashOf(key))) NoteKept(words);
 }
 
 std::vector<std::string> TakeKeptFileNotes() {

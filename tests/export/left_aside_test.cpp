@@ -25,6 +25,7 @@
 #include "frame/base/file_layer.h"
 #include "frame/base/result_codes.h"
 #include "platform/config.h"
+#include "platform/kept_files.h"
 #include "platform/own_names.h"
 #include "platform/temp_registry.h"
 #include "platform/ui/services.h"
@@ -157,6 +158,7 @@ TEST(LeftAside, AnOldFileWithEveryKeptNameTakenIsNeverSwept) {
   const FSRef jpg = ScratchFolder::Ref(dir.Path("m.jpg"));
   ASSERT_EQ(CommitExportFile(&jpg, std::string("newer"), FileKind_JPEG), 0);
   ASSERT_EQ(CommitExportFile(&jpg, std::string("newest"), FileKind_JPEG), 0);
+  PutBackFilesKeptAside(dir.path + "/./m.jpg");  // the target spelt otherwise, as the host may
   EXPECT_EQ(ScratchFolder::Read(dir.Path(aside[0])), "old m.jpg");
   EXPECT_EQ(dir.Names(), names);
   EXPECT_EQ(Notes(), std::vector<std::string>{dir.Path("m.jpg") + ": a run that was ended (process " +
