@@ -1,6 +1,5 @@
 #include "host/output_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,14 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "export/save_names.h"
@@ -29,9 +26,6 @@ namespace gyhost {
 namespace {
 
 constexpr char kTempMarker[] = ".gyrelle-";
-// A temporary of the old form (no process id in its name) counts as stale
-// once it is this old.
-constexpr time_t kUnnamedStaleSeconds = 600;
 // Below this much free space a failed write is put down to a full disk.
 constexpr unsigned long long kNearlyFullBytes = 1 << 20;
 
@@ -102,14 +96,6 @@ bool CheckPlannedWrites(const std::vector<PlannedWrite>& writes, const std::stri
 
 namespace {
 
-// A temporary of the old form: the prefix and six letters or digits, as
-// mkstemp made them, and nothing more.
-bool OfTheOldForm(const std::string& name, const std::string& prefix) {
-  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(name.begin() + long(prefix.size()), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
 void SayKeptFiles() {
   for (const std::string& words : TakeKeptFileNotes()) WriteMessageLine(("gyrelle: " + words).c_str());
 }
@@ -122,23 +108,10 @@ void PutBackFilesLeftAside(const std::vector<PlannedWrite>& writes) {
 }
 
 int RemoveStaleTemporaries(const std::string& path) {
-  const std::string target = ResolveOutputPath(path);
-  int removed = RemoveDeadWritersTemporaries(target, kTempMarker);
+  // A name of an earlier form (no machine or namespace in it, or no process
+  // id at all) may as well be the user's: it stays, however old.
+  const int removed = RemoveDeadWritersTemporaries(path);
   SayKeptFiles();
-  const std::string folder = FolderOfPath(target);
-  const std::string prefix = "." + TemporaryStem(BaseOfPath(target)) + kTempMarker;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return removed;
-  const time_t now = std::time(nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (!OfTheOldForm(name, prefix)) continue;
-    const std::string full = folder + "/" + name;
-    struct stat st {};
-    if (lstat(full.c_str(), &st) == 0 && now - st.st_mtime > kUnnamedStaleSeconds && unlink(full.c_str()) == 0)
-      ++removed;
-  }
-  closedir(dir);
   return removed;
 }
 
@@ -199,7 +172,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
     *refused = true;
     return false;
   }
-  RemoveStaleTemporaries(target);
+  RemoveStaleTemporaries(path);
   // The coders do not ask whether to stop: a stop while they work ends the
   // run at once, the temporary removed.
   EndStopsAtOnce(true);

@@ -5,8 +5,9 @@
 // followed: its target is replaced. SIGINT, SIGTERM and SIGHUP during the
 // write abandon it: the temporary is removed, an existing file stays, and
 // the process exits with 128 + the signal, as a shell reports it.
-// Temporaries left by a killed run are removed by the next write to the
-// same folder.
+// Temporaries a killed run (of any kind of file: OUTPUT, a --save, a
+// dialog's export) left are removed by the next run on this machine and in
+// this namespace that writes the same target.
 #pragma once
 
 #include <functional>
@@ -70,7 +71,8 @@ void PutBackFilesLeftAside(const std::vector<PlannedWrite>& writes);
 // symbolic link(s) it names.
 std::string ResolveOutputPath(const std::string& path);
 
-// Removes temporaries of `path`'s folder whose run is gone; answers how many.
+// Removes the program's own temporaries beside `path`'s target whose run,
+// of this machine and namespace, is gone; answers how many.
 // An old file such a run left aside is never one of them: it is put back or
 // kept, and said.
 int RemoveStaleTemporaries(const std::string& path);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/kept_files.h"
+#include "platform/own_names.h"
 #include "platform/temp_registry.h"
 
 int16_t FSReplaceObject(const FSRef* from, const FSRef* to) {
@@ -135,7 +136,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // by '|', made in that order. Its kinds besides: "file" (a writable file
 // holding "theirs"), "link" (a link to "their-file"), "folder" (an empty
 // folder), "movefolder" (the folder at PATH moved to PATH.moved and an
-// empty one made in its place), "stop", which asks the run to stop there,
+// empty one made in its place), "takeaside" (an old file waiting aside
+// beside PATH taken to PATH.taken, as a run elsewhere could), "stop", which asks the run to stop there,
 // as a first Ctrl-C would, and "signal", which sends the process a SIGINT
 // and waits until its handler has asked for the stop.
 bool SameFile(const std::string& a, const std::string& b) {
@@ -150,6 +152,18 @@ void MakeSwap(const std::string& kind, const std::string& target) {
   if (kind == "signal") {
     ::kill(::getpid(), SIGINT);
     for (int waited = 0; !TempRegistryStopping() && waited < 5000; ++waited) ::poll(nullptr, 0, 1);
+    return;
+  }
+  if (kind == "takeaside") {
+    const std::string folder = FolderOfPath(target), stem = TemporaryStem(BaseOfPath(target));
+    std::vector<std::string> asides;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+      OwnName own;
+      while (const dirent* entry = ::readdir(dir))
+        if (ReadOwnName(entry->d_name, stem, &own) && own.kind == OwnKind::kOld) asides.emplace_back(entry->d_name);
+      ::closedir(dir);
+    }
+    for (const std::string& name : asides) std::rename((folder + "/" + name).c_str(), (target + ".taken").c_str());
     return;
   }
   if (kind == "movefolder") {
@@ -358,17 +372,22 @@ int MakeTemporaryBeside(const std::string& path, const char* marker, std::string
                         bool privateFile, int folder) {
   *slot = -1;
   const std::string target = ResolveWriteTarget(path);
-  RemoveDeadWritersTemporaries(target, marker);
-  std::string name =
-      FolderOfPath(target) + "/." + TemporaryStem(BaseOfPath(target)) + marker + std::to_string(::getpid()) + "-";
+  // Every temporary has the one form a later run's sweep knows, whatever
+  // writes it (`marker` no longer tells them apart).
+  (void)marker;
+  RemoveDeadWritersTemporaries(path);
+  const std::string folderPath = FolderOfPath(target) + "/";
   // The name is made here, not by mkstemp, so that it is in the table before
   // the file exists: a handler never misses a file of ours.
   static std::atomic<uint32_t> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     char tail[16];
-    const uint32_t n = counter.fetch_add(1) * 2654435761u ^ uint32_t(uintptr_t(temp)) ^ uint32_t(attempt * 40503);
-    std::snprintf(tail, sizeof tail, "%06x", n & 0xFFFFFF);
-    const std::string candidate = name + tail;
+    uint32_t n = counter.fetch_add(1) * 2654435761u ^ uint32_t(uintptr_t(temp)) ^ uint32_t(attempt * 40503);
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    n ^= uint32_t(now.tv_nsec) * 2246822519u;
+    std::snprintf(tail, sizeof tail, "%08x", n);
+    const std::string candidate = folderPath + TemporaryNameFor(target, tail);
     if (candidate.size() >= kTempRegistryPathBytes || BaseOfPath(candidate).size() > NAME_MAX) return ENAMETOOLONG;
     const int32_t s = TempRegistryAddIn(folder, candidate.c_str());
     if (s < 0) return EMFILE;
@@ -504,6 +523,16 @@ void KillAsideForTest(const Placing& p) {
 // takes.
 void KeepBeside(Placing* p, bool theirs) {
   const std::string folder = FolderOfPath(p->target);
+  const std::string aside = folder + "/" + BaseOfPath(p->asideName);
+  // Where the exchanging rename is refused (NFS, or runs of two namespaces
+  // sharing the folder), something else may have taken the file from under
+  // its aside name meanwhile: no line names a file that is not there.
+  struct stat st {};
+  if (!StatIn(p->dir, p->asideName, &st))
+    return NoteKept(p->target + ": " + (theirs ? "what another program put there" : "the file that stood there before") +
+                    " waited aside as " + aside +
+                    " while its set went in place, and something else moved it away meanwhile; this run cannot tell "
+                    "where it is now");
   std::string now = KindOfThingAt(p->dir, p->targetName);
   if (now == "a file") now = "a file of its own";
   const std::string head =
@@ -513,7 +542,6 @@ void KeepBeside(Placing* p, bool theirs) {
   std::string kept;
   const int e = MoveToKeptName(p->dir, p->target, p->asideName, &kept);
   if (e == 0) return NoteKept(head + " is kept beside it as " + kept);
-  const std::string aside = folder + "/" + BaseOfPath(p->asideName);
   if (e == EEXIST)
     return NoteKept(head + " is kept beside it as " + aside + " (every name from " + KeptName(p->target, 1) +
                     " to " + KeptName(p->target, kMostKeptNames) + " is taken); no run removes it");

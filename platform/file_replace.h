@@ -46,8 +46,9 @@ bool WriteTargetAllowed(const std::string& path, std::string* why);
 constexpr int kPlaceRefused = -1;  // the target broke the rule; see LastPlaceRefusal
 constexpr int kPlaceStopped = -2;  // a stop was asked for: nothing is put in place
 
-// A temporary beside `path`'s target (links followed), named after it with
-// `marker` and this process's id, made with the mode the target has (or a
+// A temporary beside `path`'s target (links followed), under a name of the
+// one form every temporary of the program has (see own_names.h; `marker`
+// is no part of it any longer), made with the mode the target has (or a
 // new file would get) and registered for removal by a signal handler; empty
 // and closed. 0 or the errno; on failure nothing is left. `slot` is what the
 // other two calls take back.

@@ -10,21 +10,16 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "platform/file_replace.h"
+#include "platform/own_names.h"
+#include "platform/temp_registry.h"
 
 namespace {
-
-// Between the target's name and the writer's process id: an old file
-// waiting aside. No temporary's marker ends so, and no sweep looks for it.
-constexpr char kAsideMarker[] = ".old-";
-// The form the old file waited under before: its temporary's name and this.
-constexpr char kEarlierAsideEnd[] = "-old";
-constexpr char kEarlierTempMarker[] = ".partial-";
-constexpr size_t kTailLetters = 6;
 
 std::mutex g_keptLock;
 std::vector<std::string> g_kept;
@@ -36,48 +31,38 @@ bool StatIn(int dir, const std::string& name, struct stat* st) {
 
 bool SameThing(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The writer is gone for certain: no process has its id any longer.
-bool WriterGone(long pid) { return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
+uint64_t HashOf(const std::string& text) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : text) h = (h ^ uint8_t(c)) * 0x100000001b3ull;
+  return h;
+}
 
-// An old file a run left aside beside the target: its whole name, the
-// writer's id and "PID-TAIL", which its temporaries' names end with too.
-struct Aside {
-  std::string name;
-  long writer;
-  std::string tail;
+// What a line calls the target and the names beside it: the target as
+// given (the user's own words for it), and a name beside it by that name
+// alone; where the given path is a link, by the folder the file is in.
+struct Spoken {
+  std::string target;  // links followed
+  std::string given;
+  std::string Beside(const std::string& name) const {
+    return given == target ? name : FolderOfPath(target) + "/" + name;
+  }
 };
 
-// `name` as one of the two forms an old file waits under, or false.
-bool ReadAside(const std::string& name, const std::string& stem, Aside* out) {
-  const std::string head = "." + stem + kAsideMarker;
-  std::string core = name;
-  long writer = WriterOfTemporary(core, head);
-  if (writer == 0) {
-    const size_t end = sizeof kEarlierAsideEnd - 1;
-    if (core.size() <= end || core.compare(core.size() - end, end, kEarlierAsideEnd) != 0) return false;
-    core.resize(core.size() - end);
-    writer = WriterOfTemporary(core, "." + stem + kEarlierTempMarker);
-    if (writer == 0) return false;
-  }
-  const size_t dash = core.rfind('-');
-  out->name = name;
-  out->writer = writer;
-  out->tail = core.substr(core.rfind('-', dash - 1) + 1);
-  return true;
+// A temporary of the writer that left `aside`: the same writer and tail.
+bool TemporaryOfSameRun(const std::string& name, const std::string& stem, const OwnName& aside) {
+  OwnName own;
+  return ReadOwnName(name, stem, &own) && own.kind == OwnKind::kPartial && own.where == aside.where &&
+         own.pid == aside.pid && own.tail == aside.tail;
 }
 
-// A temporary of the writer that left `aside` (any marker): a name of the
-// target's stem that ends with the same process id and tail.
-bool TemporaryOfSameRun(const std::string& name, const std::string& stem, const Aside& aside) {
-  if (name == aside.name || name.compare(0, stem.size() + 1, "." + stem) != 0) return false;
-  const std::string end = "-" + aside.tail;
-  return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-}
+constexpr char kWayOn[] = ": rename it to keep it, or remove it";
 
-// What a later run does with one old file a gone run left aside.
-void TakeBack(const std::string& folder, const std::string& target, bool wholeName, const Aside& aside,
-              const std::vector<std::string>& names, const std::string& stem) {
-  const std::string path = folder + "/" + aside.name;
+// What a later run does with one old file a gone run of this machine and
+// namespace left aside.
+void TakeBack(const std::string& folder, const Spoken& said, bool wholeName, const std::string& name,
+              const OwnName& aside, const std::vector<std::string>& names, const std::string& stem) {
+  const std::string path = folder + "/" + name;
+  const std::string& target = said.target;
   struct stat mine {}, there {};
   if (!StatIn(AT_FDCWD, path, &mine)) return;
   // A second name of a file that stands at the target, or of the run's own
@@ -86,37 +71,38 @@ void TakeBack(const std::string& folder, const std::string& target, bool wholeNa
     ::unlink(path.c_str());
     return;
   }
-  for (const std::string& name : names) {
+  for (const std::string& other : names) {
     struct stat st {};
-    if (TemporaryOfSameRun(name, stem, aside) && StatIn(AT_FDCWD, folder + "/" + name, &st) && SameThing(st, mine)) {
+    if (TemporaryOfSameRun(other, stem, aside) && StatIn(AT_FDCWD, folder + "/" + other, &st) &&
+        SameThing(st, mine)) {
       ::unlink(path.c_str());
       return;
     }
   }
-  const std::string earlier = "an earlier run (process " + std::to_string(aside.writer) + ") ";
+  const std::string ended = "a run that was ended (process " + std::to_string(aside.pid) + ")";
   // A name cut short may be that of another target beginning alike.
-  if (!wholeName) {
-    NoteKept(path + ": " + earlier + "left there the file that stood at " + target +
-             " or at another name beginning as it does; it stays there, and no run removes it");
-    return;
-  }
-  const std::string said = earlier + "had left the file that stood there aside as " + path + "; ";
+  if (!wholeName)
+    return NoteKeptOnce(path, said.Beside(name) + " holds the old file of " + said.given +
+                                  " or of another name beginning as it does, left aside by " + ended +
+                                  "; it is left as it is" + kWayOn);
   int e = EEXIST;
-  if (!StatIn(AT_FDCWD, target, &there) && (e = MoveNoReplace(AT_FDCWD, path, target)) == 0) {
-    NoteKept(target + " is back: " + said.substr(0, said.size() - 2));
-    return;
-  }
+  if (!StatIn(AT_FDCWD, target, &there) && (e = MoveNoReplace(AT_FDCWD, path, target)) == 0)
+    return NoteKeptOnce(path, said.given + ": the old file is back; " + ended + " had left it aside");
+  const std::string head = said.given + ": " + ended + " had left the old file aside";
   std::string kept;
   if (e == EEXIST) {
-    const std::string now = KindOfThingAt(AT_FDCWD, target) + " stands there now";
+    const std::string now = KindOfThingAt(AT_FDCWD, target) + " stands at " + said.given + " now";
     e = MoveToKeptName(AT_FDCWD, target, path, &kept);
-    if (e == 0) return NoteKept(target + ": " + said + now + ", so that file is kept beside it as " + kept);
+    if (e == 0)
+      return NoteKeptOnce(path, head + "; " + now + ", so the old file is kept beside it as " +
+                                    said.Beside(BaseOfPath(kept)));
     if (e == EEXIST)
-      return NoteKept(target + ": " + said + now + " and every name from " + KeptName(target, 1) + " to " +
-                      KeptName(target, kMostKeptNames) + " is taken, so that file stays where it is; no run removes it");
+      return NoteKeptOnce(path, head + " as " + said.Beside(name) + "; " + now + " and " + KeptName(target, 1) +
+                                    " to " + KeptName(target, kMostKeptNames) + " are all taken, so it stays there" +
+                                    kWayOn);
   }
-  NoteKept(target + ": " + said + "it cannot be moved (" + std::strerror(e) +
-           "), so it stays where it is; no run removes it");
+  NoteKeptOnce(path, head + " as " + said.Beside(name) + "; it cannot be moved (" + std::strerror(e) +
+                         "), so it stays there" + kWayOn);
 }
 
 // Every name beginning with the target's stem in its folder, read whole
@@ -132,41 +118,69 @@ std::vector<std::string> NamesOfStem(const std::string& folder, const std::strin
   return names;
 }
 
+// A name of ours a run elsewhere left: its process id means nothing here,
+// so it may be a run that still goes, and only a run there can tell.
+void NameElsewhere(const std::string& folder, const Spoken& said, const std::string& name, const OwnName& own) {
+  const std::string who = "gyrelle on another machine or in another container (process " +
+                          std::to_string(own.pid) + " there)";
+  if (own.kind == OwnKind::kOld)
+    return NoteKeptOnce(folder + "/" + name, said.given + ": " + said.Beside(name) + " holds an old file " + who +
+                                                 " left aside; it is left as it is: a run there puts it back, or "
+                                                 "rename it yourself once none is writing " + said.given);
+  NoteKeptOnce(folder + "/" + name, said.given + ": " + said.Beside(name) + " is a file " + who +
+                                        " is writing or left unfinished; it is left as it is: remove it once none "
+                                        "is writing " + said.given);
+}
+
 // Old files first, while the temporaries that tell a second name of a run's
 // new file from an old file are still there.
-void TakeBackAll(const std::string& folder, const std::string& target, const std::vector<std::string>& names) {
-  const std::string stem = TemporaryStem(BaseOfPath(target));
+void TakeBackAll(const std::string& folder, const Spoken& said, const std::vector<std::string>& names) {
+  const std::string stem = TemporaryStem(BaseOfPath(said.target));
   for (const std::string& name : names) {
-    Aside aside;
-    if (ReadAside(name, stem, &aside) && WriterGone(aside.writer))
-      TakeBack(folder, target, stem == BaseOfPath(target), aside, names, stem);
+    OwnName own;
+    if (ReadOwnName(name, stem, &own)) {
+      if (own.kind != OwnKind::kOld) continue;
+      const OwnWriter writer = WriterOf(own);
+      if (writer == OwnWriter::kGone)
+        TakeBack(folder, said, stem == BaseOfPath(said.target), name, own, names, stem);
+      else if (writer == OwnWriter::kElsewhere)
+        NameElsewhere(folder, said, name, own);
+      continue;
+    }
+    // The names an earlier version gave an old file carry no machine or
+    // namespace, and a user's hidden file may have the same form: nothing
+    // is moved, but an old file that may be waiting there is not hidden.
+    const long pid = EarlierAsideWriter(name, stem);
+    if (pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+      NoteKeptOnce(folder + "/" + name, said.given + ": " + said.Beside(name) +
+                                            " may hold the old file, left aside by an earlier version of gyrelle; "
+                                            "it is left as it is: rename it to " + BaseOfPath(said.target) +
+                                            " to have it back, or remove it");
   }
   SayKeptFileNotes();
 }
 
 }  // namespace
 
-long WriterOfTemporary(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
-  size_t at = prefix.size();
-  long pid = 0;
-  const size_t digits = at;
-  while (at < name.size() && std::isdigit(static_cast<unsigned char>(name[at])) && at - digits < 10)
-    pid = pid * 10 + (name[at++] - '0');
-  if (at == digits || pid <= 0 || at >= name.size() || name[at] != '-') return 0;
-  ++at;
-  if (name.size() - at != kTailLetters) return 0;
-  for (; at < name.size(); ++at)
-    if (!std::isalnum(static_cast<unsigned char>(name[at]))) return 0;
-  return pid;
+std::string TemporaryNameFor(const std::string& target, const std::string& tail) {
+  OwnName own;
+  own.kind = OwnKind::kPartial;
+  own.where = OwnWhere();
+  own.pid = long(::getpid());
+  own.tail = tail;
+  return OwnNameOf(TemporaryStem(BaseOfPath(target)), own);
 }
 
 std::string AsideNameOf(const std::string& target, const std::string& temp) {
-  const std::string base = BaseOfPath(temp);
-  const size_t dash = base.rfind('-');
-  const size_t start = dash == std::string::npos || dash == 0 ? std::string::npos : base.rfind('-', dash - 1);
-  return "." + TemporaryStem(BaseOfPath(target)) + kAsideMarker +
-         (start == std::string::npos ? base : base.substr(start + 1));
+  const std::string stem = TemporaryStem(BaseOfPath(target));
+  OwnName own;
+  if (!ReadOwnName(BaseOfPath(temp), stem, &own)) {
+    own.where = OwnWhere();
+    own.pid = long(::getpid());
+    own.tail = "00000000";
+  }
+  own.kind = OwnKind::kOld;
+  return OwnNameOf(stem, own);
 }
 
 std::string KeptName(const std::string& target, int n) {
@@ -231,6 +245,16 @@ void NoteKept(const std::string& words) {
   g_kept.push_back(words);
 }
 
+void NoteKeptOnce(const std::string& subject, const std::string& words) {
+  // The host and the plug-in may spell one folder apart (relative, or
+  // absolute): the file itself is the subject where it is still there.
+  struct stat st {};
+  std::string key = subject;
+  if (StatIn(AT_FDCWD, subject, &st))
+    key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + BaseOfPath(subject);
+  if (TempRegistryFirstTelling(HashOf(key))) NoteKept(words);
+}
+
 std::vector<std::string> TakeKeptFileNotes() {
   std::lock_guard<std::mutex> lock(g_keptLock);
   std::vector<std::string> notes;
@@ -246,22 +270,28 @@ void SayKeptFileNotes() {
 }
 
 void PutBackFilesKeptAside(const std::string& path) {
-  const std::string target = ResolveWriteTarget(path);
-  const std::string folder = FolderOfPath(target);
-  TakeBackAll(folder, target, NamesOfStem(folder, TemporaryStem(BaseOfPath(target))));
+  const Spoken said{ResolveWriteTarget(path), path};
+  const std::string folder = FolderOfPath(said.target);
+  TakeBackAll(folder, said, NamesOfStem(folder, TemporaryStem(BaseOfPath(said.target))));
 }
 
-int RemoveDeadWritersTemporaries(const std::string& path, const char* marker) {
-  const std::string target = ResolveWriteTarget(path);
-  const std::string folder = FolderOfPath(target);
-  const std::string stem = TemporaryStem(BaseOfPath(target));
+int RemoveDeadWritersTemporaries(const std::string& path) {
+  const Spoken said{ResolveWriteTarget(path), path};
+  const std::string folder = FolderOfPath(said.target);
+  const std::string stem = TemporaryStem(BaseOfPath(said.target));
   const std::vector<std::string> names = NamesOfStem(folder, stem);
-  TakeBackAll(folder, target, names);
-  // A name of any other form (an older one, or no temporary of ours) is
-  // never taken for stale: it may be another program's.
-  const std::string prefix = "." + stem + marker;
+  TakeBackAll(folder, said, names);
+  // Only a temporary of ours, whatever wrote it, by a writer of this
+  // machine and namespace that is gone: a name of any other form may be
+  // the user's or another program's.
   int removed = 0;
-  for (const std::string& name : names)
-    if (WriterGone(WriterOfTemporary(name, prefix)) && ::unlink((folder + "/" + name).c_str()) == 0) ++removed;
+  for (const std::string& name : names) {
+    OwnName own;
+    if (!ReadOwnName(name, stem, &own) || own.kind != OwnKind::kPartial) continue;
+    const OwnWriter writer = WriterOf(own);
+    if (writer == OwnWriter::kGone && ::unlink((folder + "/" + name).c_str()) == 0) ++removed;
+    if (writer == OwnWriter::kElsewhere) NameElsewhere(folder, said, name, own);
+  }
+  SayKeptFileNotes();
   return removed;
 }

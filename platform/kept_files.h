@@ -1,21 +1,22 @@
 // Where a file lies that a set of files cannot put back at its name at
 // once, and what a later run does with it. While a set goes in place, each
-// old file waits beside its target under a name of its own, made of the
-// target's name and the writer's process id and tail: ".m.jpg.old-PID-TAIL"
-// beside the temporary ".m.jpg.partial-PID-TAIL" of the same run. Where the
-// old file cannot take its name again, it is kept as "m.kept.jpg" (then
-// "m.kept-2.jpg" ...). No sweep of temporaries takes either kind of name: a
-// run ended at any step (a crash, SIGKILL) leaves the old file at its own
-// name, at a kept name or waiting aside, and the next run that writes that
-// target puts it back, or keeps it, and says where.
+// old file waits beside its target under a name of the program's own (see
+// own_names.h), ".m.jpg.gyrelle-old-WHERE-PID-TAIL", beside the temporary
+// ".m.jpg.gyrelle-partial-WHERE-PID-TAIL" of the same run. Where the old
+// file cannot take its name again, it is kept as "m.kept.jpg" (then
+// "m.kept-2.jpg" ...). A run ended at any step (a crash, SIGKILL) leaves the
+// old file at its own name, at a kept name or waiting aside, and the next
+// run on that machine and in that namespace that writes the target puts it
+// back, or keeps it, and says where. A name of any other form, or one
+// written elsewhere, is never moved, replaced or removed.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The process id a temporary's name carries: `name` is `prefix`, a process
-// id, "-" and six letters or digits, and nothing more; else 0.
-long WriterOfTemporary(const std::string& name, const std::string& prefix);
+// The name (without its folder) of a new temporary of this process beside
+// `target`, with `tail` (8 lowercase hex digits).
+std::string TemporaryNameFor(const std::string& target, const std::string& tail);
 
 // The name (without its folder) an old file waits under beside `target`
 // while the set that staged `temp` for it goes in place.
@@ -46,6 +47,9 @@ std::string KindOfThingAt(int dir, const std::string& name);
 // The run's words on what was kept and where, a line each, kept until
 // they are said or taken.
 void NoteKept(const std::string& words);
+// The same, once a run for `subject` (the path of the file they are about),
+// however often the run looks beside the target.
+void NoteKeptOnce(const std::string& subject, const std::string& words);
 // What was noted since the last call; emptied.
 std::vector<std::string> TakeKeptFileNotes();
 // Where SayKeptFileNotes hands them (null: they wait for
@@ -56,15 +60,17 @@ using KeptFileNoteHook = void (*)(const char* words);
 void SetKeptFileNoteHook(KeptFileNoteHook hook);
 void SayKeptFileNotes();
 
-// What a later run does with an old file that a run now gone left waiting
-// aside beside `path`'s target (links followed): it goes back to its name
-// where nothing stands there, or is kept under a kept name where something
-// does (it stays where it is when every kept name is taken), each said in
-// words (SayKeptFileNotes); an aside name that only doubles a file still at
-// the target, or at a temporary of that run, goes. Nothing is removed that
-// has no other name.
+// What a later run does with an old file that a run now gone, of this
+// machine and namespace, left waiting aside beside `path`'s target (links
+// followed): it goes back to its name where nothing stands there, or is
+// kept under a kept name where something does (it stays where it is when
+// every kept name is taken), each said once a run in words
+// (SayKeptFileNotes) that name the target as `path` gives it; an aside
+// name that only doubles a file still at the target, or at a temporary of
+// that run, goes. Nothing is removed that has no other name. A name of
+// ours written elsewhere, or an old file an earlier version left aside, is
+// left as it is and named in a line.
 void PutBackFilesKeptAside(const std::string& path);
-// The same, and then the temporaries carrying `marker` beside the target
-// whose writer (by the process id in the name) is gone are removed; answers
-// how many.
-int RemoveDeadWritersTemporaries(const std::string& path, const char* marker);
+// The same, and then the temporaries of ours beside the target whose
+// writer is gone are removed; answers how many.
+int RemoveDeadWritersTemporaries(const std::string& path);

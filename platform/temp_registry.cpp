@@ -17,6 +17,7 @@ struct TempRegistry {
   int32_t folder[kTempRegistrySlots];  // the held folder's descriptor, or -1
   std::atomic<int32_t> stopping;
   std::atomic<int32_t> placing;  // sets being put in place now
+  std::atomic<uint64_t> told[kTempRegistryTold];  // 0: free
 };
 
 namespace {
@@ -88,6 +89,18 @@ void TempRegistryUnlinkAll() {
     const char* slash = std::strrchr(r->path[i], '/');
     ::unlinkat(r->folder[i], slash ? slash + 1 : r->path[i], 0);
   }
+}
+
+bool TempRegistryFirstTelling(uint64_t key) {
+  if (key == 0) key = 1;
+  TempRegistry* r = TempRegistryInUse();
+  for (int32_t i = 0; i < kTempRegistryTold; ++i) {
+    uint64_t there = r->told[i].load();
+    if (there == key) return false;
+    if (there == 0 && r->told[i].compare_exchange_strong(there, key)) return true;
+    if (there == key) return false;
+  }
+  return true;
 }
 
 int32_t TempRegistryCount() {

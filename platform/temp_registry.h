@@ -49,5 +49,11 @@ void TempRegistryEndPlacing();
 // From a signal handler: unlinks every registered temporary, once no set
 // is being put in place. Only async-signal-safe calls.
 void TempRegistryUnlinkAll();
+// Words about one file beside a target (an old file left aside) are said
+// once a run, however many times the run, and a plug-in loaded into it,
+// look at that target: true the first time `key` (a hash of the words'
+// subject) is told, false after. With the table full, always true.
+constexpr int32_t kTempRegistryTold = 256;
+bool TempRegistryFirstTelling(uint64_t key);
 // How many slots are taken (for tests).
 int32_t TempRegistryCount();

@@ -2,9 +2,10 @@
 // every kept name taken, it stays under a name no sweep takes; a run killed
 // while its old files waited aside (SIGKILL, a crash) leaves them to the next
 // run that writes there, which puts each back at its name, or keeps it
-// beside what stands there now, and says where. The runs that leave the
-// files aside are child processes, so that their process ids are gone as a
-// killed run's are.
+// beside what stands there now, and says where, once. Only names of the
+// program's own form, written on this machine and in this namespace, are
+// ever taken. The runs that leave the files aside are child processes, so
+// that their process ids are gone as a killed run's are.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "frame/base/file_layer.h"
 #include "frame/base/result_codes.h"
 #include "platform/config.h"
+#include "platform/kept_files.h"
+#include "platform/own_names.h"
 #include "platform/temp_registry.h"
 #include "platform/ui/services.h"
 #include "scratch.h"
@@ -135,7 +139,8 @@ TEST(LeftAside, AnOldFileWithEveryKeptNameTakenIsNeverSwept) {
       },
       &said, &child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the set was not refused: " << status;
-  const std::vector<std::string> aside = NamesBeginning(dir, ".m.jpg.old-" + std::to_string(child) + "-");
+  const std::vector<std::string> aside =
+      NamesBeginning(dir, ".m.jpg.gyrelle-old-" + OwnWhere() + "-" + std::to_string(child) + "-");
   ASSERT_EQ(aside.size(), 1u) << "the old m.jpg is under no name of its own";
   EXPECT_EQ(ScratchFolder::Read(dir.Path(aside[0])), "old m.jpg");
   EXPECT_EQ(ModeOf(dir.Path(aside[0])), 0640u);
@@ -147,17 +152,20 @@ TEST(LeftAside, AnOldFileWithEveryKeptNameTakenIsNeverSwept) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(dir.Names(), names);
 
-  // The next run saves m.jpg there: the old file stays where it is.
+  // The next run saves m.jpg there, twice: the old file stays where it
+  // is, and the run says so once, with what the user can do.
   Noting noting;
   const FSRef jpg = ScratchFolder::Ref(dir.Path("m.jpg"));
   ASSERT_EQ(CommitExportFile(&jpg, std::string("newer"), FileKind_JPEG), 0);
+  ASSERT_EQ(CommitExportFile(&jpg, std::string("newest"), FileKind_JPEG), 0);
+  PutBackFilesKeptAside(dir.path + "/./m.jpg");  // the target spelt otherwise, as the host may
   EXPECT_EQ(ScratchFolder::Read(dir.Path(aside[0])), "old m.jpg");
   EXPECT_EQ(dir.Names(), names);
-  EXPECT_EQ(Notes(), std::vector<std::string>{dir.Path("m.jpg") + ": an earlier run (process " +
-                                              std::to_string(child) + ") had left the file that stood there aside as " +
-                                              dir.Path(aside[0]) + "; a file stands there now and every name from "
-                                              "m.kept.jpg to m.kept-100.jpg is taken, so that file stays where it is; "
-                                              "no run removes it"});
+  EXPECT_EQ(Notes(), std::vector<std::string>{dir.Path("m.jpg") + ": a run that was ended (process " +
+                                              std::to_string(child) + ") had left the old file aside as " + aside[0] +
+                                              "; a file stands at " + dir.Path("m.jpg") + " now and m.kept.jpg to "
+                                              "m.kept-100.jpg are all taken, so it stays there: rename it to keep it, "
+                                              "or remove it"});
 }
 
 // A run killed (SIGKILL) the moment an old file of its set has gone aside,
@@ -185,22 +193,18 @@ TEST(LeftAside, OldFilesOfARunKilledMidSetGoBackOrAreKept) {
       ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run was not killed: " << status;
       Noting noting;
       LaterRunOpensTheSet(dir);
-      const std::string earlier = "an earlier run (process " + std::to_string(child) + ") had left the file that "
-                                  "stood there aside as ";
+      const std::string ended = "a run that was ended (process " + std::to_string(child) + ")";
       std::vector<std::string> names = {"m.jpg", "m.mtl", "m.obj"};
       std::vector<std::string> notes;
       for (int k = 0; k <= killedAt; ++k) {
         const std::string name = kSet[k], path = dir.Path(name);
-        const std::string aside = dir.Path("." + name + ".old-");
         // Moved aside and killed before the new file took the name: the
         // name is empty, and the old file goes back there.
         if (!exchange && k == killedAt) {
           EXPECT_EQ(ScratchFolder::Read(path), "old " + name);
           EXPECT_EQ(ModeOf(path), 0640u);
           ASSERT_EQ(Notes().size(), size_t(k + 1));
-          EXPECT_EQ(Notes()[size_t(k)].rfind(path + " is back: " + earlier + aside + std::to_string(child) + "-", 0),
-                    0u)
-              << Notes()[size_t(k)];
+          EXPECT_EQ(Notes()[size_t(k)], path + ": the old file is back; " + ended + " had left it aside");
           continue;
         }
         const std::string kept = "m.kept." + name.substr(2);
@@ -210,10 +214,8 @@ TEST(LeftAside, OldFilesOfARunKilledMidSetGoBackOrAreKept) {
         names.push_back(kept);
         ASSERT_GT(Notes().size(), size_t(k));
         const std::string& note = Notes()[size_t(k)];
-        EXPECT_EQ(note.rfind(path + ": " + earlier + aside + std::to_string(child) + "-", 0), 0u) << note;
-        EXPECT_NE(note.find("; a file stands there now, so that file is kept beside it as " + dir.Path(kept)),
-                  std::string::npos)
-            << note;
+        EXPECT_EQ(note, path + ": " + ended + " had left the old file aside; a file stands at " + path +
+                            " now, so the old file is kept beside it as " + kept);
       }
       EXPECT_EQ(Notes().size(), size_t(killedAt + 1));
       for (int k = killedAt + 1; k < 3; ++k) EXPECT_EQ(ScratchFolder::Read(dir.Path(kSet[k])), std::string("old ") + kSet[k]);
@@ -231,55 +233,108 @@ long DeadPid() {
   return long(child);
 }
 
+// The name a run of ours gives an old file (kOld) or a temporary, with
+// `where` and `pid`.
+std::string OursBeside(const std::string& stem, OwnKind kind, const std::string& where, const std::string& pid,
+                       const std::string& tail = "a1b2c3d4") {
+  return "." + stem + ".gyrelle-" + (kind == OwnKind::kOld ? "old-" : "partial-") + where + "-" + pid + "-" + tail;
+}
+
+// Another machine's or namespace's: this one's, one digit changed.
+std::string OtherWhere() {
+  std::string where = OwnWhere();
+  where.back() = where.back() == '0' ? '1' : '0';
+  return where;
+}
+
 // What a killed run can leave beside m.jpg, at every step of its set, and
 // what the next run that writes m.jpg makes of it: a file whose only name
 // is the aside name is someone's old file, put back or kept and said; an
 // aside name that doubles the file at the target or at the run's
-// temporary is a second name, and goes; a name of no temporary's form is
-// no temporary, even of a gone run; an aside of a run still going is its
-// own.
+// temporary is a second name, and goes. Only a name of exactly the
+// program's form, written here by a writer that is gone, is ever taken: a
+// user's hidden file of a near form stays untouched and unmentioned, and
+// what a run elsewhere (another machine or namespace) left, or an earlier
+// version of the program, stays and is named in one line.
 TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
   const std::string dead = std::to_string(DeadPid()), live = std::to_string(long(::getppid()));
-  const std::string aside = ".m.jpg.old-" + dead + "-a1b2c3", twin = ".m.jpg.partial-" + dead + "-a1b2c3";
+  const std::string here = OwnWhere(), there = OtherWhere();
+  const std::string aside = OursBeside("m.jpg", OwnKind::kOld, here, dead);
+  const std::string twin = OursBeside("m.jpg", OwnKind::kPartial, here, dead);
+  const std::string farAside = OursBeside("m.jpg", OwnKind::kOld, there, dead);
+  const std::string farTemp = OursBeside("m.jpg", OwnKind::kPartial, there, dead);
+  const std::string earlier = ".m.jpg.old-" + dead + "-a1b2c3", earlierToo = ".m.jpg.partial-" + dead + "-a1b2c3-old";
+  // Hidden names of the user's that begin as ours do, or as an earlier
+  // version's did, in every near form.
+  const std::vector<std::string> users = {
+      ".m.jpg.old-" + dead + "-backup",  ".m.jpg.partial-" + dead + "-sunset",
+      ".m.jpg.old-" + dead + "-A1B2C3",  ".m.jpg.old-" + dead + "-a1b2c3.bak",
+      ".m.jpg.old-" + dead + "-a1b2c3d", ".m.jpg.partial-" + dead + "-a1b2c3",
+      aside + "0",                       aside + ".bak",
+      OursBeside("m.jpg", OwnKind::kOld, here, dead, "A1B2C3D4"),
+      OursBeside("m.jpg", OwnKind::kOld, here, dead, "a1b2c3d"),
+      OursBeside("m.jpg", OwnKind::kPartial, here, dead, "sunset00"),
+      OursBeside("m.jpg", OwnKind::kOld, here, "0" + dead),
+      OursBeside("m.jpg", OwnKind::kOld, here, "+" + dead),
+      OursBeside("m.jpg", OwnKind::kOld, here.substr(1), dead),
+      OursBeside("m.jpg", OwnKind::kOld, "backup-notes", dead),
+      ".m.jpg.gyrelle-new-" + here + "-" + dead + "-a1b2c3d4",
+  };
+  std::vector<std::pair<std::string, std::string>> usersFiles;
+  for (const std::string& name : users) usersFiles.emplace_back(name, "mine");
   const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes ("=NAME": a second name of NAME)
     std::vector<std::pair<std::string, std::string>> after;  // every name left, and its bytes
-    const char* note;                                         // its start; "" for none
+    std::vector<std::string> notes;                          // "$": the folder
   } cases[] = {
       {"moved aside, the target empty",
        {{aside, "old"}, {twin, "new"}},
        {{"m.jpg", "old"}},
-       "$/m.jpg is back: an earlier run (process #) had left the file that stood there aside as $/.m.jpg.old-"},
+       {"$/m.jpg: the old file is back; a run that was ended (process " + dead + ") had left it aside"}},
       {"the old one aside, the new one in place",
        {{aside, "old"}, {"m.jpg", "new"}},
        {{"m.jpg", "new"}, {"m.kept.jpg", "old"}},
-       "$/m.jpg: an earlier run (process #) had left the file that stood there aside as $/.m.jpg.old-"},
+       {"$/m.jpg: a run that was ended (process " + dead + ") had left the old file aside; a file stands at $/m.jpg "
+        "now, so the old file is kept beside it as m.kept.jpg"}},
       {"the new one at the aside name too, before the exchange",
        {{twin, "new"}, {aside, "=" + twin}, {"m.jpg", "old"}},
        {{"m.jpg", "old"}},
-       ""},
-      {"a second name of the file in place",
-       {{"m.jpg", "old"}, {aside, "=m.jpg"}},
-       {{"m.jpg", "old"}},
-       ""},
-      {"the earlier form of the aside name, the target empty",
-       {{twin + "-old", "old"}, {twin, "new"}},
-       {{"m.jpg", "old"}},
-       "$/m.jpg is back: an earlier run (process #) had left the file that stood there aside as $/.m.jpg.partial-"},
-      {"names of no temporary's form",
-       {{"m.jpg", "old"}, {twin + ".bak", "a"}, {twin + "0", "b"}, {".m.jpg.partial-+" + dead + "-a1b2c3", "c"}},
-       {{"m.jpg", "old"}, {twin + ".bak", "a"}, {twin + "0", "b"}, {".m.jpg.partial-+" + dead + "-a1b2c3", "c"}},
-       ""},
+       {}},
+      {"a second name of the file in place", {{"m.jpg", "old"}, {aside, "=m.jpg"}}, {{"m.jpg", "old"}}, {}},
+      {"the user's hidden files beside a target, none there", usersFiles, usersFiles, {}},
+      {"the user's hidden files beside the target", {}, {}, {}},
+      {"what a run elsewhere left, the target empty",
+       {{farAside, "old"}, {farTemp, "new"}},
+       {{farAside, "old"}, {farTemp, "new"}},
+       {"$/m.jpg: " + farAside + " holds an old file gyrelle on another machine or in another container (process " +
+            dead + " there) left aside; it is left as it is: a run there puts it back, or rename it yourself once "
+                   "none is writing $/m.jpg",
+        "$/m.jpg: " + farTemp + " is a file gyrelle on another machine or in another container (process " + dead +
+            " there) is writing or left unfinished; it is left as it is: remove it once none is writing $/m.jpg"}},
+      {"what an earlier version left aside, the target empty",
+       {{earlier, "old"}, {earlierToo, "older"}},
+       {{earlier, "old"}, {earlierToo, "older"}},
+       {"$/m.jpg: " + earlier + " may hold the old file, left aside by an earlier version of gyrelle; it is left as "
+                                "it is: rename it to m.jpg to have it back, or remove it",
+        "$/m.jpg: " + earlierToo + " may hold the old file, left aside by an earlier version of gyrelle; it is left "
+                                   "as it is: rename it to m.jpg to have it back, or remove it"}},
       {"a run still going",
-       {{".m.jpg.old-" + live + "-a1b2c3", "old"}},
-       {{".m.jpg.old-" + live + "-a1b2c3", "old"}},
-       ""},
+       {{OursBeside("m.jpg", OwnKind::kOld, here, live), "old"}, {OursBeside("m.jpg", OwnKind::kPartial, here, live), "new"}},
+       {{OursBeside("m.jpg", OwnKind::kOld, here, live), "old"}, {OursBeside("m.jpg", OwnKind::kPartial, here, live), "new"}},
+       {}},
+      {"a gone run's temporary", {{twin, "half"}, {"m.jpg", "old"}}, {{"m.jpg", "old"}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    std::vector<std::pair<std::string, std::string>> files = c.files, after = c.after;
+    if (std::string(c.what) == "the user's hidden files beside the target") {
+      files = usersFiles;
+      files.emplace_back("m.jpg", "old");
+      after = files;
+    }
     ScratchFolder dir;
-    for (const auto& [name, bytes] : c.files) {
+    for (const auto& [name, bytes] : files) {
       if (bytes[0] == '=') {
         ASSERT_EQ(::link(dir.Path(bytes.substr(1)).c_str(), dir.Path(name).c_str()), 0);
       } else {
@@ -293,23 +348,61 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
     ASSERT_EQ(SafeOutputOpen(&out, &jpg, FileKind_JPEG), 0);
     SafeOutputAbandon(&out);
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : c.after) {
+    for (const auto& [name, bytes] : after) {
       names.push_back(name);
       EXPECT_EQ(ScratchFolder::Read(dir.Path(name)), bytes) << name;
       EXPECT_EQ(ModeOf(dir.Path(name)), 0640u) << name;
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(dir.Names(), names);
-    std::string note = c.note;
-    for (size_t at; (at = note.find('$')) != std::string::npos;) note.replace(at, 1, dir.path);
-    for (size_t at; (at = note.find('#')) != std::string::npos;) note.replace(at, 1, dead);
-    if (note.empty()) {
-      EXPECT_EQ(Notes(), std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(Notes().size(), 1u);
-      EXPECT_EQ(Notes().empty() ? std::string() : Notes()[0].substr(0, note.size()), note);
-    }
+    std::vector<std::string> notes = c.notes;
+    for (std::string& note : notes)
+      for (size_t at; (at = note.find('$')) != std::string::npos;) note.replace(at, 1, dir.path);
+    std::vector<std::string> said = Notes();
+    std::sort(said.begin(), said.end());
+    std::sort(notes.begin(), notes.end());
+    EXPECT_EQ(said, notes);
   }
+}
+
+// Where the exchanging rename is refused (NFS, two namespaces sharing the
+// folder), something else may take an old file from where it waits aside
+// while the set goes in place (here, as m.mtl lands). When the set is then
+// put back (m.obj turned out a pipe), the run says the old m.jpg is gone
+// from there, and never names a file as kept that does not exist.
+TEST(LeftAside, AnOldFileTakenFromAsideIsNeverNamedAsKept) {
+  ScratchFolder dir;
+  WriteOld(dir);
+  std::string said;
+  pid_t child = 0;
+  const int status = SetInChild(
+      dir,
+      [&] {
+        ::setenv("GYRELLE_TEST_NO_RENAME_FLAGS", "1", 1);
+        ::setenv("GYRELLE_TEST_SWAP_LANDING",
+                 ("takeaside:" + dir.Path("m.jpg") + "|fifo:" + dir.Path("m.obj")).c_str(), 1);
+        ::setenv("GYRELLE_TEST_SWAP_WHEN", dir.Path("m.mtl").c_str(), 1);
+      },
+      &said, &child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the set was not refused: " << status;
+  EXPECT_EQ(ScratchFolder::Read(dir.Path("m.jpg.taken")), "old m.jpg");
+  EXPECT_EQ(ScratchFolder::Read(dir.Path("m.mtl")), "old m.mtl");
+  const std::string said1 = said;
+  for (size_t at = 0; (at = said.find("kept beside it as ", at)) != std::string::npos;) {
+    at += std::strlen("kept beside it as ");
+    const std::string named = said.substr(at, said.find_first_of(" ;\n", at) - at);
+    struct stat st {};
+    EXPECT_EQ(::lstat(named.c_str(), &st), 0) << "a line names a kept file that does not exist: " << said1;
+  }
+  EXPECT_EQ(said.rfind(dir.Path("m.jpg") + ": the file that stood there before waited aside as " +
+                           dir.Path(".m.jpg.gyrelle-old-"),
+                       0),
+            0u)
+      << said;
+  EXPECT_NE(said.find(" while its set went in place, and something else moved it away meanwhile; this run cannot "
+                      "tell where it is now\n"),
+            std::string::npos)
+      << said;
 }
 
 }  // namespace

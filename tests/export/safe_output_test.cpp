@@ -19,6 +19,7 @@
 #include "export/safe_output.h"
 #include "frame/base/result_codes.h"
 #include "platform/file_replace.h"
+#include "platform/own_names.h"
 #include "platform/temp_registry.h"
 #include "platform/ui/services.h"
 #include "frame/base/file_layer.h"
@@ -436,8 +437,9 @@ TEST(SafeOutput, AKilledWritersTemporaryGoesAndTheModeStays) {
   const FSRef target = ScratchFolder::Ref(dir.Path("doc.psd"));
   ScratchFolder::Write(target.path, "old");
   ::chmod(target.path, 0640);
-  const std::string stale = ".doc.psd.partial-" + std::to_string(DeadPid()) + "-Zz09Ab";
-  const std::string live = ".doc.psd.partial-" + std::to_string(long(::getppid())) + "-Zz09Ab";
+  const std::string stale = ".doc.psd.gyrelle-partial-" + OwnWhere() + "-" + std::to_string(DeadPid()) + "-0a9b8c7d";
+  const std::string live =
+      ".doc.psd.gyrelle-partial-" + OwnWhere() + "-" + std::to_string(long(::getppid())) + "-0a9b8c7d";
   ScratchFolder::Write(dir.Path(stale), "killed half way");
   ScratchFolder::Write(dir.Path(live), "still being written");
   EXPECT_EQ(CommitExportFile(&target, std::string("new"), FileKind_PSD), 0);

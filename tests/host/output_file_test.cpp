@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "host/output_file.h"
+#include "platform/file_replace.h"
+#include "platform/own_names.h"
 #include "tests/support/scratch_folder.h"
 
 namespace gyhost {
@@ -84,15 +86,26 @@ TEST(OutputFile, ALinkIsFollowedAndStaysALink) {
   EXPECT_EQ(GetText(f / "real/fresh.png"), "fresh");
 }
 
-TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
-  ScratchFolder f;
-  // A process id that is certainly gone: a child that has been reaped.
+// A process id that is certainly gone: a child that has been reaped.
+std::string GonePid() {
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const std::string stale = ".out.png.gyrelle-" + std::to_string(gone) + "-abcdef";
-  const std::string live = ".out.png.gyrelle-" + std::to_string(getppid()) + "-ghijkl";
-  const std::string other = ".other.png.gyrelle-" + std::to_string(gone) + "-mnopqr";
+  return std::to_string(gone);
+}
+
+// A temporary of ours beside `stem`'s target, written by `pid` at `where`.
+std::string Ours(const std::string& stem, const std::string& where, const std::string& pid,
+                 const std::string& tail = "0a1b2c3d") {
+  return "." + stem + ".gyrelle-partial-" + where + "-" + pid + "-" + tail;
+}
+
+TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
+  ScratchFolder f;
+  const std::string gone = GonePid();
+  const std::string stale = Ours("out.png", OwnWhere(), gone);
+  const std::string live = Ours("out.png", OwnWhere(), std::to_string(getppid()));
+  const std::string other = Ours("other.png", OwnWhere(), gone);
   for (const std::string& n : {stale, live, other}) PutText(f / n, "left over");
   EXPECT_EQ(RemoveStaleTemporaries(f / "out.png"), 1);
   std::string error;
@@ -104,27 +117,37 @@ TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
   EXPECT_EQ(entries, want);
 }
 
-// The sweep takes only names of a temporary's own forms: one with a gone
-// run's process id and a six-letter tail, or an unnamed one of the form
-// before, once it is old. A name that merely begins like one (an old file
-// another target's set left aside, a file of the user's) stays however old.
+// The sweep takes only a name of exactly the program's own form, written
+// on this machine and in this namespace by a run that is gone. A name that
+// merely begins like one (a user's hidden file, the forms earlier versions
+// made, which tell no machine apart, an old file aside) stays however old,
+// and one of ours written elsewhere stays too.
 TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
   ScratchFolder f;
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  const std::string g = std::to_string(gone);
+  const std::string g = GonePid(), here = OwnWhere();
+  std::string there = here;
+  there.back() = there.back() == 'f' ? 'e' : 'f';
   const struct {
     std::string name;
     bool swept;
   } cases[] = {
-      {".out.png.gyrelle-" + g + "-abcdef", true},
-      {".out.png.gyrelle-Ab12Cd", true},  // unnamed, of the form before
-      {".out.png.gyrelle-" + g + "-abcdef-old", false},
-      {".out.png.gyrelle-" + g + "-abcdefg", false},
-      {".out.png.gyrelle-+" + g + "-abcdef", false},
-      {".out.png.gyrelle-notes.old-" + g + "-abcdef", false},  // what target "out.png.gyrelle-notes" kept aside
-      {".out.png.gyrelle-Ab12Cd.bak", false},
+      {Ours("out.png", here, g), true},
+      {".out.png.gyrelle-" + g + "-abcdef", false},  // earlier forms
+      {".out.png.gyrelle-Ab12Cd", false},
+      {".out.png.partial-" + g + "-abcdef", false},
+      {".out.png.partial-" + g + "-sunset", false},
+      {Ours("out.png", there, g), false},  // another machine's or namespace's
+      {Ours("out.png", here, g) + "-old", false},
+      {Ours("out.png", here, g, "0a1b2c3"), false},
+      {Ours("out.png", here, g, "0a1b2c3d4"), false},
+      {Ours("out.png", here, g, "0A1B2C3D"), false},
+      {Ours("out.png", here, g, "sunset00"), false},
+      {Ours("out.png", here, "0" + g), false},
+      {Ours("out.png", here, "+" + g), false},
+      {Ours("out.png", here.substr(1), g), false},
+      {Ours("out.png", here, g) + ".bak", false},
+      {".out.png.gyrelle-old-" + here + "-" + g + "-0a1b2c3d", false},  // an old file aside: taken back, never swept
+      {Ours("out.png.gyrelle-notes", here, g), false},  // a temporary of target "out.png.gyrelle-notes"
   };
   std::vector<std::string> want = {"out.png"};
   for (const auto& c : cases) {
@@ -134,12 +157,52 @@ TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
     utimensat(AT_FDCWD, (f / c.name).c_str(), old, AT_SYMLINK_NOFOLLOW);
     if (!c.swept) want.push_back(c.name);
   }
+  PutText(f / "out.png", "old");
   std::string error;
   ASSERT_TRUE(WriteFileAtomically(f / "out.png", Writes("done"), &error)) << error;
   std::vector<std::string> entries = f.Entries();
   std::sort(entries.begin(), entries.end());
+  // The old file aside was taken back: kept beside the file in place.
+  want.erase(std::find(want.begin(), want.end(), ".out.png.gyrelle-old-" + here + "-" + g + "-0a1b2c3d"));
+  want.push_back("out.kept.png");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(entries, want);
+}
+
+// A run killed (SIGKILL) while it writes a file, whichever writer it was
+// (OUTPUT's, or a --save's export), leaves a temporary that the next run
+// writing that name, by either writer, sweeps.
+TEST(OutputFile, AKilledWritersTemporaryIsSweptByEveryWriter) {
+  const char* const markers[] = {".gyrelle-", ".partial-"};  // OUTPUT's and an export's
+  for (const char* killed : markers) {
+    for (const char* next : markers) {
+      SCOPED_TRACE(std::string(killed) + " killed, then " + next);
+      ScratchFolder f;
+      const std::string out = f / "o.jpg";
+      PutText(out, "old");
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::string temp;
+        int32_t slot = -1;
+        if (MakeTemporaryBeside(out, killed, &temp, &slot) != 0) _exit(1);
+        PutText(temp, "half of a new fi");
+        raise(SIGKILL);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+      ASSERT_EQ(f.Entries().size(), 2u) << "the killed run left no temporary";
+      std::string error;
+      if (std::string(next) == ".gyrelle-") {
+        ASSERT_TRUE(WriteFileAtomically(out, Writes("new"), &error)) << error;
+      } else {
+        ASSERT_EQ(ReplaceFileWith(out, next, "new", 3), 0);
+      }
+      EXPECT_EQ(GetText(out), "new");
+      EXPECT_EQ(f.Entries(), std::vector<std::string>{"o.jpg"});
+    }
+  }
 }
 
 TEST(OutputFile, UnwritablePlacesAreFoundBeforeTheWork) {

@@ -257,16 +257,18 @@ TEST_F(Writers, AnOldFileAKilledRunLeftAsideIsBackForTheNext) {
         EXPECT_EQ(ReadFile(dir_ / file), "old " + file);
         if (file != "m.jpg") continue;
         EXPECT_EQ(ModeOf(dir_ / file), 0640u);
-        EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + " is back: an earlier run (process ")) << next.err;
+        EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + ": the old file is back; a run that was ended "
+                                       "(process "))
+            << next.err;
         continue;
       }
       const std::string keptAs = "m.kept" + file.substr(1);
       EXPECT_NE(ReadFile(dir_ / file).rfind("old ", 0), 0u) << file << " is not the killed run's new file";
       EXPECT_EQ(ReadFile(dir_ / keptAs), "old " + file);
       EXPECT_EQ(ModeOf(dir_ / keptAs), 0640u);
-      EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + ": an earlier run (process ")) << next.err;
-      EXPECT_TRUE(Contains(next.err, "; a file stands there now, so that file is kept beside it as " +
-                                         (dir_ / keptAs) + "\n"))
+      EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / file) + ": a run that was ended (process ")) << next.err;
+      EXPECT_TRUE(Contains(next.err, ") had left the old file aside; a file stands at " + (dir_ / file) +
+                                         " now, so the old file is kept beside it as " + keptAs + "\n"))
           << next.err;
       kept.push_back(keptAs);
     }
@@ -292,7 +294,8 @@ TEST_F(Writers, AnOldFileWithEveryKeptNameTakenOutlivesTheNextRun) {
   const std::string save = "--set Foky=Fo07 --save obj=m.obj,size=64 plasma.png";
   const RunResult first = RunSwapping("file", (dir_ / "m.jpg") + "|fifo:" + (dir_ / "m.obj"), save, dir_ / "m.stl");
   EXPECT_EQ(first.status, 2) << first.err;
-  const std::string aside = RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.jpg\\.old-'", dir_).out;
+  const std::string aside =
+      RunCommand("ls -A " + Quote(dir_.path()) + " | grep '^\\.m\\.jpg\\.gyrelle-old-'", dir_).out;
   ASSERT_FALSE(aside.empty()) << "the old m.jpg has no name of its own";
   const std::string asidePath = dir_ / aside.substr(0, aside.size() - 1);
   EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
@@ -303,9 +306,15 @@ TEST_F(Writers, AnOldFileWithEveryKeptNameTakenOutlivesTheNextRun) {
   const RunResult next = Run({"--set", "Foky=Fo07", "--save", "obj=" + (dir_ / "m.obj") + ",size=64", in_});
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(ReadFile(asidePath), "old m.jpg");
-  EXPECT_TRUE(Contains(next.err, "gyrelle: " + (dir_ / "m.jpg") + ": an earlier run (process ")) << next.err;
-  EXPECT_TRUE(Contains(next.err, "every name from m.kept.jpg to m.kept-100.jpg is taken, so that file stays where it "
-                                 "is; no run removes it\n"))
+  // Said once, with what the user can do.
+  const std::string line = "gyrelle: " + (dir_ / "m.jpg") + ": a run that was ended (process ";
+  EXPECT_TRUE(Contains(next.err, line)) << next.err;
+  EXPECT_EQ(next.err.find(line), next.err.rfind(line)) << next.err;
+  EXPECT_EQ(next.err.find("gyrelle: note: " + (dir_ / "m.jpg")), std::string::npos) << next.err;
+  EXPECT_TRUE(Contains(next.err, ") had left the old file aside as " + aside.substr(0, aside.size() - 1) +
+                                     "; a file stands at " + (dir_ / "m.jpg") + " now and m.kept.jpg to "
+                                     "m.kept-100.jpg are all taken, so it stays there: rename it to keep it, or "
+                                     "remove it\n"))
       << next.err;
 }
 

@@ -136,5 +136,23 @@ TEST_F(Targets, APatternsFolderIsMade) {
   EXPECT_TRUE(Exists(dir_ / "maps/deep/in.jpg"));
 }
 
+// A `--save jpeg` killed (SIGKILL) while its file is being written leaves
+// its temporary; the next run that writes that name as OUTPUT sweeps it.
+TEST_F(Targets, AKilledSavesTemporaryIsSweptByTheNextOutput) {
+  const std::string gyrelle = "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN);
+  const RunResult killed = RunCommand(
+      "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=30 " + gyrelle +
+          " --save jpeg=o.jpg in.png & run=$!; for i in $(seq 600); do ls -A | grep -q '^\\.o\\.jpg\\.' && break; "
+          "sleep 0.05; done; kill -KILL $run; wait $run; echo $?)",
+      dir_);
+  EXPECT_EQ(killed.out, "137\n") << killed.err;
+  const std::string leftBehind = "ls -A " + Quote(dir_.path()) + " | grep '^\\.o\\.jpg\\.'";
+  ASSERT_NE(RunCommand(leftBehind, dir_).out, "") << "the killed save left no temporary";
+  const RunResult next = RunCommand("cd " + Quote(dir_.path()) + " && " + gyrelle + " in.png o.jpg", dir_);
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_TRUE(Exists(dir_ / "o.jpg"));
+  EXPECT_EQ(RunCommand(leftBehind, dir_).out, "") << "a temporary of the killed save stays";
+}
+
 }  // namespace
 }  // namespace gyhost_e2e
