@@ -122,6 +122,9 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // The plug-in's tables of the picture's rows and its small pyramids grow
   // with it a little: a 32767 x 32767 picture takes some 10 MB more.
   m.base = kBaseBytes + width * height / 64;
+  m.metadata = std::max<int64_t>(input.metadataBytes, 0);
+  // Held from the read to the result's last write, beside the program.
+  const int64_t always = m.base + m.metadata;
 
   // The result's file as its writer holds it: every writer codes straight
   // into the file, a PNG or JPEG coded while the result is rendered too, so
@@ -138,15 +141,15 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   if (streamCoder > 0) m.output = streamCoder;
 
   // Phase by phase, each after the one before has let go of what it freed.
-  const int64_t reading = m.base + m.input + m.reading;
-  const int64_t resampled = m.base + m.input + m.canvas + resampling;
+  const int64_t reading = always + m.input + m.reading;
+  const int64_t resampled = always + m.input + m.canvas + resampling;
   // The filter: without a result to write (a run for its saves alone) it
   // renders none, but its levels and the picture it would write into are
   // made all the same.
-  const int64_t filterHeld = m.base + m.input + m.canvas + m.mask + m.result + m.levels;
+  const int64_t filterHeld = always + m.input + m.canvas + m.mask + m.result + m.levels;
   const int64_t resultWork = run.output == ImageFormat::Unknown ? 0 : PassWorkBytes(outWidth, width, workers);
   const int64_t filtering = filterHeld + resultWork + streamCoder;
-  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : m.base + m.result + m.output;
+  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : always + m.result + m.output;
   m.work = resultWork;
   m.held = filterHeld;
   m.peakWithoutSaves = std::max({reading, resampled, filtering, writing});
@@ -251,7 +254,7 @@ std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& availa
   const std::pair<const char*, int64_t> parts[] = {
       {"input", plan.input},   {"reading", plan.reading}, {"canvas", plan.canvas}, {"result", plan.result},
       {"levels", plan.levels}, {"work", plan.work},       {"mask", plan.mask},     {"exports", plan.exports},
-      {"output", plan.output}, {"base", plan.base}};
+      {"output", plan.output}, {"base", plan.base},       {"metadata", plan.metadata}};
   std::string text = "memory plan: peak " + std::to_string(plan.peak) + " bytes (";
   for (const auto& [name, bytes] : parts) text += std::string(name) + " " + std::to_string(bytes) + ", ";
   text.resize(text.size() - 2);

@@ -148,6 +148,42 @@ TEST(MemoryPlan, WhatARunHolds) {
   }
 }
 
+// The input's metadata is held from the read to the last write: whichever
+// phase makes the peak (the read, a canvas's resampling, the filter, a
+// save, the result's write), it counts there in full, and is listed.
+TEST(MemoryPlan, MetadataIsHeldInEveryPhase) {
+  constexpr int64_t kMetadata = 100 << 20;
+  RunRequest canvas = Plain();
+  canvas.canvasWidth = 16384;
+  canvas.canvasHeight = 8;
+  RunRequest save = Plain();
+  save.saves = {Save("faces", {{"size", "8000"}})};
+  RunRequest savesOnly = save;
+  savesOnly.output = ImageFormat::Unknown;
+  struct Case {
+    const char* what;
+    RunRequest run;
+    InputShape input;
+  } const cases[] = {
+      {"the filter", Plain(), {1024, 512, 3, 1, 0, 0}},
+      {"the read, by a decoder that holds much", Plain(), {1024, 512, 3, 1, int64_t(1) << 30, 0}},
+      {"a canvas's resampling", canvas, {1024, 8192, 3, 1, 0, 0}},
+      {"a save beside the filter", save, {1024, 512, 3, 1, 0, 0}},
+      {"a run for its saves alone", savesOnly, {1024, 512, 3, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputShape withMetadata = c.input;
+    withMetadata.metadataBytes = kMetadata;
+    const MemoryPlan without = PlanRunMemory(c.run, c.input), with = PlanRunMemory(c.run, withMetadata);
+    EXPECT_EQ(with.metadata, kMetadata);
+    EXPECT_EQ(with.peak, without.peak + kMetadata);
+    EXPECT_EQ(with.peakWithoutSaves, without.peakWithoutSaves + kMetadata);
+    EXPECT_EQ(with.held, without.held + kMetadata);
+    EXPECT_NE(MemoryPlanText(with, {}).find("metadata 104857600"), std::string::npos);
+  }
+}
+
 // The filter's rows are per worker, and a --save document's pass is as wide
 // as the document.
 TEST(MemoryPlan, WorkGrowsWithWorkersAndTheWidestPass) {
