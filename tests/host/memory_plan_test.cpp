@@ -304,10 +304,10 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
        {}},
       {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10, 200000 * 1024},
        {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v 200000) leaves "
-        "beside the program itself; to go "
-        "on, render onto a smaller --canvas, use fewer --threads, or run gyrelle again under a larger address-space "
-        "limit (ulimit -v) or none; nothing was written"},
-       {"close other programs", "--memory-limit"}},
+        "beside the program and its threads; to go on, render onto a smaller --canvas, or run gyrelle again under a "
+        "ulimit -v of at least ",
+        ", or none; nothing was written"},
+       {"close other programs", "--memory-limit", "--threads"}},
       {"--memory-limit as typed", Plain(), grey, {120 * kMiB, MemorySource::Given, 20},
        {"needs 137.3 MiB of memory while it runs, more than the 120 MiB --memory-limit gives; to go on, render onto "
         "a smaller --canvas, " + given},
@@ -319,9 +319,9 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
       // The run's levels alone exceed 100 MiB whatever the canvas.
       {"a picture too large for any canvas", tinyCanvas, large, {100 * kMiB, MemorySource::Given, 20},
        {"rendering in.tif (8192x4096 pixels, RGB, 8-bit) onto a 64x32 canvas needs ",
-        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives, of which the program, the picture "
-        "and its levels take ",
-        " MiB whatever the canvas; to go on, use a smaller picture (fewer pixels), " + given},
+        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives (the program, the picture and its "
+        "levels alone need ",
+        " MiB, whatever the canvas); to go on, use a smaller picture (fewer pixels), " + given},
        {"smaller --canvas"}},
       // The run without its cube face fits in 500 MiB; the 6000 x 6000 face
       // of four 16-bit channels with its levels (384 MB) does not.
@@ -428,8 +428,8 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   EXPECT_TRUE(outcome.planned);
   EXPECT_TRUE(outcome.refused);
   EXPECT_EQ(outcome.refusal, error);
-  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives, of which the program, the picture and "
-                       "its levels take "),
+  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives (the program, the picture and its "
+                       "levels alone need "),
             std::string::npos)
       << error;
   EXPECT_EQ(outcome.available.bytes, 300000000);
