@@ -206,7 +206,9 @@ TEST(ExportLimits, TheAddressSpaceARunNeeds) {
     const int64_t wanted = AddressSpaceWantedKiB(c.need, c.available);
     EXPECT_EQ(wanted, c.wanted);
     // Under it, the room holds the need.
-    if (wanted > 0) EXPECT_GE(c.available.bytes + (wanted * kKiB - c.available.whole), c.need);
+    if (wanted > 0) {
+      EXPECT_GE(c.available.bytes + (wanted * kKiB - c.available.whole), c.need);
+    }
   }
   const std::string nothing =
       MemoryRefusal("rendering it", 24000 * kKiB + 100, {1, MemorySource::AddressSpace, 10, 50000 * kKiB}, "");
