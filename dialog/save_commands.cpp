@@ -160,8 +160,10 @@ std::string SheetMemoryRefusal(Globals* g, const ExportAsk& ask, const std::stri
                                                        : g->savedFilterRect.right - g->savedFilterRect.left;
   const RunBeside run{held, readWidth, MPProcessors()};
   const AvailableMemory available = MemoryForExportDuringRun(PlatformMemoryLimit(), PlatformMemoryLimitUnit(), held);
+  // The window can make the export smaller; the run's options are the
+  // next run's to change.
   return ExportMemoryRefusal("making it (" + made + ") beside the picture and its levels", ask, run, available,
-                             change);
+                             change, AdviceFor::Window);
 }
 
 // The refusal in an alert, in the words a --save of it is refused in,

@@ -119,17 +119,6 @@ int64_t AddressSpaceMapped() {
   return found ? int64_t(kb) * 1024 : 0;
 }
 
-// The address space a new thread's stack takes, with its guard page.
-int64_t ThreadStackBytes() {
-  size_t size = 0;
-  pthread_attr_t attr;
-  if (pthread_getattr_default_np(&attr) == 0) {
-    pthread_attr_getstacksize(&attr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
-}
-
 // What an image coder holds whatever the picture's size: the libraries'
 // own state and buffers, the PSD writer's and the document's icon.
 constexpr int64_t kCoderState = int64_t(6) << 20;
@@ -324,6 +313,16 @@ int64_t AddressSpaceLimit() {
   return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
 }
 
+int64_t ThreadStackBytes() {
+  size_t size = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
+}
+
 int64_t AddressSpaceRoom(const AddressSpaceUse& use) {
   const int64_t space = AddressSpaceLimit();
   if (space <= 0) return 0;
@@ -337,7 +336,7 @@ std::string MemorySourceWords(const AvailableMemory& available) {
     case MemorySource::Group: return "its memory control group leaves";
     case MemorySource::AddressSpace:
       return "its address-space limit (ulimit -v " + std::to_string(available.whole >> 10) +
-             ") leaves beside the program itself";
+             ") leaves beside the program and its threads";
     case MemorySource::Given: return "--memory-limit gives";
     default: return "this machine has available";
   }
@@ -359,7 +358,9 @@ bool FitsInMemory(int64_t need, int64_t memoryBytes) { return memoryBytes <= 0 |
 MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available) {
   const int64_t limit = std::max<int64_t>(available.bytes, 0);
   int32_t shift = available.unitShift;
-  if (shift < 0 || shift > 40 || shift % 10 != 0) {
+  // A limit of less than one unit would read "0.0003 TiB", or 0: the
+  // largest unit it fills reads both figures in digits that count.
+  if (shift < 0 || shift > 40 || shift % 10 != 0 || (shift > 0 && limit < (int64_t(1) << shift))) {
     shift = 0;
     for (int32_t s : {40, 30, 20, 10})
       if (limit >= (int64_t(1) << s)) {
@@ -373,11 +374,12 @@ MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available) {
   };
   if (shift == 0) return bytes();
   // The limit exactly where three decimals can say it; else a typed one to
-  // the nearest thousandth (what was typed: 1.333G), the machine's to a
-  // tenth below it, as the need is rounded up: the two never read alike.
-  const bool typed = available.unitShift >= 0;
+  // the nearest thousandth (what was typed: 1.333G), one the system gives
+  // below it, whole in kilobytes (what ulimit -v takes) or to a tenth, as
+  // the need is rounded up: the two never read alike.
+  const bool typed = available.source == MemorySource::Given;
   const int32_t exact = ExactDecimals(limit, shift);
-  const int32_t limitDecimals = exact >= 0 ? exact : typed ? 3 : 1;
+  const int32_t limitDecimals = exact >= 0 ? exact : typed ? 3 : shift == 10 ? 0 : 1;
   const int64_t limitScaled = Scaled(limit, shift, limitDecimals, typed ? Rounding::Nearest : Rounding::Down);
   for (int32_t d = 1; d <= 3; ++d) {
     const int64_t needScaled = Scaled(need, shift, d, Rounding::Up);
@@ -394,40 +396,64 @@ MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available) {
   return bytes();
 }
 
-std::string MemoryAdvice(const std::string& change, MemorySource source) {
+int64_t AddressSpaceWantedKiB(int64_t need, const AvailableMemory& available) {
+  if (available.source != MemorySource::AddressSpace || available.whole <= 0) return 0;
+  constexpr int64_t kMiB = int64_t(1) << 20;
+  const int64_t missing = std::max<int64_t>(need - std::max<int64_t>(available.bytes, 0), 0);
+  const int64_t wanted = available.whole + missing + kMiB;
+  return (wanted + kMiB - 1) / kMiB * 1024;
+}
+
+std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who, int64_t spaceWantedKiB) {
+  const bool window = who == AdviceFor::Window;
+  // A window cannot change the options its run was given: they are named
+  // as the next run's.
+  const std::string next = window ? "for the next run, " : "";
   std::string more;
   switch (source) {
     case MemorySource::Given:
-      more = "give a larger --memory-limit (with swap, or memory about to be freed)";
+      more = next + "give a larger --memory-limit (with swap, or memory about to be freed)";
       break;
     case MemorySource::AddressSpace:
       // The limit is fixed for the process: closing programs or planning
-      // against more changes nothing. Each thread maps a stack of its own,
-      // megabytes of the limit: fewer of them leave more of it to the run.
-      more = "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none";
+      // against more changes nothing, and the run already takes the
+      // fewest threads' stacks it can.
+      more = std::string(window ? "for the next run, start gyrelle" : "run gyrelle again") + " under " +
+             (spaceWantedKiB > 0 ? "a ulimit -v of at least " + std::to_string(spaceWantedKiB) + ", or none"
+                                 : std::string("a larger address-space limit (ulimit -v) or none"));
       break;
     default:
-      more = "close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about to be "
-             "freed)";
+      more = "close other programs, or " + next +
+             "give --memory-limit SIZE to plan against more (swap, or memory about to be freed)";
       break;
   }
   // A single way to more memory joins the change with "or".
-  const bool single = source == MemorySource::Given;
+  const bool single = source != MemorySource::Machine && source != MemorySource::Group &&
+                      source != MemorySource::Unknown;
   return (change.empty() ? more : change + ", " + (single ? "or " : "") + more) + "; nothing was written";
 }
 
 std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
-                          const std::string& change, const std::string& aside) {
+                          const std::string& change, const std::string& aside, AdviceFor who) {
+  const int64_t wanted = AddressSpaceWantedKiB(need, available);
+  // An address space the program and its threads fill leaves no figure to
+  // weigh against: the need is given in the kilobytes ulimit -v takes.
+  if (available.source == MemorySource::AddressSpace && available.bytes <= 1) {
+    const MemoryFigures f = MemoryFiguresOf(need, {int64_t(1) << 10, MemorySource::AddressSpace, 10});
+    return what + " needs " + f.need + " of memory while it runs, but its address-space limit (ulimit -v " +
+           std::to_string(available.whole >> 10) + ") leaves nothing beside the program and its threads" + aside +
+           "; to go on, " + MemoryAdvice(change, available.source, who, wanted);
+  }
   const MemoryFigures f = MemoryFiguresOf(need, available);
   return what + " needs " + f.need + " of memory while it runs, more than the " + f.limit + " " +
-         MemorySourceWords(available) + aside + "; to go on, " + MemoryAdvice(change, available.source);
+         MemorySourceWords(available) + aside + "; to go on, " + MemoryAdvice(change, available.source, who, wanted);
 }
 
 std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,
-                                const AvailableMemory& available, const std::string& change) {
+                                const AvailableMemory& available, const std::string& change, AdviceFor who) {
   const int64_t need = ExportPeakBesideRun(run, ExportNeedOf(ask));
   if (FitsInMemory(need, available.bytes)) return "";
-  return MemoryRefusal(what, need, available, change);
+  return MemoryRefusal(what, need, available, change, "", who);
 }
 
 std::string CubeFaceRefusal(int64_t face, int32_t inputWidth) {

@@ -105,8 +105,10 @@ AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use = {});
 // The address-space limit (ulimit -v) of this process; 0: none.
 int64_t AddressSpaceLimit();
 // What of the address-space limit is left for a plan, by `use`; 0: no
-// limit; 1 at least when there is one.
+// limit; 1 at least when there is one (1: nothing is left).
 int64_t AddressSpaceRoom(const AddressSpaceUse& use);
+// The address space a thread started now takes: its stack and guard page.
+int64_t ThreadStackBytes();
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
 std::string MemorySourceWords(const AvailableMemory& available);
@@ -122,33 +124,53 @@ AvailableMemory MemoryForExportDuringRun(int64_t givenLimit, int32_t givenShift,
 // of it may be planned for, no more.
 bool FitsInMemory(int64_t need, int64_t memoryBytes);
 
-// A need and the memory it exceeds as a refusal gives them: in one unit (the
-// one the limit was typed in, else the largest the limit fills), the limit
-// exact where it can be, the need rounded up, with the digits that tell
-// them apart ("712.4 MiB" beside "600 MiB"); in bytes where no three
+// A need and the memory it exceeds as a refusal gives them: in one unit
+// (the one the limit was typed in, else the largest the limit fills; a
+// smaller one where the limit is less than one of it, so that neither
+// reads 0), the limit exact where it can be (a typed one else to the
+// nearest thousandth, as typed; a figure of the system's rounded down, in
+// whole kilobytes or to a tenth), the need rounded up, with the digits that
+// tell them apart ("712.4 MiB" beside "600 MiB"); in bytes where no three
 // decimals do.
 struct MemoryFigures {
   std::string need, limit;
 };
 MemoryFigures MemoryFiguresOf(int64_t need, const AvailableMemory& available);
 
+// Who is advised: a command-line run, whose options can change, or the
+// dialog's window, which can make an export smaller while the options of
+// its run stay as they were given: those are named as the next run's.
+enum class AdviceFor { Run, Window };
+
 // How a refusal for want of memory goes on after "to go on, ": `change`
 // (what the user can make smaller; may be empty) and what can be had for
-// the source: other programs closed, a larger --memory-limit, a larger
-// ulimit -v for a new run. Ends "; nothing was written".
-std::string MemoryAdvice(const std::string& change, MemorySource source);
+// the source: other programs closed, a larger --memory-limit, a new run
+// under an address-space limit of at least `spaceWantedKiB` (0: not known,
+// "a larger" one). Ends "; nothing was written".
+std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who = AdviceFor::Run,
+                         int64_t spaceWantedKiB = 0);
 
 // The one refusal for want of memory: "`what` needs N of memory while it
 // runs, more than the L SOURCE`aside`; to go on, ...". The command line's
-// plan and the dialog's sheets both say it.
+// plan and the dialog's sheets both say it. Under an address-space limit
+// that leaves nothing beside the program and its threads, it says so, and
+// the limit a new run needs.
 std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
-                          const std::string& change, const std::string& aside = "");
+                          const std::string& change, const std::string& aside = "", AdviceFor who = AdviceFor::Run);
+
+// The address-space limit, in kilobytes as ulimit -v takes it, under which
+// a plan of `need` bytes fits where `available` (of an address-space
+// limit) does not: the limit raised by what is missing, rounded up to whole
+// mebibytes with one to spare (the program's mapping moves by pages from
+// run to run). 0 when `available` is not an address-space limit's.
+int64_t AddressSpaceWantedKiB(int64_t need, const AvailableMemory& available);
 
 // Empty when the export `ask` can be made beside the run (`run`) within
 // `available` (0: unknown, not weighed); else the refusal, naming the export
 // as `what` and advising `change`.
 std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,
-                                const AvailableMemory& available, const std::string& change);
+                                const AvailableMemory& available, const std::string& change,
+                                AdviceFor who = AdviceFor::Run);
 
 // Empty when a cube face of `face` pixels a side can be made from an input
 // `inputWidth` wide; else why not, ending "; nothing was written".

@@ -76,6 +76,12 @@ struct Expected {
   bool active = false;
   RunRequest run;
   RunPlanOutcome outcome;
+  // Before the run holds anything: what the system gives it beside the
+  // program and no thread, what an address-space limit leaves of that (0:
+  // no limit), and the address space each thread's stack takes.
+  AvailableMemory system;
+  int64_t room = 0;
+  int64_t stack = 0;
 };
 
 Expected& ExpectedRun() {
@@ -122,6 +128,9 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // The plug-in's tables of the picture's rows and its small pyramids grow
   // with it a little: a 32767 x 32767 picture takes some 10 MB more.
   m.base = kBaseBytes + width * height / 64;
+  m.metadata = std::max<int64_t>(input.metadataBytes, 0);
+  // Held from the read to the result's last write, beside the program.
+  const int64_t always = m.base + m.metadata;
 
   // The result's file as its writer holds it: every writer codes straight
   // into the file, a PNG or JPEG coded while the result is rendered too, so
@@ -138,15 +147,15 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   if (streamCoder > 0) m.output = streamCoder;
 
   // Phase by phase, each after the one before has let go of what it freed.
-  const int64_t reading = m.base + m.input + m.reading;
-  const int64_t resampled = m.base + m.input + m.canvas + resampling;
+  const int64_t reading = always + m.input + m.reading;
+  const int64_t resampled = always + m.input + m.canvas + resampling;
   // The filter: without a result to write (a run for its saves alone) it
   // renders none, but its levels and the picture it would write into are
   // made all the same.
-  const int64_t filterHeld = m.base + m.input + m.canvas + m.mask + m.result + m.levels;
+  const int64_t filterHeld = always + m.input + m.canvas + m.mask + m.result + m.levels;
   const int64_t resultWork = run.output == ImageFormat::Unknown ? 0 : PassWorkBytes(outWidth, width, workers);
   const int64_t filtering = filterHeld + resultWork + streamCoder;
-  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : m.base + m.result + m.output;
+  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : always + m.result + m.output;
   m.work = resultWork;
   m.held = filterHeld;
   m.peakWithoutSaves = std::max({reading, resampled, filtering, writing});
@@ -184,38 +193,13 @@ AvailableMemory SystemAvailableMemory() { return MemoryAvailableNow(); }
 // plug-in's workers or the host's coders, one or the other at a time, and
 // the coder and freer beside them).
 namespace {
-AddressSpaceUse RunAddressSpaceUse(int32_t threads) { return {kBaseBytes, Workers(threads) + 2}; }
-}  // namespace
 
-AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift, int32_t threads) {
-  return limit > 0 ? AvailableMemory{limit, MemorySource::Given, unitShift}
-                   : MemoryAvailableNow(RunAddressSpaceUse(threads));
-}
+int64_t ThreadsOfRun(int32_t threads) { return Workers(threads) + 2; }
+AddressSpaceUse RunAddressSpaceUse(int32_t threads) { return {kBaseBytes, ThreadsOfRun(threads)}; }
 
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads) {
-  const int64_t room = AddressSpaceRoom(RunAddressSpaceUse(threads));
-  if (limit <= 0 || room <= 0 || limit <= room) return "";
-  // Both in kilobytes, as ulimit -v is set.
-  const AvailableMemory space{room, MemorySource::AddressSpace, 10, AddressSpaceLimit()};
-  const MemoryFigures f = MemoryFiguresOf(limit, space);
-  return "--memory-limit " + typed + " (" + f.need + ") is more than the " + f.limit + " " +
-         MemorySourceWords(space) + " and its threads' stacks: the run could never have it; give a --memory-limit "
-         "of at most " + f.limit + ", use fewer --threads, or run gyrelle again under a larger ulimit -v or none; "
-         "nothing was written";
-}
+AvailableMemory SpaceLeft(int64_t room) { return {room, MemorySource::AddressSpace, 10, AddressSpaceLimit()}; }
 
-std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
-                             const AvailableMemory& available) {
-  if (FitsInMemory(plan.peak, available.bytes)) return "";
-  // A --memory-limit within an address-space limit that the run would pass
-  // anyway: no larger --memory-limit can work, and the refusal names the
-  // limit that cannot be raised. The change advised still fits the smaller.
-  AvailableMemory said = available;
-  if (available.source == MemorySource::Given) {
-    const int64_t room = AddressSpaceRoom(RunAddressSpaceUse(run.threads));
-    if (room > 0 && !FitsInMemory(plan.peak, room))
-      said = {room, MemorySource::AddressSpace, 10, AddressSpaceLimit()};
-  }
+std::string RunWhat(const RunRequest& run, const InputShape& input) {
   const bool canvas = run.canvasWidth > 0 && run.canvasHeight > 0 &&
                       (run.canvasWidth != input.width || run.canvasHeight != input.height);
   std::string what = "rendering " + run.input + " (" + std::to_string(input.width) + "x" +
@@ -223,40 +207,122 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
                      DepthWords(input.bytesPerSample) + ")";
   if (canvas)
     what += " onto a " + std::to_string(run.canvasWidth) + "x" + std::to_string(run.canvasHeight) + " canvas";
+  return what;
+}
+
+}  // namespace
+
+AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift, int32_t threads) {
+  return limit > 0 ? AvailableMemory{limit, MemorySource::Given, unitShift}
+                   : MemoryAvailableNow(RunAddressSpaceUse(threads));
+}
+
+namespace {
+
+std::string LimitRefusal(int64_t limit, const std::string& typed, int64_t room, int64_t fitsIn) {
+  if (limit <= 0 || room <= 0 || limit <= room) return "";
+  // Both in kilobytes, as ulimit -v is set.
+  const AvailableMemory space = SpaceLeft(room);
+  const MemoryFigures f = MemoryFiguresOf(limit, space);
+  const std::string said = room > 1 ? "more than the " + f.limit + " " + MemorySourceWords(space)
+                                    : "more than its address-space limit (ulimit -v " +
+                                          std::to_string(space.whole >> 10) +
+                                          ") leaves beside the program and its threads: nothing";
+  // What the run can be given, where the run is known to fit in it.
+  const std::string instead =
+      fitsIn > 0 ? "give a --memory-limit of at most " + MemoryFiguresOf(limit, SpaceLeft(fitsIn)).limit + ", or none"
+                 : "give no --memory-limit, or run gyrelle again under a larger ulimit -v";
+  return "--memory-limit " + typed + " (" + f.need + ") is " + said + ": the run could never have it; to go on, " +
+         instead + "; nothing was written";
+}
+
+}  // namespace
+
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads, int64_t fitsIn) {
+  return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), fitsIn);
+}
+
+std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
+                             const AvailableMemory& available, int64_t spaceRoom) {
+  if (FitsInMemory(plan.peak, available.bytes)) return "";
+  // A --memory-limit within an address-space limit that the run would pass
+  // anyway: no larger --memory-limit can work, and the refusal names the
+  // limit that cannot be raised. The change advised fits the smaller.
+  AvailableMemory said = available;
+  const int64_t room = spaceRoom >= 0 ? spaceRoom : AddressSpaceRoom(RunAddressSpaceUse(run.threads));
+  const bool givenInSpace = available.source == MemorySource::Given && room > 0;
+  if (givenInSpace && !FitsInMemory(plan.peak, room)) said = SpaceLeft(room);
+  // A larger --memory-limit works up to what the address space leaves.
+  const auto refuse = [&](const std::string& what, const std::string& change, const std::string& aside) {
+    if (!givenInSpace || said.source != MemorySource::Given) return MemoryRefusal(what, plan.peak, said, change, aside);
+    const std::string words = MemoryRefusal(what, plan.peak, said, "", aside);
+    return words.substr(0, words.find("; to go on, ")) + "; to go on, " + (change.empty() ? "" : change + ", or ") +
+           "give a --memory-limit of at most " + MemoryFiguresOf(plan.peak, SpaceLeft(room)).limit +
+           ", or none; nothing was written";
+  };
+  const std::string what = RunWhat(run, input);
   // Advice that can work: the export that makes the difference is the one
   // to change; else a smaller canvas, where the run would fit on one; else
   // the picture itself, which is read whole and in levels whatever the
   // canvas.
   if (plan.largestSave >= 0 && size_t(plan.largestSave) < run.saves.size() &&
-      FitsInMemory(plan.peakWithoutSaves, available.bytes)) {
+      FitsInMemory(plan.peakWithoutSaves, said.bytes)) {
     const SaveRequest& r = run.saves[size_t(plan.largestSave)];
-    return MemoryRefusal(what + " with --save " + r.kind + "=" + r.path, plan.peak, said,
-                         "ask --save " + r.kind + " for a smaller size");
+    return refuse(what + " with --save " + r.kind + "=" + r.path, "ask --save " + r.kind + " for a smaller size", "");
   }
   RunRequest smallest = run;
   smallest.canvasWidth = smallest.canvasHeight = 1;
   smallest.saves.clear();
   const int64_t pictureAlone = PlanRunMemory(smallest, input).peakWithoutSaves;
-  if (FitsInMemory(pictureAlone, available.bytes))
-    return MemoryRefusal(what, plan.peak, said, "render onto a smaller --canvas");
+  if (FitsInMemory(pictureAlone, said.bytes)) return refuse(what, "render onto a smaller --canvas", "");
   // Below what the program itself takes, no picture is small enough.
   const InputShape pixel{1, 1, input.planes, input.bytesPerSample, 0};
-  const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, available.bytes);
-  return MemoryRefusal(what, plan.peak, said, anyPicture ? "use a smaller picture (fewer pixels)" : "",
-                       ", of which the program, the picture and its levels take " +
-                           MemoryFiguresOf(pictureAlone, said).need + " whatever the canvas");
+  const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, said.bytes);
+  const AvailableMemory unit = said.bytes > 1 ? said : AvailableMemory{int64_t(1) << 10, MemorySource::AddressSpace, 10};
+  return refuse(what, anyPicture ? "use a smaller picture (fewer pixels)" : "",
+                " (the program, the picture and its levels alone need " + MemoryFiguresOf(pictureAlone, unit).need +
+                    ", whatever the canvas)");
 }
 
 std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available) {
   const std::pair<const char*, int64_t> parts[] = {
       {"input", plan.input},   {"reading", plan.reading}, {"canvas", plan.canvas}, {"result", plan.result},
       {"levels", plan.levels}, {"work", plan.work},       {"mask", plan.mask},     {"exports", plan.exports},
-      {"output", plan.output}, {"base", plan.base}};
+      {"output", plan.output}, {"base", plan.base},       {"metadata", plan.metadata}};
   std::string text = "memory plan: peak " + std::to_string(plan.peak) + " bytes (";
   for (const auto& [name, bytes] : parts) text += std::string(name) + " " + std::to_string(bytes) + ", ";
   text.resize(text.size() - 2);
   return text + "), available " + (available.bytes > 0 ? std::to_string(available.bytes) + " bytes" : "unknown");
 }
+
+namespace {
+
+// What an address-space limit leaves a run on `workers` beside their
+// stacks and the host's two threads; 0: no limit.
+int64_t RoomOn(const Expected& e, int64_t workers) {
+  return e.room > 0 ? std::max<int64_t>(e.room - (workers + 2) * e.stack, 1) : 0;
+}
+
+AvailableMemory AvailableOn(const Expected& e, int64_t workers) {
+  if (e.run.memoryLimit > 0) return {e.run.memoryLimit, MemorySource::Given, e.run.memoryLimitShift};
+  const int64_t room = RoomOn(e, workers);
+  if (room <= 0) return e.system;
+  if (e.system.source == MemorySource::AddressSpace || e.system.bytes <= 0 || room < e.system.bytes)
+    return SpaceLeft(room);
+  return e.system;
+}
+
+// The run on `workers` threads: one codes no PNG or JPEG beside the
+// filter, as the host never does on one thread.
+RunRequest RunOn(const RunRequest& run, int64_t workers) {
+  RunRequest r = run;
+  if (workers == Workers(run.threads)) return r;
+  r.threads = int32_t(workers);
+  if (workers == 1) r.streamed = false;
+  return r;
+}
+
+}  // namespace
 
 void ExpectRunInput(const RunRequest& run) {
   Expected& e = ExpectedRun();
@@ -264,7 +330,10 @@ void ExpectRunInput(const RunRequest& run) {
   e.run = run;
   e.outcome = RunPlanOutcome{};
   // What the machine has now, before the run holds anything.
-  e.outcome.available = RunMemoryAvailable(run.memoryLimit, run.memoryLimitShift, run.threads);
+  e.room = AddressSpaceRoom({kBaseBytes, 0});
+  e.system = MemoryAvailableNow({kBaseBytes, 0});
+  e.stack = ThreadStackBytes();
+  e.outcome.available = AvailableOn(e, Workers(run.threads));
 }
 
 bool RunInputExpected() { return ExpectedRun().active; }
@@ -272,16 +341,70 @@ bool RunInputExpected() { return ExpectedRun().active; }
 bool WeighExpectedRun(const InputShape& input, std::string* error) {
   Expected& e = ExpectedRun();
   if (!e.active) return true;
-  e.outcome.planned = true;
-  e.outcome.plan = PlanRunMemory(e.run, input);
-  const std::string refusal = RunMemoryRefusal(e.run, input, e.outcome.plan, e.outcome.available);
-  if (refusal.empty()) return true;
-  if (FitsInMemory(e.outcome.plan.peakWithoutSaves, e.outcome.available.bytes)) {
-    e.outcome.savesRefusal = refusal;
+  RunPlanOutcome& o = e.outcome;
+  o.planned = true;
+  const int64_t asked = Workers(e.run.threads);
+  const auto take = [&](int64_t workers) {
+    o.plan = PlanRunMemory(RunOn(e.run, workers), input);
+    o.available = AvailableOn(e, workers);
+    o.threads = workers == asked ? 0 : int32_t(workers);
+  };
+  take(asked);
+  // The input is read on the threads asked for (a TIFF's strips side by
+  // side), before the run could take fewer: what the read holds must fit
+  // beside their stacks.
+  const int64_t reading = o.plan.base + o.plan.metadata + o.plan.input + o.plan.reading;
+  const bool readFits = FitsInMemory(reading, o.available.bytes) &&
+                        (e.room <= 0 || FitsInMemory(reading, RoomOn(e, asked)));
+  // Under an address-space limit each thread's stack is room the run loses:
+  // the most threads whose stacks leave the run room, and the fewest before
+  // the run is refused. Elsewhere the count changes nothing that is had.
+  const int64_t fewest = e.room > 0 && readFits ? 1 : asked;
+  int64_t fits = 0, fitsButSaves = 0;
+  for (int64_t n = asked; n >= fewest && fits == 0; --n) {
+    const int64_t room = RoomOn(e, n);
+    // A --memory-limit more than the space leaves beside n threads.
+    if (room > 0 && e.run.memoryLimit > room) continue;
+    const MemoryPlan plan = PlanRunMemory(RunOn(e.run, n), input);
+    const int64_t bytes = AvailableOn(e, n).bytes;
+    if (FitsInMemory(plan.peak, bytes)) fits = n;
+    else if (fitsButSaves == 0 && FitsInMemory(plan.peakWithoutSaves, bytes)) fitsButSaves = n;
+  }
+  if (readFits && fits > 0) {
+    take(fits);
+    if (fits < asked)
+      o.threadsNote = "note: the run takes " + std::to_string(fits) + (fits == 1 ? " thread" : " threads") +
+                      ", not " + std::to_string(asked) + ": its address-space limit (ulimit -v " +
+                      std::to_string(AddressSpaceLimit() >> 10) + ") leaves room for no more threads' stacks";
     return true;
   }
-  e.outcome.refused = true;
-  e.outcome.refusal = *error = refusal;
+  if (readFits && fitsButSaves > 0) {
+    take(fitsButSaves);
+    o.savesRefusal = RunMemoryRefusal(RunOn(e.run, fitsButSaves), input, o.plan, o.available,
+                                      RoomOn(e, fitsButSaves));
+    return true;
+  }
+  // No thread count lets the run through: it is refused as it would be on
+  // the fewest.
+  take(fewest);
+  const int64_t room = RoomOn(e, fewest);
+  if (room > 0 && e.run.memoryLimit > room) {
+    // The limit cannot be had: the run is told what it can be given, where
+    // it would fit in what the space leaves at all.
+    int64_t fitsIn = 0;
+    for (int64_t n = asked; n >= fewest && fitsIn == 0; --n)
+      if (FitsInMemory(PlanRunMemory(RunOn(e.run, n), input).peak, RoomOn(e, n))) fitsIn = RoomOn(e, n);
+    if (fitsIn > 0) {
+      o.refusal = LimitRefusal(e.run.memoryLimit, e.run.memoryLimitText, room, fitsIn);
+    } else {
+      o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, SpaceLeft(room), room);
+    }
+  } else {
+    o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, o.available, room);
+  }
+  if (o.refusal.empty()) o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, {1, o.available.source});
+  o.refused = true;
+  *error = o.refusal;
   return false;
 }
 

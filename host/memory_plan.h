@@ -32,6 +32,7 @@ struct RunRequest {
   int32_t threads = 0;  // the filter's workers; 0: one a core
   std::vector<SaveRequest> saves;
   int64_t memoryLimit = 0;  // --memory-limit: planned against instead of the machine's memory; 0: none
+  std::string memoryLimitText;  // as typed
   int32_t memoryLimitShift = 0;  // the unit it was typed in (a power of two: 0 bytes, 20 M, ...)
 };
 
@@ -41,6 +42,7 @@ struct InputShape {
   int32_t planes = 0;          // colour planes and alpha
   int32_t bytesPerSample = 0;  // 1, 2 or 4 (floats)
   int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
+  int64_t metadataBytes = 0;  // what the run holds of the input's metadata at its peak, all copies
 };
 
 // Bytes of what the run holds; `peak` is the most it holds at once. The run
@@ -60,6 +62,7 @@ struct MemoryPlan {
   int64_t exports = 0;  // the largest --save export at its peak: its layer, its levels and its coder
   int64_t output = 0;   // what the result's writer holds of the file it codes
   int64_t base = 0;     // the program, its libraries and tables
+  int64_t metadata = 0;  // the input's metadata, every copy of it, held from the read to the last write
   int64_t held = 0;     // what the run holds beside each export: the pictures, the levels and the program
   int64_t peak = 0;
   int64_t peakWithoutSaves = 0;  // the same run without its --save exports
@@ -84,17 +87,20 @@ AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift = 0, int32_t
 // Empty when a --memory-limit of `limit` bytes (typed as `typed`) can be
 // planned against; else the refusal: a limit above what the process's
 // address-space limit (ulimit -v) leaves beside the program and its
-// threads' stacks cannot be had whatever the run plans.
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads = 0);
+// threads' stacks (`threads` as --threads gives it) cannot be had whatever
+// the run plans. It advises a --memory-limit of at most `fitsIn` bytes, what
+// the address space leaves a run known to fit in it (0: not known).
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads = 0, int64_t fitsIn = 0);
 
 // Empty when the plan fits in what is available (or that is not known);
 // else the line that refuses the run, saying how to go on and ending
 // "; nothing was written". It names the --save that makes the peak when the
 // run would fit without the saves, and advises a smaller canvas only where
 // one would let the run fit: a picture whose levels alone exceed the memory
-// is named as such.
+// is named as such. A --memory-limit is weighed within what the address
+// space leaves (`spaceRoom` bytes; -1: measured now for run.threads).
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
-                             const AvailableMemory& available);
+                             const AvailableMemory& available, int64_t spaceRoom = -1);
 
 // The plan's parts in bytes, for --memory-report.
 std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& available);
@@ -108,6 +114,11 @@ std::string MemoryPlanText(const MemoryPlan& plan, const AvailableMemory& availa
 // are checked and named, before the plug-in starts.
 struct RunPlanOutcome {
   bool planned = false;  // the decoder got as far as the size
+  // The threads the run takes (as --threads counts them): under an
+  // address-space limit, the most whose stacks leave the run room, fewer
+  // than asked where it is short, said in `threadsNote`. 0: as asked.
+  int32_t threads = 0;
+  std::string threadsNote;
   bool refused = false;  // at the decoder, in `refusal`
   std::string refusal;
   std::string savesRefusal;  // to say once the saves' sizes are checked

@@ -40,6 +40,7 @@
 #include "host/io/xmp_panorama.h"
 #include "platform/stream_text.h"
 #include "platform/temp_registry.h"
+#include "platform/thread_stacks.h"
 
 namespace gyhost {
 
@@ -377,6 +378,7 @@ RunRequest PlannedRun(const HostOptions& o, const Descriptor& replay, ImageForma
   run.mask = !o.maskFile.empty();
   run.threads = o.threads;
   run.memoryLimit = o.memoryLimit;
+  run.memoryLimitText = o.memoryLimitText;
   run.memoryLimitShift = o.memoryLimitShift;
   // A cube cross is cut into six pyramids of its faces. Settings the run
   // cannot see (the dialog's, or the last it accepted) may ask for one.
@@ -448,12 +450,9 @@ int RunHost(int argc, const char* const* argv) {
     Say("cannot load the plug-in " + pluginPath + ": " + error);
     return kExitNoPlugin;
   }
-  // A limit the process can never have is refused before any work, not
-  // found out by a failed allocation after the input is read.
-  if (const std::string refused = MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText, o.threads); !refused.empty()) {
-    Say(refused);
-    return kExitBadInput;
-  }
+  // Under an address-space limit every thread's stack counts whole: the
+  // run's threads take what they use, with room to spare, not 8 MiB each.
+  FitThreadStacksToAddressSpace();
   for (const std::string& load : DialogLoadPaths())
     if (const std::string why = UnreadableReason(load); !why.empty()) {
       Say("cannot read the settings file of --load " + load + ": " + why);
@@ -495,7 +494,11 @@ int RunHost(int argc, const char* const* argv) {
 
 // One input to one output: the whole run for a single file, and each file of
 // a batch. The plug-in is loaded at the first file and stays loaded.
-static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool checkSettings, const std::string& pluginPath) {
+static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool checkSettings,
+                      const std::string& pluginPath) {
+  // The run's own options: under an address-space limit it may take fewer
+  // threads than --threads asked for.
+  HostOptions o = given;
   std::string error;
   const ImageFormat outputFormat = FormatFromExtension(o.output);
   // Without OUTPUT (a run for its --save alone) no result is written.
@@ -552,6 +555,18 @@ static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool check
     if (InterruptRequested()) return SayCancelled(o.output);
     Say(plan.refused ? plan.refusal : "cannot read " + o.input + ": " + error);
     return kExitBadInput;
+  }
+  // A limit the process can never have is refused before any work, in the
+  // plan where the decoder weighs the run; a picture read without one is
+  // weighed here.
+  if (const std::string refused = plan.planned ? "" : MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText, o.threads);
+      !refused.empty()) {
+    Say(refused);
+    return kExitBadInput;
+  }
+  if (plan.threads > 0) {
+    o.threads = plan.threads;
+    if (!o.quiet) Say(plan.threadsNote);
   }
   // As read: a canvas may stretch the picture before the filter sees it.
   const int32_t inputSize[2] = {input.width, input.height};

@@ -117,6 +117,15 @@ TEST(ExportLimits, MemoryInTheRefusalsWords) {
       {"a limit typed as 1.4G, whose bytes are a fraction under it", 1503238554,
        {1503238553, MemorySource::Given, 30}, "1.5 GiB", "1.4 GiB"},
       {"less than a kilobyte", 5000, {600, MemorySource::Machine}, "5000 bytes", "600 bytes"},
+      // Under one unit of its own, a limit reads in the largest it fills:
+      // never "0 TiB", nor a need of "0.2 GiB" that 0.125G would hold.
+      {"0.1G: not 0.2 GiB beside 0.1 GiB", 120 * kMiB - 1, {107374182, MemorySource::Given, 30}, "120.0 MiB",
+       "102.4 MiB"},
+      {"0.0003T: not 0.1 TiB beside 0 TiB", 330 * kMiB, {329853488, MemorySource::Given, 40}, "330 MiB",
+       "314.573 MiB"},
+      // What ulimit -v leaves is the system's figure: whole kilobytes.
+      {"the address space's room in whole kilobytes", 400000 * 1024 + 1,
+       {327502508, MemorySource::AddressSpace, 10, 400000 * 1024}, "400000.1 KiB", "319826 KiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -128,33 +137,84 @@ TEST(ExportLimits, MemoryInTheRefusalsWords) {
 }
 
 // The advice fits the cause: a --memory-limit is raised, not helped by
-// closing programs; an address-space limit is fixed for the process, so
-// fewer threads (each maps a stack and a heap of its own) or a new run under
-// a larger one is what can work.
+// closing programs; an address-space limit is fixed for the process, so a
+// new run under a larger one is what can work (the run already takes the
+// fewest threads it can), at the figure that holds the need where it is
+// known. The dialog's window can make its export smaller: the options are
+// named as the next run's.
 TEST(ExportLimits, TheAdviceFitsWhatSetTheLimit) {
   const struct {
     MemorySource source;
+    AdviceFor who;
+    int64_t spaceWanted;
     const char* says;
   } cases[] = {
-      {MemorySource::Machine,
+      {MemorySource::Machine, AdviceFor::Run, 0,
        "choose less, close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about "
        "to be freed); nothing was written"},
-      {MemorySource::Group,
+      {MemorySource::Group, AdviceFor::Run, 0,
        "choose less, close other programs, or give --memory-limit SIZE to plan against more (swap, or memory about "
        "to be freed); nothing was written"},
-      {MemorySource::Given,
+      {MemorySource::Given, AdviceFor::Run, 0,
        "choose less, or give a larger --memory-limit (with swap, or memory about to be freed); nothing was written"},
-      {MemorySource::AddressSpace,
-       "choose less, use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or "
-       "none; nothing was written"},
+      {MemorySource::AddressSpace, AdviceFor::Run, 0,
+       "choose less, or run gyrelle again under a larger address-space limit (ulimit -v) or none; nothing was "
+       "written"},
+      {MemorySource::AddressSpace, AdviceFor::Run, 65536,
+       "choose less, or run gyrelle again under a ulimit -v of at least 65536, or none; nothing was written"},
+      {MemorySource::Machine, AdviceFor::Window, 0,
+       "choose less, close other programs, or for the next run, give --memory-limit SIZE to plan against more "
+       "(swap, or memory about to be freed); nothing was written"},
+      {MemorySource::Given, AdviceFor::Window, 0,
+       "choose less, or for the next run, give a larger --memory-limit (with swap, or memory about to be freed); "
+       "nothing was written"},
+      {MemorySource::AddressSpace, AdviceFor::Window, 65536,
+       "choose less, or for the next run, start gyrelle under a ulimit -v of at least 65536, or none; nothing was "
+       "written"},
   };
-  for (const auto& c : cases) EXPECT_EQ(MemoryAdvice("choose less", c.source), c.says);
+  for (const auto& c : cases) {
+    EXPECT_EQ(MemoryAdvice("choose less", c.source, c.who, c.spaceWanted), c.says);
+    EXPECT_EQ(std::string(c.says).find("--threads"), std::string::npos);
+  }
   EXPECT_EQ(MemoryAdvice("", MemorySource::Given),
             "give a larger --memory-limit (with swap, or memory about to be freed); nothing was written");
   EXPECT_EQ(MemoryRefusal("making it", 700LL << 20, {600LL << 20, MemorySource::Given, 20}, "choose a smaller size"),
             "making it needs 700 MiB of memory while it runs, more than the 600 MiB --memory-limit gives; to go "
             "on, choose a smaller size, or give a larger --memory-limit (with swap, or memory about to be freed); "
             "nothing was written");
+}
+
+// Under an address-space limit the advice names the limit a new run needs:
+// the one it had raised by what the need is over the room, rounded up to
+// whole mebibytes with one to spare. A room of nothing (the program and
+// its threads fill the limit) is said as such, never as "0.001 KiB".
+TEST(ExportLimits, TheAddressSpaceARunNeeds) {
+  constexpr int64_t kKiB = 1024;
+  const struct {
+    const char* what;
+    int64_t need;
+    AvailableMemory available;
+    int64_t wanted;
+  } cases[] = {
+      {"a need just over the room", 100000 * kKiB + 1, {100000 * kKiB, MemorySource::AddressSpace, 10, 150000 * kKiB},
+       151552},
+      {"nothing left beside the program", 24000 * kKiB, {1, MemorySource::AddressSpace, 10, 50000 * kKiB}, 75776},
+      {"no address-space limit", 24000 * kKiB, {1000, MemorySource::Given, 10}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int64_t wanted = AddressSpaceWantedKiB(c.need, c.available);
+    EXPECT_EQ(wanted, c.wanted);
+    // Under it, the room holds the need.
+    if (wanted > 0) {
+      EXPECT_GE(c.available.bytes + (wanted * kKiB - c.available.whole), c.need);
+    }
+  }
+  const std::string nothing =
+      MemoryRefusal("rendering it", 24000 * kKiB + 100, {1, MemorySource::AddressSpace, 10, 50000 * kKiB}, "");
+  EXPECT_EQ(nothing, "rendering it needs 24000.1 KiB of memory while it runs, but its address-space limit (ulimit -v "
+                     "50000) leaves nothing beside the program and its threads; to go on, run gyrelle again under a "
+                     "ulimit -v of at least 75776, or none; nothing was written");
 }
 
 // Each export as a --save asks for it: the layer it renders, at what depth,

@@ -148,6 +148,42 @@ TEST(MemoryPlan, WhatARunHolds) {
   }
 }
 
+// The input's metadata is held from the read to the last write: whichever
+// phase makes the peak (the read, a canvas's resampling, the filter, a
+// save, the result's write), it counts there in full, and is listed.
+TEST(MemoryPlan, MetadataIsHeldInEveryPhase) {
+  constexpr int64_t kMetadata = 100 << 20;
+  RunRequest canvas = Plain();
+  canvas.canvasWidth = 16384;
+  canvas.canvasHeight = 8;
+  RunRequest save = Plain();
+  save.saves = {Save("faces", {{"size", "8000"}})};
+  RunRequest savesOnly = save;
+  savesOnly.output = ImageFormat::Unknown;
+  struct Case {
+    const char* what;
+    RunRequest run;
+    InputShape input;
+  } const cases[] = {
+      {"the filter", Plain(), {1024, 512, 3, 1, 0, 0}},
+      {"the read, by a decoder that holds much", Plain(), {1024, 512, 3, 1, int64_t(1) << 30, 0}},
+      {"a canvas's resampling", canvas, {1024, 8192, 3, 1, 0, 0}},
+      {"a save beside the filter", save, {1024, 512, 3, 1, 0, 0}},
+      {"a run for its saves alone", savesOnly, {1024, 512, 3, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputShape withMetadata = c.input;
+    withMetadata.metadataBytes = kMetadata;
+    const MemoryPlan without = PlanRunMemory(c.run, c.input), with = PlanRunMemory(c.run, withMetadata);
+    EXPECT_EQ(with.metadata, kMetadata);
+    EXPECT_EQ(with.peak, without.peak + kMetadata);
+    EXPECT_EQ(with.peakWithoutSaves, without.peakWithoutSaves + kMetadata);
+    EXPECT_EQ(with.held, without.held + kMetadata);
+    EXPECT_NE(MemoryPlanText(with, {}).find("metadata 104857600"), std::string::npos);
+  }
+}
+
 // The filter's rows are per worker, and a --save document's pass is as wide
 // as the document.
 TEST(MemoryPlan, WorkGrowsWithWorkersAndTheWidestPass) {
@@ -268,10 +304,10 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
        {}},
       {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10, 200000 * 1024},
        {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v 200000) leaves "
-        "beside the program itself; to go "
-        "on, render onto a smaller --canvas, use fewer --threads, or run gyrelle again under a larger address-space "
-        "limit (ulimit -v) or none; nothing was written"},
-       {"close other programs", "--memory-limit"}},
+        "beside the program and its threads; to go on, render onto a smaller --canvas, or run gyrelle again under a "
+        "ulimit -v of at least ",
+        ", or none; nothing was written"},
+       {"close other programs", "--memory-limit", "--threads"}},
       {"--memory-limit as typed", Plain(), grey, {120 * kMiB, MemorySource::Given, 20},
        {"needs 137.3 MiB of memory while it runs, more than the 120 MiB --memory-limit gives; to go on, render onto "
         "a smaller --canvas, " + given},
@@ -283,9 +319,9 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
       // The run's levels alone exceed 100 MiB whatever the canvas.
       {"a picture too large for any canvas", tinyCanvas, large, {100 * kMiB, MemorySource::Given, 20},
        {"rendering in.tif (8192x4096 pixels, RGB, 8-bit) onto a 64x32 canvas needs ",
-        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives, of which the program, the picture "
-        "and its levels take ",
-        " MiB whatever the canvas; to go on, use a smaller picture (fewer pixels), " + given},
+        " MiB of memory while it runs, more than the 100 MiB --memory-limit gives (the program, the picture and its "
+        "levels alone need ",
+        " MiB, whatever the canvas); to go on, use a smaller picture (fewer pixels), " + given},
        {"smaller --canvas"}},
       // The run without its cube face fits in 500 MiB; the 6000 x 6000 face
       // of four 16-bit channels with its levels (384 MB) does not.
@@ -392,8 +428,8 @@ TEST(MemoryPlan, TheInputsSizeCheckWeighsTheExpectedRun) {
   EXPECT_TRUE(outcome.planned);
   EXPECT_TRUE(outcome.refused);
   EXPECT_EQ(outcome.refusal, error);
-  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives, of which the program, the picture and "
-                       "its levels take "),
+  EXPECT_NE(error.find("more than the 300000000 bytes --memory-limit gives (the program, the picture and its "
+                       "levels alone need "),
             std::string::npos)
       << error;
   EXPECT_EQ(outcome.available.bytes, 300000000);

@@ -309,9 +309,9 @@ TEST(MemoryPlan, NoFileIsHeldWhateverThePictureCodesTo) {
 
 // Under an address-space limit (ulimit -v), which no run can raise: a
 // --memory-limit above what it leaves beside the program and its threads'
-// stacks is refused before anything is read, naming it, and a run refused
-// for it is told what can work, not to close programs or to give a larger
-// --memory-limit.
+// stacks is refused before the picture is allocated, naming it, and a run
+// refused for it is told what can work, not to close programs, to give a
+// larger --memory-limit, or to use fewer --threads (it takes fewer itself).
 TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
@@ -322,18 +322,17 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
   WritePng(large, 8192, 4096, 8);
   WritePng(noise, 8192, 4096, 8, true);
   constexpr int64_t kSpace = 400000;
-  const std::string named = "its address-space limit (ulimit -v 400000) leaves beside the program itself";
-  const std::string advice =
-      "use fewer --threads, or run gyrelle again under a larger address-space limit (ulimit -v) or none; nothing was "
-      "written\n";
+  const std::string named = "its address-space limit (ulimit -v 400000) leaves beside the program and its threads";
   for (const char* threads : {"1", "8"}) {
     SCOPED_TRACE(std::string("--threads ") + threads);
     const MeasuredRun over = RunMeasured({"--threads", threads, "--set", "Foky=Fo45", in, dir / "out.png"}, "2G", dir,
                                          kSpace);
     EXPECT_EQ(over.status, 3) << over.err;
-    EXPECT_EQ(over.err.rfind("gyrelle: --memory-limit 2G (2097152 KiB) is more than the ", 0), 0u) << over.err;
-    EXPECT_NE(over.err.find(" KiB " + named + " and its threads' stacks: the run could never have it; give a "
-                            "--memory-limit of at most "),
+    EXPECT_EQ(over.err.find("--threads"), std::string::npos) << over.err;
+    EXPECT_NE(over.err.find("gyrelle: --memory-limit 2G (2097152 KiB) is more than the "), std::string::npos)
+        << over.err;
+    EXPECT_NE(over.err.find(" KiB " + named + ": the run could never have it; to go on, give a --memory-limit of "
+                            "at most "),
               std::string::npos)
         << over.err;
     EXPECT_FALSE(Exists(dir / "out.png"));
@@ -343,7 +342,7 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
   EXPECT_EQ(within.status, 0) << within.err;
   std::remove((dir / "out.png").c_str());
   // Runs the address space cannot hold, whatever the picture codes to and
-  // however many threads map their stacks: refused before the work, never
+  // however many threads were asked for: refused before the work, never
   // failed by an allocation once the picture is read. A --memory-limit
   // within the address space that the run would pass anyway is no cause to
   // raise it.
@@ -362,9 +361,10 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
     const MeasuredRun r = RunMeasured(c.args, c.limit, dir, kSpace);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find(" KiB " + named + "; to go on, "), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(advice), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("or run gyrelle again under a ulimit -v of at least "), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("close other programs"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("--memory-limit"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--threads"), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir / "out.png"));
   }
   // What fits in the address space left runs on every thread.
@@ -372,6 +372,165 @@ TEST(MemoryPlan, AnAddressSpaceLimitIsNamedAndAdvisedAsWhatItIs) {
                                          dir / "out.png"},
                                         "", dir, kSpace);
   EXPECT_EQ(small.status, 0) << small.err;
+}
+
+// A figure of a refusal's words: its number and unit after `before`.
+struct Figure {
+  double value = -1;
+  std::string unit;
+};
+Figure FigureAfter(const std::string& text, const std::string& before) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(before + "([0-9]+(\\.[0-9]+)?) (bytes|KiB|MiB|GiB|TiB)"))) return {};
+  return {std::stod(m[1].str()), m[3].str()};
+}
+
+// A --memory-limit as a figure of the words gives it: "102.4 MiB" is 102.4M.
+std::string LimitOf(const Figure& f) {
+  return f.unit == "bytes" ? std::to_string(int64_t(f.value)) : std::to_string(f.value) + f.unit.substr(0, 1);
+}
+
+// Every refusal for want of memory reads its need and its limit apart, and
+// neither as 0; each piece of advice it gives, followed by a new run, lets
+// that run through: the ulimit -v it names, the --memory-limit it names or
+// none, a larger --memory-limit (the need it gave). None advises fewer
+// --threads, which the run takes itself where that helps.
+TEST(MemoryPlan, EveryRefusalsAdviceLetsTheRunThrough) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
+#endif
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", out = dir / "out.png";
+  Convert("-seed 7 -size 1024x512 plasma: -depth 8 " + Quote(in), dir);
+  const auto run = [&](std::vector<std::string> args, const std::string& limit, int64_t space) {
+    args.insert(args.end(), {in, out});
+    const MeasuredRun r = RunMeasured(args, limit, dir, space);
+    std::remove(out.c_str());
+    return r;
+  };
+  // The least address space the program and the plug-in load in: what it
+  // leaves the run beside them is little or nothing.
+  int64_t least = 15000;
+  while (least < 40000 && run({"--threads", "8"}, "", least).status != 3) least += 250;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* limit;
+    int64_t space;     // ulimit -v, KiB; 0: none
+    std::string says;  // a part of the words
+  } cases[] = {
+      {"an address space the program all but fills", {"--threads", "8"}, "", least,
+       "its address-space limit (ulimit -v " + std::to_string(least) + ") leaves "},
+      {"an address space a little short, on every thread", {"--threads", "8"}, "", 30000,
+       "leaves beside the program and its threads; to go on"},
+      {"an address space a little short, on one thread", {"--threads", "1"}, "", 30000,
+       "leaves beside the program and its threads; to go on"},
+      {"a --memory-limit the address space cannot give", {"--threads", "8"}, "2G", 400000,
+       "the run could never have it"},
+      {"a --memory-limit under a gibibyte", {"--threads", "2"}, "0.01G", 0, "--memory-limit gives"},
+      {"a --memory-limit a small part of a tebibyte", {"--threads", "2"}, "0.00001T", 0, "--memory-limit gives"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MeasuredRun r = run(c.args, c.limit, c.space);
+    ASSERT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("--threads"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(" 0 "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("0.00"), std::string::npos) << r.err;
+    const Figure need = FigureAfter(r.err, r.err.find("--memory-limit 2G") != std::string::npos ? "\\(" : "needs ");
+    const Figure limit = FigureAfter(r.err, "more than the ");
+    if (r.err.find("leaves nothing") == std::string::npos) {
+      ASSERT_GT(limit.value, 0) << r.err;
+      EXPECT_EQ(need.unit, limit.unit) << r.err;
+      EXPECT_GT(need.value, limit.value) << r.err;
+    }
+    ASSERT_GT(need.value, 0) << r.err;
+    int32_t followed = 0;
+    std::smatch m;
+    if (std::regex_search(r.err, m, std::regex("under a ulimit -v of at least ([0-9]+), or none"))) {
+      SCOPED_TRACE("ulimit -v " + m[1].str());
+      const MeasuredRun a = run(c.args, c.limit, std::stoll(m[1].str()));
+      EXPECT_EQ(a.status, 0) << a.err;
+      ++followed;
+    }
+    if (std::regex_search(r.err, m, std::regex("give a --memory-limit of at most ([0-9]+) KiB, or none"))) {
+      SCOPED_TRACE("--memory-limit " + m[1].str() + "K");
+      const MeasuredRun a = run(c.args, m[1].str() + "K", c.space);
+      EXPECT_EQ(a.status, 0) << a.err;
+      const MeasuredRun none = run(c.args, "", c.space);
+      EXPECT_EQ(none.status, 0) << none.err;
+      followed += 2;
+    }
+    if (r.err.find("give a larger --memory-limit") != std::string::npos) {
+      SCOPED_TRACE("--memory-limit " + LimitOf(need));
+      const MeasuredRun a = run(c.args, LimitOf(need), c.space);
+      EXPECT_EQ(a.status, 0) << a.err;
+      ++followed;
+    }
+    EXPECT_GT(followed, 0) << r.err;
+  }
+}
+
+// Under an address-space limit the run takes thread stacks of the size its
+// threads use and as many threads as leave it room: where every thread's
+// stack at the default 8 MiB was refused, it runs on fewer, says so in a
+// line, and writes the bytes of a run without a limit. The deepest of its
+// threads (the floret layouts with region edges and Tissot circles drawn,
+// a TIFF's coders, the exports' coders) keep within their stacks.
+TEST(MemoryPlan, ARunFitsItselfToItsAddressSpace) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
+#endif
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png";
+  Convert("-seed 7 -size 1024x512 plasma: -depth 8 " + Quote(in), dir);
+  const auto bytesOf = [&](std::vector<std::string> args, int64_t space, const std::string& file, MeasuredRun* r) {
+    *r = RunMeasured(args, "", dir, space);
+    const std::string bytes = ReadFile(dir / file);
+    std::remove((dir / file).c_str());
+    return bytes;
+  };
+  // 8 threads' default stacks alone are more than this.
+  constexpr int64_t kShort = 40000;
+  MeasuredRun plain, fitted;
+  const std::string expected = bytesOf({"-q", "--threads", "8", in, dir / "o.png"}, 0, "o.png", &plain);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string got = bytesOf({"--threads", "8", in, dir / "o.png"}, kShort, "o.png", &fitted);
+  EXPECT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_TRUE(got == expected);
+  EXPECT_TRUE(std::regex_search(fitted.err, std::regex("gyrelle: note: the run takes [1-7] threads?, not 8: its "
+                                                       "address-space limit \\(ulimit -v 40000\\) leaves room for no "
+                                                       "more threads' stacks\n")))
+      << fitted.err;
+  // The deepest paths, on every thread, within a limit that holds them
+  // all: the same bytes, no thread's stack overflowed.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* file;
+  } deep[] = {
+      // Of every layout with region edges, Tissot circles and a graticule,
+      // the florets touch the most of a worker's stack: 36 KiB of 512.
+      {"calyx 3", {"--set", "Foky=Fp58", "--set", "0029=1", "--set", "0033=1", "--set", "Fgky=Fgr4"}, "o.tif"},
+      {"a TIFF coded in strips side by side", {"--tiff-compression", "deflate"}, "o.tif"},
+      {"cube faces as OpenEXR", {"--save", "cubemap=" + (dir / "c.exr") + ",face=256"}, "c_f.exr"},
+  };
+  const std::string small = dir / "small.png";
+  Convert("-seed 7 -size 512x256 plasma: -depth 8 " + Quote(small), dir);
+  for (const auto& c : deep) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q", "--threads", "8"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(small);
+    if (std::string(c.file) == "o.tif") args.push_back(dir / "o.tif");
+    MeasuredRun a, b;
+    const std::string unlimited = bytesOf(args, 0, c.file, &a);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const std::string limited = bytesOf(args, 4000000, c.file, &b);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TRUE(limited == unlimited);
+  }
 }
 
 // A file coded straight into its place on the disk, as every coder now
