@@ -121,7 +121,7 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   m.mask = run.mask ? width * height : 0;
   // The plug-in's tables of the picture's rows and its small pyramids grow
   // with it a little: a 32767 x 32767 picture takes some 10 MB more.
-  m.base = kBaseBytes + width * height / 64;
+  m.base = kBaseBytes + width * height / 64 + std::max<int64_t>(input.metadataBytes, 0);
 
   // The result's file as its writer holds it: every writer codes straight
   // into the file, a PNG or JPEG coded while the result is rendered too, so

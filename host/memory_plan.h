@@ -41,6 +41,7 @@ struct InputShape {
   int32_t planes = 0;          // colour planes and alpha
   int32_t bytesPerSample = 0;  // 1, 2 or 4 (floats)
   int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
+  int64_t metadataBytes = 0;  // what the run holds of the input's metadata at its peak, all copies
 };
 
 // Bytes of what the run holds; `peak` is the most it holds at once. The run
