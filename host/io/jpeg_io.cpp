@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -69,9 +70,13 @@ void ReadJpegMetadata(jpeg_decompress_struct* cinfo, ImageMetadata* meta) {
   }
 }
 
+bool FitsMarker(size_t prefixSize, const std::vector<uint8_t>& body) {
+  return body.empty() || prefixSize + body.size() <= kMaxMarkerData;
+}
+
 void WriteJpegMarker(jpeg_compress_struct* cinfo, const char* prefix, size_t prefixSize,
                      const std::vector<uint8_t>& body) {
-  if (body.empty() || prefixSize + body.size() > kMaxMarkerData) return;
+  if (body.empty() || !FitsMarker(prefixSize, body)) return;
   std::vector<uint8_t> data(prefix, prefix + prefixSize);
   data.insert(data.end(), body.begin(), body.end());
   jpeg_write_marker(cinfo, kExifMarker, data.data(), unsigned(data.size()));
@@ -179,6 +184,17 @@ bool WriteJpegFrom(std::FILE* file, JpegWriteJob* job, const HostImage& image, c
 }
 
 }  // namespace
+
+std::string JpegMetadataLeftOut(const ImageMetadata& meta) {
+  std::string left;
+  for (const auto& [name, prefix, body] : {std::tuple{"EXIF", kExifPrefixSize, &meta.exif},
+                                           std::tuple{"XMP", kXmpPrefixSize, &meta.xmp}}) {
+    if (FitsMarker(prefix, *body)) continue;
+    left += std::string(left.empty() ? "the " : " and the ") + name + " (" + std::to_string(body->size()) + " bytes)";
+  }
+  if (left.empty()) return left;
+  return left + " left out of the JPEG file (a JPEG segment holds at most 64 KiB); .png or .tif keep all of it";
+}
 
 bool ReadJpeg(std::FILE* file, HostImage* image, std::string* error) {
   JpegReadJob job{};

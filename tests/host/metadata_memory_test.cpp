@@ -22,6 +22,7 @@
 
 #include "host/host_image.h"
 #include "host/io/image_io.h"
+#include "host/io/jpeg_io.h"
 #include "host/memory_plan.h"
 #include "host/streamed_output.h"
 
@@ -409,6 +410,31 @@ TEST(MetadataMemory, StripsOnTheHeaderOrDirectoryAreDamage) {
   std::string error;
   EXPECT_TRUE(ReadImageFile(path, &image, &error, 1)) << error;
   RemoveFolder(folder);
+}
+
+// A JPEG segment holds 64 KiB: EXIF or XMP beyond it cannot go into the
+// file, and that is said, naming what is left out.
+TEST(MetadataMemory, WhatAJpegCannotCarryIsNamed) {
+  struct Case {
+    size_t exif, xmp;
+    const char* said;  // nullptr: nothing is left out
+  };
+  const Case cases[] = {{0, 0, nullptr},
+                        {60000, 65000, nullptr},
+                        {0, 70000, "the XMP (70000 bytes) left out"},
+                        {70000, 10, "the EXIF (70000 bytes) left out"},
+                        {70000, 10 << 20, "the EXIF (70000 bytes) and the XMP (10485760 bytes) left out"}};
+  for (const Case& c : cases) {
+    ImageMetadata meta;
+    meta.exif.assign(c.exif, 'e');
+    meta.xmp.assign(c.xmp, 'x');
+    const std::string left = JpegMetadataLeftOut(meta);
+    if (!c.said) {
+      EXPECT_EQ(left, "") << c.exif << " + " << c.xmp;
+    } else {
+      EXPECT_EQ(left.rfind(c.said, 0), 0u) << left;
+    }
+  }
 }
 
 }  // namespace
