@@ -84,12 +84,23 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
 // weighed as held twice (the picture and one copy) against the memory
 // available. `decoderBytes`: what the decoder holds beside the picture while
 // it reads.
+// `metadataBytes`: what the run will hold of the file's metadata at once,
+// every copy counted (RunMetadataBytes).
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
-                    std::string* error);
+                    int64_t metadataBytes, std::string* error);
+inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
+                           std::string* error) {
+  return CheckImageSize(width, height, planes, bytesPerSample, decoderBytes, 0, error);
+}
 inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample,
                            std::string* error) {
-  return CheckImageSize(width, height, planes, bytesPerSample, 0, error);
+  return CheckImageSize(width, height, planes, bytesPerSample, 0, 0, error);
 }
+// What a run holds at once of an input's metadata: `kept` bytes of it
+// (the profile, EXIF and XMP the picture carries on), and what the decoder's
+// library holds of the file's metadata while the picture is read
+// (`readerHolds`, every copy and every handle).
+int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds);
 // Memory available to this process in bytes (available RAM, within the
 // limits of its memory control group and its address space); 0 when
 // unknown.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "host/io/jpeg_io.h"
@@ -50,7 +51,7 @@ void StreamedOutput::Begin(const HostImage* picture) {
   }
   try {
     coder_ = std::thread([this] { Code(); });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {  // no thread, or not the memory for its state
     DropTemporary(temp_, slot_);
     temp_.clear();
     return;
@@ -75,8 +76,15 @@ void StreamedOutput::Code() {
   if (buffer) std::setvbuf(file, buffer.get(), _IOFBF, kFileBuffer);
   const RowGate gate{RowReady, this};
   std::string error;
-  bool ok = format_ == ImageFormat::Png ? WritePng(file, *picture_, meta_, options_.pngLevel, gate, &error)
-                                        : WriteJpeg(file, *picture_, meta_, gate, &error);
+  bool ok = false;
+  // Nothing may leave this thread: an allocation that fails here drops the
+  // stream, and the end codes the file again, where a failure is said.
+  try {
+    ok = format_ == ImageFormat::Png ? WritePng(file, *picture_, meta_, options_.pngLevel, gate, &error)
+                                     : WriteJpeg(file, *picture_, meta_, gate, &error);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
   ok = std::fclose(file) == 0 && ok;
   coded_ = ok && !stop_.load();

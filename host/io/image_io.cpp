@@ -1,6 +1,7 @@
 #include "host/io/image_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -53,7 +54,12 @@ bool WriteThroughStdio(const std::string& path, const HostImage& image, std::str
   return ok;
 }
 
+std::atomic<bool> g_coderOutOfMemory{false};
+
 }  // namespace
+
+bool TakeCoderOutOfMemory() { return g_coderOutOfMemory.exchange(false); }
+void NoteCoderOutOfMemory() { g_coderOutOfMemory.store(true); }
 
 ImageFormat FormatFromSignature(const unsigned char* bytes, size_t count) {
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -146,6 +152,7 @@ uint16_t TiffCompressionFromName(const std::string& name) {
 
 bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage& image, std::string* error,
                     const WriteOptions& options) {
+  TakeCoderOutOfMemory();  // a streamed coder's failure is coded again here
   switch (format) {
     case ImageFormat::Png:
       return WriteThroughStdio(path, image, error, [&](std::FILE* f, const HostImage& i, std::string* e) {

@@ -28,6 +28,12 @@ struct WriteOptions {
 // allows, with the metadata the format holds.
 bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage& image, std::string* error,
                     const WriteOptions& options = WriteOptions{});
+// Whether a coder of WriteImageFile (or the PNG and JPEG coders a result is
+// streamed through) failed for want of memory since the last call: the
+// run's memory failed, not the file's place. Noted by the coders.
+bool TakeCoderOutOfMemory();
+void NoteCoderOutOfMemory();
+
 // "none", "lzw", "deflate" as a libtiff code; "same" (and anything else) 0.
 uint16_t TiffCompressionFromName(const std::string& name);
 

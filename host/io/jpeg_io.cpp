@@ -1,10 +1,13 @@
 #include "host/io/jpeg_io.h"
+#include "host/io/image_io.h"
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -67,9 +70,13 @@ void ReadJpegMetadata(jpeg_decompress_struct* cinfo, ImageMetadata* meta) {
   }
 }
 
+bool FitsMarker(size_t prefixSize, const std::vector<uint8_t>& body) {
+  return body.empty() || prefixSize + body.size() <= kMaxMarkerData;
+}
+
 void WriteJpegMarker(jpeg_compress_struct* cinfo, const char* prefix, size_t prefixSize,
                      const std::vector<uint8_t>& body) {
-  if (body.empty() || prefixSize + body.size() > kMaxMarkerData) return;
+  if (body.empty() || !FitsMarker(prefixSize, body)) return;
   std::vector<uint8_t> data(prefix, prefix + prefixSize);
   data.insert(data.end(), body.begin(), body.end());
   jpeg_write_marker(cinfo, kExifMarker, data.data(), unsigned(data.size()));
@@ -102,7 +109,12 @@ bool ReadJpegInto(std::FILE* file, JpegReadJob* job, HostImage* image) {
                                                                    int64_t(job->cinfo.image_height) *
                                                                    job->cinfo.num_components
                                                              : 0;
-    if (!CheckImageSize(job->cinfo.image_width, job->cinfo.image_height, planes, 1, coefficients, &sizeError)) {
+    // The markers libjpeg has saved are the EXIF, XMP and profile the
+    // picture keeps.
+    int64_t markers = 0;
+    for (jpeg_saved_marker_ptr m = job->cinfo.marker_list; m; m = m->next) markers += int64_t(m->data_length);
+    if (!CheckImageSize(job->cinfo.image_width, job->cinfo.image_height, planes, 1, coefficients,
+                        RunMetadataBytes(markers, markers), &sizeError)) {
       std::snprintf(job->err.message, sizeof job->err.message, "%s", sizeError.c_str());
       return false;
     }
@@ -173,12 +185,28 @@ bool WriteJpegFrom(std::FILE* file, JpegWriteJob* job, const HostImage& image, c
 
 }  // namespace
 
+std::string JpegMetadataLeftOut(const ImageMetadata& meta) {
+  std::string left;
+  for (const auto& [name, prefix, body] : {std::tuple{"EXIF", kExifPrefixSize, &meta.exif},
+                                           std::tuple{"XMP", kXmpPrefixSize, &meta.xmp}}) {
+    if (FitsMarker(prefix, *body)) continue;
+    left += std::string(left.empty() ? "the " : " and the ") + name + " (" + std::to_string(body->size()) + " bytes)";
+  }
+  if (left.empty()) return left;
+  return left + " left out of the JPEG file (a JPEG segment holds at most 64 KiB); .png or .tif keep all of it";
+}
+
 bool ReadJpeg(std::FILE* file, HostImage* image, std::string* error) {
   JpegReadJob job{};
   job.cinfo.err = jpeg_std_error(&job.err.mgr);
   job.err.mgr.error_exit = OnJpegError;
   job.err.mgr.emit_message = OnJpegMessage;
-  const bool ok = ReadJpegInto(file, &job, image);
+  bool ok = false;
+  try {
+    ok = ReadJpegInto(file, &job, image);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(job.err.message, sizeof job.err.message, "out of memory for its metadata");
+  }
   jpeg_destroy_decompress(&job.cinfo);
   if (!ok) *error = job.err.message[0] ? job.err.message : "damaged JPEG file";
   return ok;
@@ -191,12 +219,19 @@ bool WriteJpeg(std::FILE* file, const HostImage& image, std::string* error) {
 bool WriteJpeg(std::FILE* file, const HostImage& image, const ImageMetadata& meta, const RowGate& gate,
                std::string* error) {
   JpegWriteJob job{};
-  job.fileRow.resize(size_t(image.width) * size_t(PlaneCount(image)));
-  job.row.resize(size_t(image.width) * size_t(image.colorPlanes));
   job.cinfo.err = jpeg_std_error(&job.err.mgr);
   job.err.mgr.error_exit = OnJpegError;
   job.err.mgr.emit_message = OnJpegMessage;
-  const bool ok = WriteJpegFrom(file, &job, image, meta, gate);
+  bool ok = false;
+  // The rows and the markers' copies may not fit: the file fails, in words.
+  try {
+    job.fileRow.resize(size_t(image.width) * size_t(PlaneCount(image)));
+    job.row.resize(size_t(image.width) * size_t(image.colorPlanes));
+    ok = WriteJpegFrom(file, &job, image, meta, gate);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(job.err.message, sizeof job.err.message, "out of memory");
+  }
+  if (!ok && std::strstr(job.err.message, "memory")) NoteCoderOutOfMemory();
   jpeg_destroy_compress(&job.cinfo);
   if (!ok) *error = job.err.message[0] ? job.err.message : "cannot write JPEG";
   return ok;

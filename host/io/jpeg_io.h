@@ -12,6 +12,10 @@ namespace gyhost {
 bool ReadJpeg(std::FILE* file, HostImage* image, std::string* error);
 // Deeper images are written as 8 bits; alpha is dropped (JPEG has none).
 bool WriteJpeg(std::FILE* file, const HostImage& image, std::string* error);
+// What of `meta` a JPEG file cannot carry, for a note ("the XMP (10485760
+// bytes) left out of the JPEG file ..."); empty when it carries all of it. A segment
+// holds at most 64 KiB: larger EXIF and XMP are left out of the file.
+std::string JpegMetadataLeftOut(const ImageMetadata& meta);
 // As WritePng's gated form.
 bool WriteJpeg(std::FILE* file, const HostImage& image, const ImageMetadata& meta, const RowGate& gate,
                std::string* error);

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 // libpng reports fatal errors through longjmp; the message is kept for the user.
 struct PngErrorState {
   char message[256];
+  char memoryWarning[128];  // a chunk libpng dropped for want of memory
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
@@ -28,7 +30,14 @@ void OnPngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+// libpng leaves out a chunk it has not the memory for with a warning and
+// goes on: the metadata would be dropped without a word. That warning is
+// kept, and fails the read.
+void OnPngWarning(png_structp png, png_const_charp message) {
+  auto* state = static_cast<PngErrorState*>(png_get_error_ptr(png));
+  if (state && message && !state->memoryWarning[0] && std::strstr(message, "memory"))
+    std::snprintf(state->memoryWarning, sizeof state->memoryWarning, "%s", message);
+}
 
 // Everything libpng touches between setjmp and a longjmp lives here, so that
 // nothing with a destructor is skipped when the jump happens.
@@ -102,6 +111,42 @@ void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
   }
 }
 
+// What libpng holds of the file's metadata once it has read the chunks
+// before the pixels: each text chunk, the eXIf block and the chunks kept
+// whole (the profile), once as read and once as stored in its info.
+int64_t LibraryMetadataBytes(png_structp png, png_infop info) {
+  int64_t bytes = 0;
+  png_textp texts = nullptr;
+  int count = 0;
+  if (png_get_text(png, info, &texts, &count) > 0)
+    for (int i = 0; i < count; ++i)
+      bytes += int64_t(std::strlen(texts[i].key)) + int64_t(texts[i].itxt_length ? texts[i].itxt_length
+                                                                                  : texts[i].text_length);
+  png_bytep exif = nullptr;
+  png_uint_32 exifLength = 0;
+  if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif) bytes += exifLength;
+  png_unknown_chunkp chunks = nullptr;
+  const int chunkCount = png_get_unknown_chunks(png, info, &chunks);
+  for (int i = 0; i < chunkCount; ++i) bytes += int64_t(chunks[i].size);
+  return 2 * bytes;
+}
+
+int64_t KeptMetadataBytes(const ImageMetadata& meta) {
+  return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size());
+}
+
+// The metadata the picture keeps; false when there is not the memory to
+// hold it, which the caller says.
+bool TakePngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
+  try {
+    ReadPngMetadata(png, info, meta);
+    return true;
+  } catch (const std::bad_alloc&) {
+    *meta = ImageMetadata{};
+    return false;
+  }
+}
+
 // Deflate expands at most about 1032 to 1; a file with fewer bytes than the
 // claimed pixels need at that rate is damaged or lies about its size, and is
 // refused before anything of that size is allocated.
@@ -145,6 +190,11 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
   png_set_user_limits(job->png, 0x7fffffffL, 0x7fffffffL);
   png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_ALWAYS, kIccpChunk, 1);
   png_read_info(job->png, job->info);
+  if (err->memoryWarning[0]) {
+    std::snprintf(err->message, sizeof err->message, "out of memory while reading its metadata (%s)",
+                  err->memoryWarning);
+    return false;
+  }
 
   const png_uint_32 width = png_get_image_width(job->png, job->info);
   const png_uint_32 height = png_get_image_height(job->png, job->info);
@@ -165,13 +215,22 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
                     (unsigned long long)fileBytes, unsigned(width), unsigned(height));
       return false;
     }
+    // The metadata is taken before the picture is weighed, so that what it
+    // takes is known (a profile is stored deflated).
+    if (!TakePngMetadata(job->png, job->info, &image->meta)) {
+      std::snprintf(err->message, sizeof err->message,
+                    "out of memory for its metadata (%lld bytes of text, EXIF and profile)",
+                    (long long)(LibraryMetadataBytes(job->png, job->info) / 2));
+      return false;
+    }
     std::string sizeError;
-    if (!CheckImageSize(width, height, planes, depth, &sizeError)) {
+    const int64_t metadata =
+        RunMetadataBytes(KeptMetadataBytes(image->meta), LibraryMetadataBytes(job->png, job->info));
+    if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }
   }
-  ReadPngMetadata(job->png, job->info, &image->meta);
   const int colorType = png_get_color_type(job->png, job->info);
   const int bitDepth = png_get_bit_depth(job->png, job->info);
 
@@ -261,6 +320,9 @@ bool WritePngFrom(std::FILE* file, PngWriteJob* job, const HostImage& image, con
     png_set_text(job->png, job->info, &job->xmpText, 1);
   }
   png_write_info(job->png, job->info);
+  // A field libpng had not the memory to store is left out of the file.
+  const auto* state = static_cast<const PngErrorState*>(png_get_error_ptr(job->png));
+  if (state && state->memoryWarning[0]) png_error(job->png, "out of memory for the metadata");
   if (sixteen && std::endian::native == std::endian::little) png_set_swap(job->png);
   const size_t samples = size_t(image.width) * size_t(PlaneCount(image));
   job->row.resize(samples * (sixteen ? 2 : 1));
@@ -296,7 +358,12 @@ bool ReadPng(std::FILE* file, HostImage* image, std::string* error) {
     if (end > start) fileBytes = uint64_t(end - start);
     std::fseek(file, start, SEEK_SET);
   }
-  const bool ok = ChunksFitTheFile(file, fileBytes, &err) && ReadPngInto(file, fileBytes, &job, &err, image);
+  bool ok = false;
+  try {
+    ok = ChunksFitTheFile(file, fileBytes, &err) && ReadPngInto(file, fileBytes, &job, &err, image);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(err.message, sizeof err.message, "out of memory while reading it");
+  }
   png_destroy_read_struct(&job.png, &job.info, nullptr);
   if (!ok) *error = err.message[0] ? err.message : "damaged PNG file";
   return ok;
@@ -317,7 +384,15 @@ bool WritePng(std::FILE* file, const HostImage& image, const ImageMetadata& meta
     *error = "out of memory";
     return false;
   }
-  const bool ok = WritePngFrom(file, &job, image, meta, level > 9 ? -1 : level, gate);
+  bool ok = false;
+  // The copies made for libpng may not fit: the file fails, in words.
+  try {
+    ok = WritePngFrom(file, &job, image, meta, level > 9 ? -1 : level, gate);
+  } catch (const std::bad_alloc&) {
+    std::snprintf(err.message, sizeof err.message, "out of memory (its metadata takes %llu bytes)",
+                  (unsigned long long)(meta.icc.size() + meta.exif.size() + meta.xmp.size()));
+  }
+  if (!ok && std::strstr(err.message, "memory")) NoteCoderOutOfMemory();
   png_destroy_write_struct(&job.png, &job.info);
   if (!ok) *error = err.message[0] ? err.message : "cannot write PNG";
   return ok;

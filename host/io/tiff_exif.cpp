@@ -157,20 +157,22 @@ struct FileCloser {
 
 }  // namespace
 
-void SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif) {
+bool SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif) {
   Block b;
-  if (!ParseBlock(exif, &b)) return;
+  if (!ParseBlock(exif, &b)) return true;
+  bool set = true;
   for (const Entry& e : b.ifd0) {
     if (e.type != kTypeAscii || e.value.empty()) continue;
     for (uint16_t tag : kTextTags)
       if (e.tag == tag) {
         std::string text(e.value.begin(), e.value.end());
         text = text.c_str();  // up to its NUL
-        TIFFSetField(tif, tag, text.c_str());
+        set = TIFFSetField(tif, tag, text.c_str()) && set;
       }
   }
-  if (!b.exif.empty()) TIFFSetField(tif, TIFFTAG_EXIFIFD, uint64_t(0));
-  if (!b.gps.empty()) TIFFSetField(tif, TIFFTAG_GPSIFD, uint64_t(0));
+  if (!b.exif.empty()) set = TIFFSetField(tif, TIFFTAG_EXIFIFD, uint64_t(0)) && set;
+  if (!b.gps.empty()) set = TIFFSetField(tif, TIFFTAG_GPSIFD, uint64_t(0)) && set;
+  return set;
 }
 
 bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, std::string* error) {

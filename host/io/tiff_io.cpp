@@ -48,12 +48,21 @@ void InstallTiffHandlers() {
   TIFFSetWarningHandler(OnTiffWarning);
 }
 
+// Read without mapping the file: every handle would map all of it, which
+// an address-space limit counts whole for each, and pages of the samples
+// it does not keep (extra channels) would stay in the run's memory.
+constexpr char kReadMode[] = "rm";
+
 struct TiffCloser {
   void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 
 std::string TiffFailure(const char* fallback) { return g_tiffMessage[0] ? g_tiffMessage : fallback; }
+
+std::string OutOfMemoryFor(uint32_t width, uint32_t height) {
+  return "out of memory for a picture of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+}
 
 // 8-bit images in layouts we do not read sample by sample: palette, bilevel,
 // CMYK, YCbCr and others, through libtiff's conversion to RGBA.
@@ -62,7 +71,7 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
   // size fails before gigabytes are touched.
   std::unique_ptr<uint32_t[]> raster(new (std::nothrow) uint32_t[size_t(width) * size_t(height)]);
   if (!raster) {
-    *error = "out of memory for an image of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    *error = OutOfMemoryFor(width, height);
     return false;
   }
   // Stopping at the first error: going on draws a damaged piece black and
@@ -73,7 +82,7 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
     return false;
   }
   if (!ResizeHostImage(image, int32_t(width), int32_t(height), 3, alpha, SampleType::U8)) {
-    *error = "image too large";
+    *error = OutOfMemoryFor(width, height);
     return false;
   }
   const int32_t planes = PlaneCount(*image);
@@ -260,21 +269,63 @@ void StoreRows(const uint8_t* in, uint32_t firstRow, uint32_t rows, uint32_t wid
   }
 }
 
-// Interleaved strips of a large file are decoded side by side, each thread
-// through its own handle on the file. False with `handled` unset when the
-// file is not laid out for it (the caller reads it row by row).
-bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, uint32_t height, uint16_t spp,
-                          int32_t threads, HostImage* image, bool* handled, std::string* error) {
-  *handled = false;
+// Beyond this much metadata a file's strips are decoded through one handle:
+// every other handle would hold all of it again.
+constexpr int64_t kMostMetadataPerHandle = int64_t(1) << 20;
+
+// How many handles decode the strips of a file of interleaved strips side
+// by side (each thread through its own); 0 when it is read through one.
+int32_t StripHandles(TIFF* tif, uint32_t height, int32_t threads, int64_t metadataBytes) {
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   const uint32_t strips = TIFFNumberOfStrips(tif);
-  if (rowsPerStrip == 0 || rowsPerStrip >= height || strips != (height + rowsPerStrip - 1) / rowsPerStrip) return true;
+  if (TIFFIsTiled(tif) || metadataBytes > kMostMetadataPerHandle || rowsPerStrip == 0 || rowsPerStrip >= height ||
+      strips != (height + rowsPerStrip - 1) / rowsPerStrip)
+    return 0;
   const int32_t n = CodingThreads(threads, strips);
-  if (n < 2) return true;
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
   const tmsize_t stripBytes = TIFFStripSize(tif);
-  if (lineBytes <= 0 || stripBytes < lineBytes * tmsize_t(rowsPerStrip)) return true;
+  if (n < 2 || lineBytes <= 0 || stripBytes < lineBytes * tmsize_t(rowsPerStrip)) return 0;
+  return n;
+}
+
+// The largest piece's bytes as stored.
+uint64_t LargestStoredPiece(TIFF* tif) {
+  const uint32_t count = TIFFIsTiled(tif) ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  uint64_t most = 0;
+  for (uint32_t i = 0; i < count; ++i) most = std::max<uint64_t>(most, TIFFGetStrileByteCount(tif, i));
+  return most;
+}
+
+// What the decoder holds beside the picture while it reads through
+// `handles` handles (0: row by row through one): for each, the piece as
+// stored, the places of all pieces, and where pieces are decoded whole, a
+// decoded piece of every sample the file has (extra channels too, which
+// the picture leaves out); row by row, a row of them.
+int64_t TiffDecoderBytes(TIFF* tif, int32_t handles) {
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const bool whole = tiled || planar == PLANARCONFIG_SEPARATE || handles >= 2;
+  const int64_t piece = tiled ? int64_t(TIFFTileSize64(tif)) : int64_t(TIFFStripSize64(tif));
+  const int64_t pieces = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const int64_t each = int64_t(LargestStoredPiece(tif)) + 16 * pieces + (whole ? piece : 0);
+  return int64_t(std::max(handles, 1)) * each + (tiled ? 0 : int64_t(TIFFScanlineSize64(tif)));
+}
+
+// Interleaved strips of a large file are decoded side by side, each thread
+// through its own handle on the file (`n` of them, StripHandles). False
+// with `handled` unset when the file is not laid out for it (the caller
+// reads it row by row).
+bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, uint32_t height, uint16_t spp,
+                          int32_t n, HostImage* image, bool* handled, std::string* error) {
+  *handled = false;
+  if (n < 2) return true;
+  uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  const uint32_t strips = TIFFNumberOfStrips(tif);
+  const tmsize_t lineBytes = TIFFScanlineSize(tif);
+  const tmsize_t stripBytes = TIFFStripSize(tif);
   *handled = true;
   // A file line laid out as an image row is decoded straight into the
   // image: no strip buffers to fill, copy out of and free.
@@ -283,7 +334,7 @@ bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, ui
   // A strip's bytes are all decoded over: the buffers are not cleared first.
   std::vector<SampleBytes> buffers(static_cast<size_t>(direct ? 0 : n));
   for (int32_t t = 0; t < n; ++t) {
-    handles[size_t(t)].reset(TIFFOpen(path.c_str(), "r"));
+    handles[size_t(t)].reset(TIFFOpen(path.c_str(), kReadMode));
     if (!handles[size_t(t)]) {
       *error = TiffFailure("cannot open the TIFF file");
       return false;
@@ -292,7 +343,7 @@ bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, ui
     try {
       buffers[size_t(t)].resize(size_t(stripBytes));
     } catch (const std::bad_alloc&) {
-      *error = "out of memory";
+      *error = "out of memory for the buffers its strips are decoded in";
       return false;
     }
   }
@@ -393,7 +444,8 @@ tmsize_t StdioRead(thandle_t h, void* buffer, tmsize_t size) {
 }
 tmsize_t StdioWrite(thandle_t h, void* buffer, tmsize_t size) {
   auto* f = static_cast<TiffFile*>(h);
-  if (size < 0) return -1;
+  // libtiff hands no bytes for a field it had not the memory to keep.
+  if (size < 0 || (size > 0 && !buffer)) return -1;
   if (f->last == TiffFile::Last::Read && !Reposition(f)) return -1;
   f->last = TiffFile::Last::Write;
   const size_t put = std::fwrite(buffer, 1, size_t(size), f->file);
@@ -515,11 +567,8 @@ uint32_t StripsPerRun(uint32_t strips, uint32_t rowsPerStrip, int32_t threads) {
   return std::min(wanted, balanced);
 }
 
-}  // namespace
-
-bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int32_t threads) {
-  InstallTiffHandlers();
-  TiffPtr tif(TIFFOpen(path.c_str(), "r"));
+bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error, int32_t threads) {
+  TiffPtr tif(TIFFOpen(path.c_str(), kReadMode));
   if (!tif) {
     *error = TiffFailure("cannot open the TIFF file");
     return false;
@@ -559,9 +608,24 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
       return false;
     }
   }
-  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, raster, error)) return false;
-  ReadTiffMetadata(tif.get(), &image->meta);
-  image->meta.exif = ReadTiffExif(tif.get(), path);
+  // The metadata is taken before the picture is weighed, so that what it
+  // takes is known; libtiff holds the directory's values for each handle.
+  try {
+    ReadTiffMetadata(tif.get(), &image->meta);
+    image->meta.exif = ReadTiffExif(tif.get(), path);
+  } catch (const std::bad_alloc&) {
+    image->meta = ImageMetadata{};
+    *error = "out of memory for its metadata";
+    return false;
+  }
+  const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get()));
+  const int32_t handles = StripHandles(tif.get(), height, threads, directory);
+  const int64_t kept = int64_t(image->meta.icc.size() + image->meta.exif.size() + image->meta.xmp.size());
+  // The main handle's values, each other handle's, and one more as a
+  // handle reads them before it stores them.
+  const int64_t metadata = RunMetadataBytes(kept, (handles + 2) * directory);
+  const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
+  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
 
   int32_t colorPlanes = 0;
   if (photometric == PHOTOMETRIC_MINISBLACK) colorPlanes = 1;
@@ -599,7 +663,7 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   }
 
   if (!ResizeHostImage(image, int32_t(width), int32_t(height), colorPlanes, alpha, type)) {
-    *error = "image too large";
+    *error = OutOfMemoryFor(width, height);
     return false;
   }
   // Tiles, and samples stored plane by plane, are read a piece at a time:
@@ -615,7 +679,7 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
     return true;
   }
   bool handled = false;
-  if (!ReadStripsInParallel(path, tif.get(), width, height, spp, threads, image, &handled, error)) return false;
+  if (!ReadStripsInParallel(path, tif.get(), width, height, spp, handles, image, &handled, error)) return false;
   if (handled) {
     ConvertFile16ToHost(image);
     return true;
@@ -644,6 +708,19 @@ bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int
   return true;
 }
 
+}  // namespace
+
+bool ReadTiff(const std::string& path, HostImage* image, std::string* error, int32_t threads) {
+  InstallTiffHandlers();
+  // Rows and buffers beside the picture may not fit: the read fails, in words.
+  try {
+    return ReadTiffFile(path, image, error, threads);
+  } catch (const std::bad_alloc&) {
+    *error = "out of memory while reading it";
+    return false;
+  }
+}
+
 int64_t TiffWriterHeldBytes(int64_t width, int32_t planes, int32_t bytesPerSample, int64_t threads) {
   const int64_t line = std::max<int64_t>(width, 1) * std::max(planes, 1) * std::max(bytesPerSample, 1);
   const int64_t n = std::max<int64_t>(threads, 1);
@@ -655,9 +732,10 @@ int64_t TiffWriterHeldBytes(int64_t width, int32_t planes, int32_t bytesPerSampl
   return (kItemsAheadPerThread * n + 2 * n) * run * 3 / 2 + n * line + int64_t(kTiffWriteBuffer);
 }
 
-bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compression, std::string* error,
-               int32_t threads) {
-  InstallTiffHandlers();
+namespace {
+
+bool WriteTiffFile(const std::string& path, const HostImage& image, uint16_t compression, std::string* error,
+                   int32_t threads) {
   // The buffer is ours: given none, the C library keeps its own block-sized
   // one whatever size is asked for. It outlives the stream.
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kTiffWriteBuffer]);
@@ -676,11 +754,20 @@ bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compres
   }
   const uint16_t chosen = ChooseCompression(compression, image.meta);
   SetLayoutTags(tif.get(), image, uint32_t(image.height), chosen, 0);
-  if (!image.meta.icc.empty())
-    TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(image.meta.icc.size()), image.meta.icc.data());
-  if (!image.meta.xmp.empty())
-    TIFFSetField(tif.get(), TIFFTAG_XMLPACKET, uint32_t(image.meta.xmp.size()), image.meta.xmp.data());
-  SetTiffExifFields(tif.get(), image.meta.exif);
+  // libtiff keeps a copy of each; one it has not the memory for is left out
+  // of the file (and its size kept, with no bytes behind it): the file
+  // fails instead.
+  const auto lost = [&](const char* what, size_t bytes) {
+    *error = std::string("out of memory for the ") + what + " (" + std::to_string(bytes) + " bytes)";
+    return false;
+  };
+  if (!image.meta.icc.empty() &&
+      !TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(image.meta.icc.size()), image.meta.icc.data()))
+    return lost("colour profile", image.meta.icc.size());
+  if (!image.meta.xmp.empty() &&
+      !TIFFSetField(tif.get(), TIFFTAG_XMLPACKET, uint32_t(image.meta.xmp.size()), image.meta.xmp.data()))
+    return lost("XMP metadata", image.meta.xmp.size());
+  if (!SetTiffExifFields(tif.get(), image.meta.exif)) return lost("EXIF metadata", image.meta.exif.size());
   const uint32_t rowsPerStrip = TIFFDefaultStripSize(tif.get(), 0);
   TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
 
@@ -701,8 +788,15 @@ bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compres
     const uint32_t perRun = StripsPerRun(strips, rowsPerStrip, n);
     const auto work = [&](uint32_t run, int32_t t, std::string* e) {
       const uint32_t first = run * perRun;
-      return CodeStrips(image, chosen, first, std::min(perRun, strips - first), rowsPerStrip, &lines[size_t(t)],
-                        &coded[first], e);
+      // On a coding thread nothing may be thrown: a strip that does not fit
+      // fails the file.
+      try {
+        return CodeStrips(image, chosen, first, std::min(perRun, strips - first), rowsPerStrip, &lines[size_t(t)],
+                          &coded[first], e);
+      } catch (const std::bad_alloc&) {
+        *e = "out of memory";
+        return false;
+      }
     };
     const auto write = [&](uint32_t run, std::string* e) {
       const uint32_t first = run * perRun, end = std::min(strips, first + perRun);
@@ -736,6 +830,22 @@ bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compres
     return false;
   }
   return AppendTiffExif(path, image.meta.exif, error);
+}
+
+}  // namespace
+
+bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compression, std::string* error,
+               int32_t threads) {
+  InstallTiffHandlers();
+  // What the writer and libtiff take may not fit: the file fails, in words.
+  bool ok = false;
+  try {
+    ok = WriteTiffFile(path, image, compression, error, threads);
+  } catch (const std::bad_alloc&) {
+    *error = "out of memory";
+  }
+  if (!ok && (error->find("memory") != std::string::npos || error->find("No space") != std::string::npos)) NoteCoderOutOfMemory();
+  return ok;
 }
 
 }  // namespace gyhost

@@ -168,6 +168,19 @@ std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
   return "its colour map does not read";
 }
 
+uint64_t TiffDirectoryValueBytes(TIFF* tif) {
+  const size_t inside = TIFFIsBigTIFF(tif) ? 8 : 4;
+  uint64_t bytes = 0;
+  for (const StoredEntry& e : StoredDirectory(tif)) {
+    if (e.tag == TIFFTAG_STRIPOFFSETS || e.tag == TIFFTAG_STRIPBYTECOUNTS || e.tag == TIFFTAG_TILEOFFSETS ||
+        e.tag == TIFFTAG_TILEBYTECOUNTS)
+      continue;
+    const uint64_t unit = TypeBytes(e.type);
+    if (unit > 0 && e.count > inside / unit) bytes += std::min<uint64_t>(e.count, uint64_t(1) << 40) * unit;
+  }
+  return bytes;
+}
+
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
   const bool tiled = TIFFIsTiled(tif) != 0;
   const char* kind = tiled ? "tiles" : "strips";
@@ -177,6 +190,23 @@ std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
   const std::string pixels = std::to_string(width) + "x" + std::to_string(height) + " pixels";
   if (count == 0) return "it gives no " + std::string(kind) + " for its " + pixels;
+  uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, spp = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  // The file's header and the directory's table of entries are never a
+  // piece's data: a piece placed on them (at byte 0, say) would be read as
+  // pixels made of the header's bytes. Old-style JPEG files may place their
+  // pieces by tags of their own, and are left to their decoder.
+  const bool big = TIFFIsBigTIFF(tif) != 0;
+  const uint64_t headerEnd = big ? 16 : 8;
+  const uint64_t table = TIFFCurrentDirOffset(tif);
+  uint64_t tableEnd = table;
+  {
+    uint8_t head[8] = {};
+    const size_t countBytes = big ? 8 : 2;
+    if (ReadStored(tif, table, head, countBytes))
+      tableEnd = table + countBytes + std::min<uint64_t>(StoredNumber(tif, head, countBytes), 65535) * (big ? 20 : 12) +
+                 (big ? 8 : 4);
+  }
   // A directory with fewer places than the picture needs reads as pieces
   // of no bytes: a header whose size was changed, or a file cut short.
   uint32_t held = 0;
@@ -188,11 +218,12 @@ std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes) {
     if (offset > fileBytes || bytes > fileBytes - offset)
       return "its " + TiffPieceName(tiled, i, count) + " lies past the end of the file (" + std::to_string(bytes) +
              " bytes at byte " + std::to_string(offset) + " of " + std::to_string(fileBytes) + ")";
+    if (compression != COMPRESSION_OJPEG && (offset < headerEnd || (offset < tableEnd && offset + bytes > table)))
+      return "its " + TiffPieceName(tiled, i, count) + " (" + std::to_string(bytes) + " bytes at byte " +
+             std::to_string(offset) + ") lies on the file's " + (offset < headerEnd ? "header" : "directory");
     ++held;
     stored += bytes;
   }
-  uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, spp = 1;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   // Old-style JPEG files may give their data's place in tags of their own
   // and no byte counts: the decoder finds it.
   if (compression == COMPRESSION_OJPEG) return {};

@@ -22,6 +22,11 @@ namespace gyhost {
 // its pixels at the best ratio its compression reaches.
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes);
 
+// The bytes of the values `tif`'s current directory stores outside its own
+// table (the places of its pieces left out): what libtiff holds of them
+// for every handle open on the file, its metadata above all.
+uint64_t TiffDirectoryValueBytes(TIFF* tif);
+
 // Why the palette picture `tif`'s current directory stores has no colour map
 // ("its colour map holds 48 values where its 8-bit palette needs 768"), or
 // one stored as another type than 16-bit values; empty when it is not a
