@@ -26,6 +26,7 @@
 #include "host/input_notes.h"
 #include "host/streamed_output.h"
 #include "host/io/image_io.h"
+#include "host/io/jpeg_io.h"
 #include "host/cli/options.h"
 #include "host/cli/save_requests.h"
 #include "host/progress.h"
@@ -764,6 +765,11 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
         " result is written as 8-bit (.png or .tif keep " +
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
+  // Metadata the file cannot hold is named, never dropped without a word.
+  if (outputFormat == ImageFormat::Jpeg && writeResult && !o.quiet) {
+    const std::string left = JpegMetadataLeftOut(result.meta);
+    if (!left.empty()) Say("note: " + left);
+  }
   if (writeResult) BeginProgressPhase("writing");
   bool refused = false;
   const bool written = !writeResult || WriteFileAtomically(
@@ -775,7 +781,9 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   if (!written && InterruptRequested()) return SayCancelled(o.output);
   if (!written) {
     Say("cannot write " + o.output + ": " + error);
-    return refused ? kExitUsage : kExitCannotWrite;
+    // A coder that ran out of memory failed for the run's memory, not for
+    // the file's place: as a run refused for memory (exit 3).
+    return refused ? kExitUsage : TakeCoderOutOfMemory() ? kExitBadInput : kExitCannotWrite;
   }
   if (!o.recordFile.empty()) {
     if (!outcome.recorded) Say("warning: the filter recorded no settings");

@@ -167,7 +167,7 @@ TEST_F(ExportSheets, ASizeTheRunCannotMakeIsRefusedInAnAlertAndNothingStarts) {
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     if (c.floatPicture) {
       EXPECT_NE(run.err.find(" GiB of memory while it runs, more than the 8 GiB --memory-limit gives; to go on, "
-                             "choose a smaller size, or give a larger --memory-limit"),
+                             "choose a smaller size, or for the next run, give a larger --memory-limit"),
                 std::string::npos)
           << run.err;
     }
