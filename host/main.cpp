@@ -1,6 +1,7 @@
 // gyrelle: the command-line host of the Gyrelle 2 filter plug-in.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -11,8 +12,16 @@
 #include "host/output_file.h"
 #include "host/progress.h"
 #include "host/run_host.h"
+#include "host/std_streams.h"
 
 int main(int argc, char** argv) {
+  // A standard stream the run was started without gets a stand-in before
+  // anything opens a file, which would otherwise take its number.
+  if (const int closed = gyhost::OpenClosedStandardStreams(); closed >= 0) {
+    static constexpr char kWhy[] = "gyrelle: a standard stream is closed and /dev/null cannot stand in for it\n";
+    if (closed != 2) (void)!write(2, kWhy, sizeof kWhy - 1);
+    return closed == 0 ? gyhost::kExitBadInput : gyhost::kExitCannotWrite;
+  }
   // Before anything is said: a log reader that leaves early ends no run.
   gyhost::IgnoreBrokenPipes();
   // Under an address-space limit (ulimit -v) every thread's own allocation
