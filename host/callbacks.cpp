@@ -175,6 +175,26 @@ bool BeginCancelLine() {
 
 void EndCancelLine() { g_cancelLine.store(kLineSaid); }
 
+void SayOutOfMemory() {
+  TempRegistryUnlinkAll();
+  // Said once, as the one line a run ends with: a stop that comes now says
+  // nothing more.
+  int expected = kLineUnsaid;
+  if (!g_cancelLine.compare_exchange_strong(expected, kLineSaid)) return;
+  static constexpr char kHead[] = "gyrelle: out of memory: the system refused memory the run needed";
+  static constexpr char kCancelled[] = "gyrelle: cancelled";
+  constexpr size_t kCancelledBytes = sizeof kCancelled - 1;
+  // What the cancelled line names after its first words ("; OUTPUT was not
+  // written; --save ..."), ending in its newline.
+  const bool named = g_cancelNoticeBytes > kCancelledBytes && std::memcmp(g_cancelNotice, kCancelled, kCancelledBytes) == 0;
+  if (ProgressLineOpen()) (void)!write(2, "\n", 1);
+  (void)!write(2, kHead, sizeof kHead - 1);
+  if (named)
+    (void)!write(2, g_cancelNotice + kCancelledBytes, g_cancelNoticeBytes - kCancelledBytes);
+  else
+    (void)!write(2, "\n", 1);
+}
+
 void EndRunStopped() {
   EndStopped(false);
   _exit(128 + (g_interrupted != 0 ? int(g_interrupted) : SIGINT));

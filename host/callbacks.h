@@ -46,6 +46,11 @@ bool BeginCancelLine();
 void EndCancelLine();
 // Ends a stopped run now, as a second signal does.
 [[noreturn]] void EndRunStopped();
+// Says that the run ran out of memory (an allocation that failed, whatever
+// thread made it), naming what the "cancelled" line would name as not
+// written, once every temporary the process holds is removed. Only
+// async-signal-safe calls and no allocation: a terminate handler may call it.
+void SayOutOfMemory();
 // What a shell reports for the signal that stopped the run: 130 for SIGINT,
 // 143 for SIGTERM, 129 for SIGHUP.
 int InterruptExitStatus();

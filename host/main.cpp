@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -13,6 +14,26 @@
 #include "host/progress.h"
 #include "host/run_host.h"
 #include "host/std_streams.h"
+
+namespace {
+
+// An allocation that fails on a thread of the run's (a coder's, the
+// plug-in's) ends the run as one on the main thread does: in words, with
+// the memory status, leaving no temporary. Anything else ends it as before.
+[[noreturn]] void OnTerminate() {
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      gyhost::SayOutOfMemory();
+      _exit(gyhost::kExitBadInput);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A standard stream the run was started without gets a stand-in before
@@ -24,6 +45,7 @@ int main(int argc, char** argv) {
   }
   // Before anything is said: a log reader that leaves early ends no run.
   gyhost::IgnoreBrokenPipes();
+  std::set_terminate(OnTerminate);
   // Under an address-space limit (ulimit -v) every thread's own allocation
   // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
   // the run's threads share one, as they allocate nothing per pixel.
@@ -37,7 +59,9 @@ int main(int argc, char** argv) {
     }
     return status;
   } catch (const std::bad_alloc&) {
-    gyhost::WriteMessageLine("gyrelle: out of memory");
+    // The memory status, as for a run refused by its plan.
+    gyhost::SayOutOfMemory();
+    return gyhost::kExitBadInput;
   } catch (const std::exception& e) {
     gyhost::WriteMessageLine((std::string("gyrelle: ") + e.what()).c_str());
   } catch (...) {
