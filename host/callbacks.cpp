@@ -186,7 +186,8 @@ void SayOutOfMemory() {
   constexpr size_t kCancelledBytes = sizeof kCancelled - 1;
   // What the cancelled line names after its first words ("; OUTPUT was not
   // written; --save ..."), ending in its newline.
-  const bool named = g_cancelNoticeBytes > kCancelledBytes && std::memcmp(g_cancelNotice, kCancelled, kCancelledBytes) == 0;
+  const bool named =
+      g_cancelNoticeBytes > kCancelledBytes && std::memcmp(g_cancelNotice, kCancelled, kCancelledBytes) == 0;
   if (ProgressLineOpen()) (void)!write(2, "\n", 1);
   (void)!write(2, kHead, sizeof kHead - 1);
   if (named)

@@ -84,7 +84,8 @@ std::map<std::string, std::string> Files(const std::string& folder) {
     if (!e.is_regular_file()) continue;
     const std::string name = e.path().lexically_relative(folder).string();
     std::string bytes = ReadFile(e.path().string());
-    if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".ldr") == 0 || name.compare(name.size() - 4, 4, ".obj") == 0))
+    const std::string tail = name.size() > 4 ? name.substr(name.size() - 4) : "";
+    if (tail == ".ldr" || tail == ".obj")
       bytes = std::regex_replace(bytes, dated, "", std::regex_constants::format_first_only);
     files[name] = bytes;
   }

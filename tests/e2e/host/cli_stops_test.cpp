@@ -176,8 +176,8 @@ TEST_F(Stops, TheCancelledLineNamesTheSavesItLeftUnwritten) {
       std::string kills;
       for (const std::string& sig : signals) kills += "kill -" + sig + " $pid; sleep 0.05; ";
       const RunResult r = RunCommand(
-          "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " + kDefaultStops + "XDG_CONFIG_HOME=config " +
-              Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) + " " + c.args +
+          "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " + kDefaultStops +
+              "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) + " " + c.args +
               " 2>err.txt & pid=$!; for i in $(seq 6000); do "
               "[ -n \"$(find . -maxdepth 1 -name '.c_*partial-*')\" ] && break; sleep 0.01; done; " +
               kills + "wait $pid; echo $?)",
@@ -205,8 +205,9 @@ TEST_F(Stops, AStopWhileADescriptorPipeIsReadIsAStop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + (c.writer ? " while reading" : " while opening"));
     const std::string writer = c.writer ? "(timeout 20 sleep 10 > settings &) && " : "";
-    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && " + writer + "(" + kDefaultStops + "XDG_CONFIG_HOME=config " +
-                                       Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) +
+    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && " + writer + "(" + kDefaultStops +
+                                       "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
+                                       Quote(GYRELLE_PLUGIN) +
                                        " --descriptor settings plasma.png out.png 2>err.txt & pid=$!; sleep 0.5; "
                                        "kill -" + c.signal + " $pid; wait $pid; echo $?)",
                                    dir_);
