@@ -17,6 +17,8 @@
 
 namespace {
 
+std::terminate_handler g_usualTerminate = nullptr;
+
 // An allocation that fails on a thread of the run's (a coder's, the
 // plug-in's) ends the run as one on the main thread does: in words, with
 // the memory status, leaving no temporary. Anything else ends it as before.
@@ -30,6 +32,7 @@ namespace {
     } catch (...) {
     }
   }
+  if (g_usualTerminate) g_usualTerminate();
   std::abort();
 }
 
@@ -45,7 +48,7 @@ int main(int argc, char** argv) {
   }
   // Before anything is said: a log reader that leaves early ends no run.
   gyhost::IgnoreBrokenPipes();
-  std::set_terminate(OnTerminate);
+  g_usualTerminate = std::set_terminate(OnTerminate);
   // Under an address-space limit (ulimit -v) every thread's own allocation
   // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
   // the run's threads share one, as they allocate nothing per pixel.
