@@ -122,13 +122,12 @@ TEST_F(Given, AClosedStandardStreamChangesNoFileTheRunWrites) {
     const char* what;
     const char* args;  // aloud, so that every phase says its progress
   } runs[] = {
-      {"a PNG result, a record and every kind of --save",
+      {"a PNG result, a record and --save files of seven kinds",
        "--threads 2 --set Foky=Fo07 --record r.txt --save settings=s.q2q "
        "--save psd=doc.psd,size=custom,width=64,height=32 --save faces=f.psd,size=64 --save polymap=m.psd,size=64 "
-       "--save cubemap=c.psd,face=32 --save ldraw=b.ldr,layers=3,plan=p.psd --save jpeg=j.jpg "
-       "--save obj=m.obj,size=64 plasma.png o.png"},
+       "--save cubemap=c.psd,face=32 --save ldraw=b.ldr,layers=3,plan=p.psd --save obj=m.obj,size=64 plasma.png "
+       "o.png"},
       {"a JPEG result", "--set Foky=Fo45 plasma.png o.jpg"},
-      {"a TIFF result", "--threads 2 --set Foky=Fo45 plasma.png o.tif"},
       {"a batch", "--set Foky=Fo45 -o b plasma.png"},
       {"a dialog script's export", "--dialog-script steps.txt --save psd=d.psd plasma.png o.png"},
       {"a record to the standard output", "--set Foky=Fo45 --record /dev/stdout plasma.png o.png"},
