@@ -2,6 +2,7 @@
 #include "host/dialog/dialog_host.h"
 #include "host/dialog/dialog_sdl.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,9 @@ constexpr int kRestartDrop = 5;
 constexpr int64_t kReadShareOfLevels = 80;
 
 volatile std::sig_atomic_t g_interrupted = 0;  // the signal that asked, 0 none
+// In the order a stop is handed back by: SIGTERM first, as the one that
+// is only ever a stop.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 CallbackConfig g_config;
 int64_t g_polls = 0;
@@ -61,7 +65,15 @@ void EndStopped(bool fromHandler) {
   _exit(128 + (g_interrupted != 0 ? int(g_interrupted) : SIGINT));
 }
 
+// A stop handed back to the main thread by one of the run's own threads:
+// it ends the run as a second stop does, whichever signal carries it.
+std::atomic<int> g_handedBack{0};
+
 void OnInterrupt(int sig) {
+  if (g_handedBack.load() != 0) {
+    EndStopped(true);
+    return;
+  }
   if (g_interrupted == 0) {
     g_interrupted = sig;
     // No file is put in place after a stop, whoever writes it.
@@ -105,12 +117,37 @@ void InstallInterruptHandler() {
   // A SIGTERM (a logout, a job control system, timeout) is a stop request
   // too, and so is a SIGHUP (the terminal the run was started from was
   // closed): the export under way is abandoned as cleanly as on Ctrl-C.
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+  // One the run was started with ignored stays ignored, as whoever started
+  // it asked: `nohup` so that a closed terminal leaves it running, a shell
+  // for a job it put in the background so that Ctrl-C leaves it running.
+  // The run never ignores one itself, so one ignored now was so at start.
+  for (int sig : kStopSignals) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+int HandledStopSignal() {
+  for (int sig : kStopSignals) {
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) == 0 && now.sa_handler == OnInterrupt)
+      return sig;
+  }
+  return 0;
+}
+
+void HandStopBack(pthread_t thread) {
+  const int sig = HandledStopSignal();
+  if (sig == 0) return;
+  g_handedBack.store(1);
+  ::pthread_kill(thread, sig);
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }
 void ClearInterrupt() {
   g_interrupted = 0;
+  g_handedBack.store(0);
   g_cancelLine.store(kLineUnsaid);
   TempRegistryClearStop();
 }
@@ -137,6 +174,27 @@ bool BeginCancelLine() {
 }
 
 void EndCancelLine() { g_cancelLine.store(kLineSaid); }
+
+void SayOutOfMemory() {
+  TempRegistryUnlinkAll();
+  // Said once, as the one line a run ends with: a stop that comes now says
+  // nothing more.
+  int expected = kLineUnsaid;
+  if (!g_cancelLine.compare_exchange_strong(expected, kLineSaid)) return;
+  static constexpr char kHead[] = "gyrelle: out of memory: the system refused memory the run needed";
+  static constexpr char kCancelled[] = "gyrelle: cancelled";
+  constexpr size_t kCancelledBytes = sizeof kCancelled - 1;
+  // What the cancelled line names after its first words ("; OUTPUT was not
+  // written; --save ..."), ending in its newline.
+  const bool named =
+      g_cancelNoticeBytes > kCancelledBytes && std::memcmp(g_cancelNotice, kCancelled, kCancelledBytes) == 0;
+  if (ProgressLineOpen()) (void)!write(2, "\n", 1);
+  (void)!write(2, kHead, sizeof kHead - 1);
+  if (named)
+    (void)!write(2, g_cancelNotice + kCancelledBytes, g_cancelNoticeBytes - kCancelledBytes);
+  else
+    (void)!write(2, "\n", 1);
+}
 
 void EndRunStopped() {
   EndStopped(false);

@@ -2,6 +2,8 @@
 // abort-after-N-polls fault), progressProc (a bar on stderr) and displayPixels.
 #pragma once
 
+#include <pthread.h>
+
 #include <cstdint>
 #include <string>
 
@@ -13,7 +15,17 @@ namespace gyhost {
 // through abortProc. A second SIGINT or SIGTERM ends the process at once,
 // but only after every temporary it holds is removed and the one
 // "cancelled" line is said; a second SIGHUP is no more than the first.
+// A stop signal the process was started with ignored (nohup, a shell's
+// background job) is left ignored.
 void InstallInterruptHandler();
+// A stop signal whose handler is the run's (SIGTERM, else SIGINT, else
+// SIGHUP), 0 when every one was ignored from the start.
+int HandledStopSignal();
+// Hands a stop already asked for back to `thread` (the main thread, held
+// in a call that does not return): the run ends there as at a second stop,
+// carried by a signal the run handles, whichever were ignored from the
+// start; nothing when none is handled.
+void HandStopBack(pthread_t thread);
 // A reader that leaves (`2>&1 | head`) does not end the run: a write to its
 // closed pipe fails with EPIPE instead of killing the process, so a message
 // is dropped and a result is a write error. Caught by a handler that does
@@ -34,6 +46,11 @@ bool BeginCancelLine();
 void EndCancelLine();
 // Ends a stopped run now, as a second signal does.
 [[noreturn]] void EndRunStopped();
+// Says that the run ran out of memory (an allocation that failed, whatever
+// thread made it), naming what the "cancelled" line would name as not
+// written, once every temporary the process holds is removed. Only
+// async-signal-safe calls and no allocation: a terminate handler may call it.
+void SayOutOfMemory();
 // What a shell reports for the signal that stopped the run: 130 for SIGINT,
 // 143 for SIGTERM, 129 for SIGHUP.
 int InterruptExitStatus();

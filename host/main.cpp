@@ -1,8 +1,10 @@
 // gyrelle: the command-line host of the Gyrelle 2 filter plug-in.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
@@ -11,10 +13,42 @@
 #include "host/output_file.h"
 #include "host/progress.h"
 #include "host/run_host.h"
+#include "host/std_streams.h"
+
+namespace {
+
+std::terminate_handler g_usualTerminate = nullptr;
+
+// An allocation that fails on a thread of the run's (a coder's, the
+// plug-in's) ends the run as one on the main thread does: in words, with
+// the memory status, leaving no temporary. Anything else ends it as before.
+[[noreturn]] void OnTerminate() {
+  if (const std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      gyhost::SayOutOfMemory();
+      _exit(gyhost::kExitBadInput);
+    } catch (...) {
+    }
+  }
+  if (g_usualTerminate) g_usualTerminate();
+  std::abort();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // A standard stream the run was started without gets a stand-in before
+  // anything opens a file, which would otherwise take its number.
+  if (const int closed = gyhost::OpenClosedStandardStreams(); closed >= 0) {
+    static constexpr char kWhy[] = "gyrelle: a standard stream is closed and /dev/null cannot stand in for it\n";
+    if (closed != 2) (void)!write(2, kWhy, sizeof kWhy - 1);
+    return closed == 0 ? gyhost::kExitBadInput : gyhost::kExitCannotWrite;
+  }
   // Before anything is said: a log reader that leaves early ends no run.
   gyhost::IgnoreBrokenPipes();
+  g_usualTerminate = std::set_terminate(OnTerminate);
   // Under an address-space limit (ulimit -v) every thread's own allocation
   // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
   // the run's threads share one, as they allocate nothing per pixel.
@@ -28,7 +62,9 @@ int main(int argc, char** argv) {
     }
     return status;
   } catch (const std::bad_alloc&) {
-    gyhost::WriteMessageLine("gyrelle: out of memory");
+    // The memory status, as for a run refused by its plan.
+    gyhost::SayOutOfMemory();
+    return gyhost::kExitBadInput;
   } catch (const std::exception& e) {
     gyhost::WriteMessageLine((std::string("gyrelle: ") + e.what()).c_str());
   } catch (...) {

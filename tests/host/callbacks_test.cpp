@@ -2,9 +2,14 @@
 // runs depend on.
 #include "host/callbacks.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <vector>
 
 #include "host/cli/options.h"
 
@@ -26,6 +31,8 @@ TEST(AbortProc, AnswersAfterTheConfiguredPolls) {
 
 TEST(AbortProc, CtrlCIsAnsweredThroughTheNextPoll) {
   ResetCallbacks(CallbackConfig{});
+  // Handled whatever this test was started with (one ignored stays so).
+  std::signal(SIGINT, SIG_DFL);
   InstallInterruptHandler();
   EXPECT_EQ(HostAbortProc(), 0);
   std::raise(SIGINT);
@@ -33,6 +40,60 @@ TEST(AbortProc, CtrlCIsAnsweredThroughTheNextPoll) {
   EXPECT_EQ(HostAbortProc(), 1);
   ClearInterrupt();
   std::signal(SIGINT, SIG_DFL);
+}
+
+// In a child started with the stop signals `ignored` (the rest handled by
+// default), the handlers are installed, then `raised` are raised one
+// after the other: how it ended (128 + the signal a shell reports), or
+// 0 when it lived through them; -1 when a check in it failed.
+int EndOfStops(const std::vector<int>& ignored, const std::vector<int>& raised, int handedBy, bool handBack) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // Its "cancelled" line is not the test's.
+    if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) dup2(quiet, 2);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    for (int sig : ignored) std::signal(sig, SIG_IGN);
+    InstallInterruptHandler();
+    for (int sig : ignored) {
+      struct sigaction now {};
+      if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) _exit(1);
+    }
+    if (HandledStopSignal() != handedBy) _exit(2);
+    for (int sig : raised) std::raise(sig);
+    if (handBack) HandStopBack(pthread_self());
+    _exit(0);
+  }
+  int raw = 0;
+  if (child < 0 || waitpid(child, &raw, 0) != child || !WIFEXITED(raw)) return -1;
+  const int status = WEXITSTATUS(raw);
+  return status == 1 || status == 2 ? -1 : status;
+}
+
+// A stop signal ignored when the run starts (nohup, a shell's background
+// job) is left ignored; the others stop the run as before, and a stop the
+// dialog hands back to the main thread ends the run, by a signal it
+// handles, whichever were ignored.
+TEST(StopSignals, OneIgnoredFromTheStartStaysIgnored) {
+  const struct {
+    const char* what;
+    std::vector<int> ignored, raised;
+    int handedBy;     // the signal a stop is handed back by
+    bool handBack;    // after the signals, the stop is handed back
+    int status;
+  } cases[] = {
+      {"SIGHUP ignored: twice", {SIGHUP}, {SIGHUP, SIGHUP}, SIGTERM, false, 0},
+      {"SIGINT ignored: twice", {SIGINT}, {SIGINT, SIGINT}, SIGTERM, false, 0},
+      {"all three ignored", {SIGINT, SIGTERM, SIGHUP}, {SIGINT, SIGTERM, SIGHUP}, 0, false, 0},
+      {"SIGHUP ignored, then two SIGINT", {SIGHUP}, {SIGHUP, SIGINT, SIGINT}, SIGTERM, false, 130},
+      {"none ignored: two SIGTERM", {}, {SIGTERM, SIGTERM}, SIGTERM, false, 143},
+      {"SIGTERM ignored, a SIGINT handed back", {SIGTERM}, {SIGTERM, SIGINT}, SIGINT, true, 130},
+      {"SIGINT and SIGTERM ignored, a SIGHUP handed back", {SIGINT, SIGTERM}, {SIGHUP}, SIGHUP, true, 129},
+      {"none ignored, a SIGHUP handed back", {}, {SIGHUP}, SIGTERM, true, 129},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(EndOfStops(c.ignored, c.raised, c.handedBy, c.handBack), c.status);
+  }
 }
 
 TEST(Options, HiddenTestOptionsReachTheFaults) {

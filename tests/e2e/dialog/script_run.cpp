@@ -10,7 +10,7 @@
 ScriptRun RunDialogScript(const std::string& dir, const std::string& script, const std::string& sets,
                           const std::string& output) {
   std::ofstream(dir + "/steps.txt") << script;
-  const std::string cmd = "cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir +
+  const std::string cmd = "cd '" + dir + "' && env --default-signal=HUP,INT,TERM -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir +
                           "' '" + GYRELLE_EXE + "' -q " + sets + " --dialog-script '" + dir + "/steps.txt' --record '" +
                           dir + "/rec.txt' '" + GYRELLE_SOURCE_DIR + "/resources/default_panorama.png' '" + dir + "/" +
                           output + "' 2>'" + dir + "/err.txt'";

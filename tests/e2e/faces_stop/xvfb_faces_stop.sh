@@ -29,8 +29,9 @@ SCRIPT
 # Leaks are checked with the real window too (under a sanitizer): what the
 # display's own libraries keep until exit is suppressed by the sanitized
 # program itself, with no options, the rest counts.
-# The run keeps to its own home.
-env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" \
+# The run keeps to its own home, and handles SIGTERM whatever this script
+# was started with.
+env --default-signal=HUP,INT,TERM -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" \
   "$gyrelle" --set Foky=Fq17 --dialog-script "$work/home/steps.txt" --canvas 512x256 \
   "$root/resources/default_panorama.png" "$work/run/out.png" 2>"$work/err.txt" &
 pid=$!

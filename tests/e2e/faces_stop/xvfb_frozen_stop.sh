@@ -28,8 +28,10 @@ failed=0
 said=0
 for try in $(seq "$tries"); do
   if [ $((try % 2)) -eq 1 ]; then sig=INT; want=130; else sig=TERM; want=143; fi
-  env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-    "$gyrelle" --dialog \
+  # Started in the background, where the shell ignores SIGINT for it (which
+  # the run would keep): the stops are handled by default.
+  env --default-signal=HUP,INT,TERM -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/config" "$gyrelle" --dialog \
     "$root/resources/default_panorama.png" "$work/run/out.png" 2>"$work/err.txt" &
   pid=$!
   up=0

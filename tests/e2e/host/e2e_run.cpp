@@ -1,8 +1,13 @@
 #include "e2e_run.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,9 +62,34 @@ void WriteFile(const std::string& path, const std::string& contents) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+int RunShell(const std::string& command) {
+  // The stop signals as a user's shell starts a program, whatever this
+  // test was started with (a runner or a script's background job may start
+  // it with SIGINT or SIGHUP ignored, which a run keeps ignored).
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t stops, mask;
+  sigemptyset(&stops);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, sig);
+  posix_spawnattr_setsigdefault(&attr, &stops);
+  posix_spawnattr_setsigmask(&attr, &mask);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, "/bin/sh", nullptr, &attr, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attr);
+  if (failed != 0) return -1;
+  int raw = 0;
+  while (waitpid(pid, &raw, 0) < 0)
+    if (errno != EINTR) return -1;
+  return raw;
+}
+
 RunResult RunCommand(const std::string& command, const ScratchDir& dir) {
   const std::string out = dir / ".stdout", err = dir / ".stderr";
-  const int raw = std::system((command + " >" + Quote(out) + " 2>" + Quote(err)).c_str());
+  const int raw = RunShell(command + " >" + Quote(out) + " 2>" + Quote(err));
   RunResult r;
   r.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
   r.out = ReadFile(out);
@@ -70,7 +100,8 @@ RunResult RunCommand(const std::string& command, const ScratchDir& dir) {
 }
 
 std::string OwnFolders(const ScratchDir& dir, const std::string& config) {
-  return "env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME=" + Quote(dir.Home()) +
+  return "env --default-signal=HUP,INT,TERM -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME=" +
+         Quote(dir.Home()) +
          " XDG_CONFIG_HOME=" + Quote(config.empty() ? dir / "config" : config) + " ";
 }
 

@@ -32,13 +32,23 @@ class ScratchDir {
   std::string path_;
 };
 
-// Runs a shell command with stdout and stderr captured in `dir`.
+// Runs a shell command with SIGINT, SIGTERM and SIGHUP handled by default
+// and not blocked, whatever the test was started with; the wait status.
+int RunShell(const std::string& command);
+// Runs a shell command (as RunShell) with stdout and stderr captured in `dir`.
 RunResult RunCommand(const std::string& command, const ScratchDir& dir);
+
+// The words that start a program with the stop signals handled by default:
+// a shell starts a job it puts in the background (`&`) with SIGINT
+// ignored, which a run keeps ignored.
+constexpr const char* kDefaultStops = "env --default-signal=HUP,INT,TERM ";
 
 // The words that start a command in folders of the test's own: the home of
 // `dir` (where the run's cache folder is too) and the configuration folder
 // `config` (dir/config unless a test names one). Nothing a run keeps reaches
 // the user's folders, and nothing the user's runs cached reaches the test's.
+// The stop signals are handled by default too (kDefaultStops), in the
+// background as well.
 std::string OwnFolders(const ScratchDir& dir, const std::string& config = "");
 
 // gyrelle with the test plug-in (unless args name one) and --quiet, in
