@@ -163,7 +163,7 @@ int BuildReplay(const HostOptions& o, bool check, Descriptor* replay, std::strin
     }
     if (!ParseDescriptorText(text, replay, error)) {
       *error = o.descriptorFile + ": " + *error;
-      return kExitUsage;
+      return kExitBadInput;
     }
     for (DescEntry& e : *replay) {
       if (!check) break;
@@ -728,7 +728,10 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
         " (see above)" + NotWritten(o.output));
     // A save or a screenshot the disk or its target would not take fails as
     // OUTPUT would.
-    return g_writeRefusals > 0 ? kExitUsage : g_writeFailures > 0 ? kExitCannotWrite : kExitFilterFailed;
+    return g_writeRefusals > 0    ? kExitUsage
+           : g_writeFailures > 0  ? kExitCannotWrite
+           : DialogLoadFailed()   ? kExitBadInput
+                                  : kExitFilterFailed;
   }
   if (outcome.result != 0) {
     if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);

@@ -26,6 +26,7 @@ size_t g_tailStart = 0;
 std::string g_tailName;
 int g_said = 0;
 bool g_tailFailed = false;
+bool g_loadFailed = false;
 
 // The steps of one request; its paths go to `answers` in the order its
 // choosers open.
@@ -252,9 +253,12 @@ void SayDialogMessage(const char* raw) {
     g_tailFailed = true;
     return Say(g_tailName + ":" + std::to_string(line - g_tailStart + 1) + ": " + text);
   }
+  const int owner = line < g_lineOwner.size() ? g_lineOwner[line] : -1;
+  // A settings file the dialog could not load is a file to read that cannot
+  // be read, whatever words the dialog had for it.
+  if (owner >= 0 && g_requests[size_t(owner)].load) g_loadFailed = true;
   // A stop after a failure already told says nothing new.
   if (text.rfind("a command or step failed", 0) == 0 && g_said > 0) return;
-  const int owner = line < g_lineOwner.size() ? g_lineOwner[line] : -1;
   if (owner < 0) return Say("the dialog could not take the saves: " + text);
   const SaveRequest& r = g_requests[size_t(owner)];
   const size_t dimmed = text.find("is dimmed");
@@ -270,5 +274,6 @@ void SayDialogMessage(const char* raw) {
 
 int DialogSaveMessagesSaid() { return g_said; }
 bool DialogScriptStepFailed() { return g_tailFailed; }
+bool DialogLoadFailed() { return g_loadFailed; }
 
 }  // namespace gyhost

@@ -48,5 +48,7 @@ void SayDialogMessage(const char* message);
 int DialogSaveMessagesSaid();
 // Whether one of them came from the steps of a --dialog-script.
 bool DialogScriptStepFailed();
+// Whether the steps of a --load failed: its file could not be read.
+bool DialogLoadFailed();
 
 }  // namespace gyhost

@@ -166,7 +166,7 @@ void Watch() {
     const int64_t inCall = g_inCallSince.load();
     if (stopSeen != 0 && !stopHanded && inCall != 0 && now - std::max(inCall, stopSeen) >= kStopHeardMs) {
       stopHanded = true;
-      ::pthread_kill(g_mainThread, SIGTERM);
+      HandStopBack(g_mainThread);
     }
     // The start's connections have had the probe's time: a server that
     // still answers a question of its own is only slow (a loaded machine, a

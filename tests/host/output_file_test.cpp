@@ -49,6 +49,8 @@ TEST(OutputFile, ASignalDuringTheWriteAbandonsIt) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // Handled whatever this test was started with (one ignored stays so).
+      signal(c.sig, SIG_DFL);
       std::string error;
       WriteFileAtomically(
           out,

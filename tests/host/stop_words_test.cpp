@@ -48,6 +48,8 @@ TEST(StopWords, TheDialogsExportsAStopEndedAreNamedAndNoOthers) {
        "cancelled; /d/out.png was not written; the dialog's export jpeg=/d/r.jpg was not written either, nothing of "
        "it stays"},
   };
+  // Handled whatever this test was started with (one ignored stays so).
+  std::signal(SIGTERM, SIG_DFL);
   InstallInterruptHandler();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

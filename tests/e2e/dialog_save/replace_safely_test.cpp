@@ -39,10 +39,12 @@ std::string Expand(std::string text, const std::string& dir) {
 int RunAndSignal(const std::string& dir, const std::string& args, const char* signal, double seconds) {
   const std::string wait = seconds >= 0 ? "sleep " + std::to_string(seconds)
                                         : "for i in $(seq 2400); do ls -A | grep -q partial- && break; sleep 0.025; done";
-  const std::string command = "cd '" + dir + "' && mkdir -p home && (env -u DISPLAY -u XDG_CONFIG_HOME HOME='" + dir +
-                              "/home' '" + GYRELLE_EXE + "' -q " + Expand(args, dir) + " '" + GYRELLE_SOURCE_DIR +
-                              "/resources/default_panorama.png' out.png 2>err.txt & pid=$!; " + wait + "; kill -" +
-                              signal + " $pid; wait $pid; echo $?) 2>/dev/null";
+  // In the background, where the shell ignores SIGINT for it: the stops
+  // are handled by default, as a run keeps one ignored from its start.
+  const std::string command = "cd '" + dir + "' && mkdir -p home && (env --default-signal=HUP,INT,TERM -u DISPLAY " +
+                              "-u XDG_CONFIG_HOME HOME='" + dir + "/home' '" + GYRELLE_EXE + "' -q " + Expand(args, dir) +
+                              " '" + GYRELLE_SOURCE_DIR + "/resources/default_panorama.png' out.png 2>err.txt & pid=$!; " +
+                              wait + "; kill -" + signal + " $pid; wait $pid; echo $?) 2>/dev/null";
   std::string out;
   Shell(command, &out);
   return std::atoi(out.c_str());

@@ -146,7 +146,7 @@ TEST(DialogSave, AFailedSaveWritesNothingAndKeepsTheOldFile) {
       // stop the run as they would for OUTPUT and INPUT.
       {"a missing folder", "--save settings=$DIR/no/such/x.q2q", "such does not exist", 4},
       {"a load of a missing file", "--load $DIR/none.q2q", "none.q2q: there is no such file", 3},
-      {"a load of a file that is no settings file", "--load $DIR/keep.q2q", "cannot read the settings file"},
+      {"a load of a file that is no settings file", "--load $DIR/keep.q2q", "cannot read the settings file", 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -175,7 +175,7 @@ TEST_F(HostRun, DescriptorIsRecordedAndReplayed) {
 
   WriteFile(record, "Pass boolean true\n");
   r = RunGyrelle({"--descriptor", record, in_, out}, dir_);
-  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.status, 3);  // a damaged file to read
   EXPECT_TRUE(Contains(r.err, "line 1: expected \"gyrelle-descriptor 1\"")) << r.err;
 }
 
