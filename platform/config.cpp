@@ -6,6 +6,7 @@
 #include "platform/memory.h"
 #include "platform/temp_registry.h"
 #include "platform/ui/front_end_config.h"
+#include "platform/ui/host_steps.h"
 
 namespace {
 std::atomic<int32_t> g_processors{0};
@@ -102,7 +103,7 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
     g_canvasHeight.store(CanvasSide(value));
     return 0;
   }
-  if (UiConfigure(key, value)) return 0;
+  if (UiConfigure(key, value) || UiConfigureHostSteps(key, value)) return 0;
   if (std::strcmp(key, "system_alloc_budget") == 0) {
     SetSystemAllocationBudget(value);
     return 0;
