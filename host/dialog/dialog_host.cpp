@@ -16,6 +16,8 @@
 #include "host/cli/options.h"
 #include "host/output_file.h"
 #include "host/progress.h"
+#include "host/stop_words.h"
+#include "platform/config.h"
 #include "platform/ui/host_port.h"
 #include "platform/ui/host_steps.h"
 #include "platform/ui/script_check.h"
@@ -39,6 +41,15 @@ UiHostSteps g_hostSteps{};
 // How long the display's server has to answer before the dialog goes on
 // without it.
 constexpr int kDisplayAnswerMs = 2000;
+
+// An export of the dialog that a window closed from outside or a display
+// lost ended is not written, as one a stop ended is not: the run's
+// cancelled line names it, as a stop's does. The dialog is going then, and
+// no other export begins after it.
+void NoteDialogExportClosedFromOutside(int32_t state, const char* words) {
+  if (state == kPlatformExportDropped && SdlDialogClosedFromOutside()) return;
+  NoteDialogExport(state, words);
+}
 
 }  // namespace
 
@@ -132,6 +143,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   // inside a progress line of ours.
   configure("stderr_line_hook", int64_t(reinterpret_cast<intptr_t>(&BreakProgressLine)));
   if (dialog) {
+    configure("export_hook", int64_t(reinterpret_cast<intptr_t>(&NoteDialogExportClosedFromOutside)));
     // The chooser opens first where the image is.
     std::error_code ec;
     g_homeFolder = std::filesystem::absolute(inputPath, ec).parent_path().string();
