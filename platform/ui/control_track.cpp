@@ -432,10 +432,11 @@ bool UiInputsHoldAnswer(const UiInput* inputs, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const UiInput& in = inputs[i];
     UiWindow* w = InputWindow(in);
-    // Only the OK of a window whose own loop it ends: work outside that
-    // loop (a preview of the window under a sheet) is still wanted after
-    // the sheet's OK.
-    if (!w || !w->visible || !w->inModalLoop || !UiWindowTakesInput(w) || !Pressable(w->defaultButton)) continue;
+    // Only the OK of a window opened over none (the dialog itself): work
+    // for the window under a sheet or an alert (its preview) is still
+    // wanted after their OK.
+    if (!w || !w->visible || w->owner || w->sheetParent || !UiWindowTakesInput(w) || !Pressable(w->defaultButton))
+      continue;
     if (in.type == kUiInputKey && in.key == kUiKeyReturn) return true;
     if (in.type == kUiInputMouseDown && UiControlAt(w, in.where) == w->defaultButton &&
         ReleasedOver(inputs, i, count, w, w->defaultButton))

@@ -175,9 +175,9 @@ void UiDispatchInput(const UiInput& input);
 // ends early for it, as for a close; the loop then takes the inputs in
 // their order, so that an OK before the Cancel stands.
 bool UiInputsHoldCancel(const UiInput* inputs, int32_t count);
-// The same for the Cancel or the OK (Return to it, or a press on its
-// default button released there) of a window whose own loop that ends:
-// the work is of no use once the window is answered, and OK's own work
+// The same for the Cancel, or the OK (Return to it, or a press on its
+// default button released there) of a window opened over none (the dialog
+// itself): the work is of no use once it is answered, and OK's own work
 // (the render) starts at once.
 bool UiInputsHoldAnswer(const UiInput* inputs, int32_t count);
 // Draws pressed the buttons, boxes and popups that presses waiting for the
