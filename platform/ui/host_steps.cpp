@@ -1,17 +1,11 @@
 #include "platform/ui/host_steps.h"
 
-#include <cstring>
-#include <string>
-
+#include "platform/config.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window.h"
 
 namespace {
-
-std::string g_before, g_after;
-UiMessageHook g_hook = nullptr;
-int32_t* g_failures = nullptr;
 
 // While steps run: the person's display, which still shows the windows,
 // and the steps' own input.
@@ -45,29 +39,24 @@ bool NextThenHandOver(void*, UiInput* out, double waitMs) {
   return true;
 }
 
+const char* StepsOf(UiStepsPhase phase) {
+  const UiHostSteps* steps = PlatformHostSteps();
+  const char* text = !steps ? nullptr : phase == UiStepsPhase::BeforeInput ? steps->beforeInput : steps->afterOk;
+  return text ? text : "";
+}
+
 }  // namespace
 
-bool UiConfigureHostSteps(const char* key, int64_t value) {
-  if (!key || std::strcmp(key, "dialog_host_steps") != 0) return false;
-  const auto* steps = reinterpret_cast<const UiHostSteps*>(static_cast<intptr_t>(value));
-  g_before = steps && steps->beforeInput ? steps->beforeInput : "";
-  g_after = steps && steps->afterOk ? steps->afterOk : "";
-  g_hook = steps ? steps->messageHook : nullptr;
-  g_failures = steps ? steps->failures : nullptr;
-  return true;
-}
-
-bool UiHaveHostSteps(UiStepsPhase phase) {
-  return !(phase == UiStepsPhase::BeforeInput ? g_before : g_after).empty();
-}
+bool UiHaveHostSteps(UiStepsPhase phase) { return *StepsOf(phase) != 0; }
 
 int32_t UiRunHostSteps(UiWindow* window, UiStepsPhase phase) {
-  const std::string& text = phase == UiStepsPhase::BeforeInput ? g_before : g_after;
-  if (text.empty() || !(window = UiWindowFromRef(window))) return 0;
-  UiSetMessageHook(g_hook);
-  UiScript* script = UiParseScript(text.c_str(), "dialog steps");
+  const char* text = StepsOf(phase);
+  if (!*text || !(window = UiWindowFromRef(window))) return 0;
+  const UiHostSteps& host = *PlatformHostSteps();
+  UiSetMessageHook(host.messageHook);
+  UiScript* script = UiParseScript(text, "dialog steps");
   if (!script) {
-    if (g_failures) ++*g_failures;
+    if (host.failures) ++*host.failures;
     return 1;
   }
   const UiFrontEnd* person = UiGetFrontEnd();
@@ -88,7 +77,7 @@ int32_t UiRunHostSteps(UiWindow* window, UiStepsPhase phase) {
   UiSetFrontEnd(&steps);
   UiRunAppModalLoopForWindow(window);
   const int32_t failed = UiFinishScript(script);
-  if (g_failures) *g_failures += failed;
+  if (host.failures) *host.failures += failed;
   UiUseVirtualClock(wasVirtual);
   UiSetFrontEnd(person ? &g_person : nullptr);
   // Until the saves, the person's own commands speak for themselves; the

@@ -17,9 +17,7 @@ struct UiHostSteps {
   int32_t* failures;          // each run of steps adds its failed ones; may be null
 };
 
-// Key "dialog_host_steps": value a const UiHostSteps* (its texts are copied),
-// 0 for none. False for keys it does not know.
-bool UiConfigureHostSteps(const char* key, int64_t value);
+// The host hands them over with the configuration key "dialog_host_steps".
 
 enum class UiStepsPhase : int32_t { BeforeInput, AfterOk };
 bool UiHaveHostSteps(UiStepsPhase phase);
