@@ -31,6 +31,7 @@
 #include "platform/ui/drag.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/front_end_config.h"
+#include "platform/ui/host_steps.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "platform/ui.h"
@@ -369,8 +370,19 @@ void PromptUserForInput(Globals* g) {
     UiSetControlVisibility(GetVarezItem(w, 120), true);
     StashFirstMemdot(w, g);
     ZorSetArrowCursor();
-    UiRunAppModalLoopForWindow(w);
+    // Settings files the host was asked to load come first: the person
+    // starts from them. One that fails cancels the dialog, as it would the
+    // run of a script.
+    if (UiRunHostSteps(w, UiStepsPhase::BeforeInput) > 0 && reply.result == 0) reply.result = 2;
+    if (reply.result == 0) UiRunAppModalLoopForWindow(w);
     code = reply.result;
+    // The host's saves are made only once the person accepts the dialog,
+    // with the settings it holds then; their last step accepts it again.
+    if (code == 1 && UiHaveHostSteps(UiStepsPhase::AfterOk)) {
+      reply.result = 0;
+      UiRunHostSteps(w, UiStepsPhase::AfterOk);
+      code = reply.result;
+    }
   }
   RemoveMyWindowDragHandlers(w);
   RemoveMemdotTimer(g);

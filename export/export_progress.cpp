@@ -6,6 +6,8 @@
 #include "export/psd/psd_doc.h"
 #include "frame/globals.h"  // the progress window hangs on the invocation, its cancel mark in the invocation's storage
 #include "frame/progress.h"  // the frame tells the host of an export layer's share
+#include "platform/ui/event_loop.h"
+#include "platform/ui/window.h"
 
 void BeginExportProgress(Globals* globals, ExportProgress* progress, int32_t layers) {
   if (!progress) return;
@@ -40,6 +42,12 @@ bool ExportStopRequested(Globals* globals) {
   if (ExportProgressCancelled(globals)) return true;
   const FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   return fr && fr->abortProc && fr->abortProc() != 0;
+}
+
+bool ExportStopRequestedPumping(Globals* globals) {
+  // A stand-in record is no window: nothing to pump for.
+  if (globals && UiWindowFromRef(globals->progressWindow)) UiPumpEvents();
+  return ExportStopRequested(globals);
 }
 
 void ExportLayerProgress(Globals* globals, int32_t done, int32_t total) {

@@ -28,6 +28,10 @@ bool ExportProgressCancelled(const Globals* globals);
 // SIGTERM): asked of the host at once, not throttled as the render's polls
 // are, so that a file finished after the request is not put in place.
 bool ExportStopRequested(Globals* globals);
+// ExportStopRequested for long work that moves no bar (the brick sphere's
+// build): the dialog's progress window takes its Cancel first, as an
+// update of its bar lets it. The main thread's only.
+bool ExportStopRequestedPumping(Globals* globals);
 // `done` of `total` of a layer the export draws itself, not through the
 // frame's export-layer pass (the brick sphere's plan): shown in the window
 // and told to the host as the whole export's share, as the pass's rows are,

@@ -736,7 +736,9 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   if (outcome.result != 0) {
     if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
-    Say(FilterFailureText(outcome) + NotWritten(o.output));
+    // A cancel names, as a stop's line does, what else it left unwritten (an
+    // export of the dialog that a window closed from outside ended).
+    Say(outcome.result == -128 ? CancelledText(o.output) : FilterFailureText(outcome) + NotWritten(o.output));
     return InterruptRequested() ? InterruptExitStatus() : kExitFilterFailed;
   }
 

@@ -24,6 +24,7 @@ std::atomic<bool> g_commandLineSaves{false};
 std::atomic<bool> g_resultUnwanted{false};
 std::atomic<int32_t*> g_writeFailures{nullptr};
 std::atomic<int32_t*> g_writeRefusals{nullptr};
+std::atomic<const UiHostSteps*> g_hostSteps{nullptr};
 
 int32_t CanvasSide(int64_t value) { return value > 0 && value <= 32767 ? int32_t(value) : 0; }
 }  // namespace
@@ -82,6 +83,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
     g_commandLineSaves.store(value != 0);
     return 0;
   }
+  if (std::strcmp(key, "dialog_host_steps") == 0) {
+    g_hostSteps.store(reinterpret_cast<const UiHostSteps*>(static_cast<intptr_t>(value)));
+    return 0;
+  }
   if (std::strcmp(key, "no_result") == 0) {
     g_resultUnwanted.store(value != 0);
     return 0;
@@ -119,6 +124,7 @@ void PlatformNoteFileWritten(const char* utf8Path) {
 }
 
 bool PlatformSavesFromCommandLine() { return g_commandLineSaves.load(); }
+const UiHostSteps* PlatformHostSteps() { return g_hostSteps.load(); }
 
 int64_t PlatformMemoryLimit() { return g_memoryLimit.load(); }
 int32_t PlatformMemoryLimitUnit() { return g_memoryLimitUnit.load(); }

@@ -16,6 +16,8 @@ extern "C" {
 // an export put in place with; 0: none), "command_line_saves" (nonzero: the
 // saves were asked for on a command line, with no one at a window: what
 // they write is not handed to a desktop program, only named),
+// "dialog_host_steps" (a const UiHostSteps*, kept with its texts for the
+// run by the host: steps it takes in a dialog a person drives; 0: none),
 // "write_failures" (an int32_t* the plug-in adds one to for each export file
 // the disk or the folder would not take; 0: none), "note_hook" (a
 // PlatformNoteHook the host shows an export's note with, a line of words
@@ -52,6 +54,8 @@ int32_t PlatformForcedProcessorCount();  // 0 when not forced
 // Tells the host of a file an export has just put in place, whole.
 void PlatformNoteFileWritten(const char* utf8Path);
 bool PlatformSavesFromCommandLine();
+struct UiHostSteps;
+const UiHostSteps* PlatformHostSteps();
 // The memory the host was told to plan against (--memory-limit) instead of
 // what the machine has; 0: none given. Its unit as typed, a power of two.
 int64_t PlatformMemoryLimit();

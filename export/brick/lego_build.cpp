@@ -60,7 +60,9 @@ bool EveryCellUntil(const LegoStructure* ball, const LegoSampling* s, F f) {
   return true;
 }
 
-bool ExportStopAsked(void* globals) { return ExportStopRequested(static_cast<Globals*>(globals)); }
+// The build runs for seconds without moving the bar: the progress window's
+// Cancel is heard here, as a signal is.
+bool ExportStopAsked(void* globals) { return ExportStopRequestedPumping(static_cast<Globals*>(globals)); }
 
 }  // namespace
 

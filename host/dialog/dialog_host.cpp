@@ -16,7 +16,10 @@
 #include "host/cli/options.h"
 #include "host/output_file.h"
 #include "host/progress.h"
+#include "host/stop_words.h"
+#include "platform/config.h"
 #include "platform/ui/host_port.h"
+#include "platform/ui/host_steps.h"
 #include "platform/ui/script_check.h"
 
 namespace gyhost {
@@ -31,9 +34,22 @@ std::string g_homeFolder;
 std::string g_inputFile, g_outputFile;  // absolute, as the plug-in's choosers are told them
 bool g_userAskedForDialog = false;  // --dialog or --dialog-script, not only saves
 std::vector<PlannedWrite> g_screenshots;
+// With --dialog, the steps of --load before the person's input, and those of
+// --save (numbered on after them) once the person's OK accepted the dialog.
+std::string g_stepsBefore, g_stepsAfterOk;
+UiHostSteps g_hostSteps{};
 // How long the display's server has to answer before the dialog goes on
 // without it.
 constexpr int kDisplayAnswerMs = 2000;
+
+// An export of the dialog that a window closed from outside or a display
+// lost ended is not written, as one a stop ended is not: the run's
+// cancelled line names it, as a stop's does. The dialog is going then, and
+// no other export begins after it.
+void NoteDialogExportClosedFromOutside(int32_t state, const char* words) {
+  if (state == kPlatformExportDropped && SdlDialogClosedFromOutside()) return;
+  NoteDialogExport(state, words);
+}
 
 }  // namespace
 
@@ -127,6 +143,7 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
   // inside a progress line of ours.
   configure("stderr_line_hook", int64_t(reinterpret_cast<intptr_t>(&BreakProgressLine)));
   if (dialog) {
+    configure("export_hook", int64_t(reinterpret_cast<intptr_t>(&NoteDialogExportClosedFromOutside)));
     // The chooser opens first where the image is.
     std::error_code ec;
     g_homeFolder = std::filesystem::absolute(inputPath, ec).parent_path().string();
@@ -214,6 +231,27 @@ void ConfigureDialogFrontEnd(PlatformConfigureProc configure, bool dialog, const
     } else if (!quiet) {
       WriteMessageLine(("gyrelle: " + cannot + ": the script runs headless").c_str());
     }
+    return;
+  }
+  if (g_scriptPath.empty() && HaveDialogSaves()) {
+    // A person at the window: the saves wait for the OK, and are made with
+    // the settings the window holds then; a Cancel makes none of them.
+    // Settings files to load are loaded first, for the person to start from.
+    size_t loadLines = 0;
+    const std::string steps = DialogSaveSteps("click 2\n", "", &loadLines);
+    size_t split = 0;
+    for (size_t line = 0; line < loadLines; ++line) split = steps.find('\n', split) + 1;
+    g_stepsBefore = steps.substr(0, split);
+    // Blank comment lines keep the saves' lines numbered as in one text.
+    g_stepsAfterOk.clear();
+    for (size_t line = 0; line < loadLines; ++line) g_stepsAfterOk += "#\n";
+    g_stepsAfterOk += steps.substr(split);
+    g_hostSteps = UiHostSteps{g_stepsBefore.c_str(), g_stepsAfterOk.c_str(), &SayDialogMessage, &g_scriptFailures};
+    configure("dialog_script_text", 0);
+    configure("dialog_message_hook", 0);
+    configure("dialog_chooser_answers", int64_t(reinterpret_cast<intptr_t>(DialogSaveChooserAnswers())));
+    configure("dialog_host_steps", int64_t(reinterpret_cast<intptr_t>(&g_hostSteps)));
+    configure("dialog_front_end", int64_t(reinterpret_cast<intptr_t>(frontEnd)));
     return;
   }
   configure(scripted ? "dialog_presenter" : "dialog_front_end", int64_t(reinterpret_cast<intptr_t>(frontEnd)));

@@ -162,7 +162,7 @@ std::vector<std::string> DialogLoadPaths() {
 }
 const std::vector<SaveRequest>& DialogSaveRequests() { return g_requests; }
 
-std::string DialogSaveSteps(const std::string& tail, const std::string& tailName) {
+std::string DialogSaveSteps(const std::string& tail, const std::string& tailName, size_t* loadLines) {
   g_answers.clear();
   g_lineOwner.assign(1, -1);  // lines count from 1
   std::string s;
@@ -170,10 +170,16 @@ std::string DialogSaveSteps(const std::string& tail, const std::string& tailName
     for (char c : text)
       if (c == '\n') g_lineOwner.push_back(owner);
   };
-  for (size_t i = 0; i < g_requests.size(); ++i) {
-    const std::string steps = Steps(g_requests[i], &g_answers);
-    own(steps, int(i));
-    s += steps;
+  // In the order given; or, for a person, the loads (in their order) first.
+  const int passes = loadLines ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (size_t i = 0; i < g_requests.size(); ++i) {
+      if (loadLines && g_requests[i].load != (pass == 0)) continue;
+      const std::string steps = Steps(g_requests[i], &g_answers);
+      own(steps, int(i));
+      s += steps;
+    }
+    if (loadLines && pass == 0) *loadLines = g_lineOwner.size() - 1;
   }
   s += "window xparams\n";
   own("\n", -1);

@@ -23,8 +23,10 @@ std::vector<std::string> DialogLoadPaths();
 // The --save and --load requests in the order given.
 const std::vector<SaveRequest>& DialogSaveRequests();
 // The dialog steps of every --save and --load in order, then `tail` (the
-// steps of a --dialog-script, named `tailName` in messages, or OK).
-std::string DialogSaveSteps(const std::string& tail, const std::string& tailName);
+// steps of a --dialog-script, named `tailName` in messages, or OK). With
+// `loadLines`, for a dialog a person drives: every --load first, in its
+// first *loadLines lines, then the saves and the tail.
+std::string DialogSaveSteps(const std::string& tail, const std::string& tailName, size_t* loadLines = nullptr);
 // The answers to the choosers the steps open, in order; null-ended, valid
 // until the next call of DialogSaveSteps.
 const char* const* DialogSaveChooserAnswers();

@@ -399,6 +399,80 @@ void UiDispatchInput(const UiInput& in) {
   }
 }
 
+namespace {
+
+// Whether the press at inputs[i], on `button`, is let go over it.
+bool ReleasedOver(const UiInput* inputs, int32_t i, int32_t count, const UiWindow* w, const UiControl* button) {
+  for (int32_t k = i + 1; k < count; ++k) {
+    if (inputs[k].type != kUiInputMouseUp) continue;
+    return InputWindow(inputs[k]) == w && UiPointInRect(inputs[k].where, button->bounds);
+  }
+  return false;
+}
+
+// Controls drawn pressed for a press still waiting for the loop: the window
+// and the control's place in it, so that one gone meanwhile is never touched.
+struct ShownPress {
+  UiWindow* window;
+  int32_t index;
+};
+constexpr int32_t kMostShownPresses = 8;
+ShownPress g_shown[kMostShownPresses];
+int32_t g_shownCount = 0;
+
+bool ShowsPressed(const UiControl* c) {
+  return c->kind == kUiKindPushButton || c->kind == kUiKindBevelButton || c->kind == kUiKindCheckbox ||
+         c->kind == kUiKindPopup;
+}
+
+}  // namespace
+
+bool UiInputsHoldAnswer(const UiInput* inputs, int32_t count) {
+  if (UiInputsHoldCancel(inputs, count)) return true;
+  for (int32_t i = 0; i < count; ++i) {
+    const UiInput& in = inputs[i];
+    UiWindow* w = InputWindow(in);
+    // Only the OK of a window opened over none (the dialog itself): work
+    // for the window under a sheet or an alert (its preview) is still
+    // wanted after their OK.
+    if (!w || !w->visible || w->owner || w->sheetParent || !UiWindowTakesInput(w) || !Pressable(w->defaultButton))
+      continue;
+    if (in.type == kUiInputKey && in.key == kUiKeyReturn) return true;
+    if (in.type == kUiInputMouseDown && UiControlAt(w, in.where) == w->defaultButton &&
+        ReleasedOver(inputs, i, count, w, w->defaultButton))
+      return true;
+  }
+  return false;
+}
+
+bool UiShowWaitingPresses(const UiInput* inputs, int32_t count) {
+  bool shown = false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (inputs[i].type != kUiInputMouseDown) continue;
+    UiWindow* w = InputWindow(inputs[i]);
+    if (!w || !w->visible || !UiWindowTakesInput(w)) continue;
+    UiControl* c = UiControlAt(w, inputs[i].where);
+    if (!c || !ShowsPressed(c) || !Pressable(c) || c->hilite != 0 || g_shownCount == kMostShownPresses) continue;
+    c->hilite = 1;
+    UiInvalidateControl(c);
+    g_shown[g_shownCount++] = ShownPress{w, int32_t(c - w->controls)};
+    shown = true;
+  }
+  return shown;
+}
+
+void UiForgetShownPresses() {
+  for (int32_t i = 0; i < g_shownCount; ++i) {
+    UiWindow* w = UiWindowFromRef(g_shown[i].window);
+    if (!w || g_shown[i].index <= 0 || g_shown[i].index >= w->controlCount) continue;
+    UiControl* c = &w->controls[g_shown[i].index];
+    if (c->hilite == 0) continue;
+    c->hilite = 0;
+    UiInvalidateControl(c);
+  }
+  g_shownCount = 0;
+}
+
 bool UiInputsHoldCancel(const UiInput* inputs, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const UiInput& in = inputs[i];

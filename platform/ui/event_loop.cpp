@@ -123,6 +123,8 @@ bool ProcessOnce(double waitMs) {
     g_quitAsked = in.type == kUiInputQuit;
     return true;
   }
+  // A control drawn pressed ahead of its press is tracked from its own state.
+  UiForgetShownPresses();
   if (in.type != kUiInputNothing) UiDispatchInput(in);
   return true;
 }
@@ -323,8 +325,11 @@ bool UiInputEnding() {
   if (g_frontEnd.ending && g_frontEnd.ending(g_frontEnd.self)) return true;
   if (!g_frontEnd.waiting) return false;
   UiInput waiting[kMostWaitingLookedAt];
-  const int32_t n = g_frontEnd.waiting(g_frontEnd.self, waiting, kMostWaitingLookedAt);
-  return UiInputsHoldCancel(waiting, n < 0 ? 0 : n > kMostWaitingLookedAt ? kMostWaitingLookedAt : n);
+  int32_t n = g_frontEnd.waiting(g_frontEnd.self, waiting, kMostWaitingLookedAt);
+  n = n < 0 ? 0 : n > kMostWaitingLookedAt ? kMostWaitingLookedAt : n;
+  if (UiInputsHoldAnswer(waiting, n)) return true;
+  if (UiShowWaitingPresses(waiting, n)) UiDrawChangedWindowsNow();
+  return false;
 }
 
 bool UiTrackMouseLocation(UiWindow* window, UiPoint* where, bool* released) {

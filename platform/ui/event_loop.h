@@ -138,9 +138,10 @@ void UiPumpEvents();
 // with the window as it stands, not blank until the work is done.
 void UiDrawChangedWindowsNow();
 // Whether the dialog's input is about to end (see UiFrontEnd::ending), or a
-// Cancel of the window that takes input waits to be taken: long work
+// Cancel or OK of the window that takes input waits to be taken: long work
 // outside the loop asks it to end early; the input itself is left for the
-// loop to take, in its order.
+// loop to take, in its order. Presses waiting meanwhile on other controls
+// are shown (UiShowWaitingPresses).
 bool UiInputEnding();
 
 // ---- mouse state and tracking ----
@@ -174,6 +175,17 @@ void UiDispatchInput(const UiInput& input);
 // ends early for it, as for a close; the loop then takes the inputs in
 // their order, so that an OK before the Cancel stands.
 bool UiInputsHoldCancel(const UiInput* inputs, int32_t count);
+// The same for the Cancel, or the OK (Return to it, or a press on its
+// default button released there) of a window opened over none (the dialog
+// itself): the work is of no use once it is answered, and OK's own work
+// (the render) starts at once.
+bool UiInputsHoldAnswer(const UiInput* inputs, int32_t count);
+// Draws pressed the buttons, boxes and popups that presses waiting for the
+// loop are on, so that a click during work outside it shows it was taken;
+// whether any was. The loop puts them back before it takes an input, which
+// then tracks its control as always.
+bool UiShowWaitingPresses(const UiInput* inputs, int32_t count);
+void UiForgetShownPresses();
 // Sends a process-command event from a control (attributes: from a control).
 UiStatus UiSendControlCommand(UiControl* control, uint32_t modifiers);
 // Returns the layer to its first state (tests); windows must be gone.

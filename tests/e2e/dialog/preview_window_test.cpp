@@ -242,14 +242,15 @@ TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
   }
 }
 
-enum class Answer { CancelClicked, Escape, OkThenCancel };
+enum class Answer { CancelClicked, Escape, OkThenCancel, OkClicked, Return };
 
 // A click on Cancel, or Escape, two seconds into a preview held for over a
 // minute ends the run as a close does, within a second or so: the dialog
-// cancelled (exit 1), OUTPUT untouched. An OK clicked just before the
-// Cancel, while the same row is held, stands: the result is rendered, the
-// same bytes as a plain run with the settings the dialog accepted.
-TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
+// cancelled (exit 1), OUTPUT untouched. A click on OK, or Return, ends the
+// preview as soon and renders; an OK clicked just before the Cancel, while
+// the same row is held, stands: the result is rendered, the same bytes as a
+// plain run with the settings the dialog accepted.
+TEST_F(PreviewWindow, AnAnswerDuringThePreviewEndsItAtOnce) {
   const UiItemDefinition* ok = Item(0, kUiCommandOK);
   const UiItemDefinition* cancel = Item(0, kUiCommandCancel);
   ASSERT_TRUE(ok && cancel);
@@ -265,6 +266,8 @@ TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
       {Answer::CancelClicked, "Cancel clicked", 1},
       {Answer::Escape, "Escape", 1},
       {Answer::OkThenCancel, "OK, then Cancel", 0},
+      {Answer::OkClicked, "OK clicked", 0},
+      {Answer::Return, "Return", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -290,10 +293,18 @@ TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
       case Answer::OkThenCancel:
         desk.Run("xdotool mousemove " + centre(main, ok) + " click 1 mousemove " + centre(main, cancel) + " click 1");
         break;
+      case Answer::OkClicked:
+        desk.Run("xdotool mousemove " + centre(main, ok) + " click 1");
+        break;
+      case Answer::Return:
+        desk.Run("xdotool key Return");
+        break;
     }
-    // A held row ends within 20 ms of the Cancel; the rest of the preview
-    // (ten seconds or more at a second a row) is far past this.
-    const double allowed = (c.how == Answer::OkThenCancel ? 30 : 1.5) * kSlowdown * LoadFactor();
+    // A held row ends within 20 ms of the answer; the rest of the preview
+    // (over a minute at 0.4 s a row) is far past this. OK's render of the
+    // small picture takes a second or two.
+    const bool accepted = c.how == Answer::OkClicked || c.how == Answer::Return;
+    const double allowed = (c.how == Answer::OkThenCancel ? 30 : accepted ? 8 : 1.5) * kSlowdown * LoadFactor();
     int status = -1;
     const bool ended = gyrelle.Wait(allowed, &status);
     const double took = (NowMs() - from) / 1000;
@@ -301,6 +312,7 @@ TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
     const std::string err = gyrelle.Err();
     ASSERT_TRUE(ended) << "still running " << allowed << " s after the answer\n" << err;
     std::printf("%s: ended %.3f s after it\n", c.what, took);
+    EXPECT_LT(took, allowed) << err;
     EXPECT_EQ(status, c.status) << err;
     std::ifstream in(out_);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -320,6 +332,55 @@ TEST_F(PreviewWindow, CancelAndEscapeDuringThePreviewEndItAtOnce) {
     const std::string rendered((std::istreambuf_iterator<char>(p)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(written == rendered) << "OK's result differs from a plain render";
   }
+}
+
+// A press on a button, a box or a popup two seconds into a held preview is
+// drawn pressed at once, long before the preview ends and the press is
+// taken: the person sees the click was heard.
+TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
+  const struct {
+    int32_t item;
+    const char* what;
+  } cases[] = {{48, "the Mirror input box"}, {40, "the PSD button"}, {51, "the Output popup"}};
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  Child gyrelle;
+  DeskWindow main;
+  if (!OpenDialog(desk, &gyrelle, &main)) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  ::usleep(2000000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UiItemDefinition* item = Item(c.item);
+    ASSERT_NE(item, nullptr);
+    const std::string at = std::to_string(main.x + item->bounds.left + 6) + " " +
+                           std::to_string(main.y + (item->bounds.top + item->bounds.bottom) / 2);
+    desk.Run("xdotool mousemove " + at);
+    ::usleep(300000);
+    std::vector<uint8_t> before, after;
+    ASSERT_TRUE(desk.Screenshot(&before));
+    desk.Run("xdotool mousedown 1");
+    ::usleep(1000000);
+    ASSERT_TRUE(desk.Screenshot(&after, dir_ + "/pressed.png"));
+    desk.Run("xdotool mouseup 1");
+    int64_t changed = 0;
+    for (int y = main.y + item->bounds.top; y < main.y + item->bounds.bottom; ++y)
+      for (int x = main.x + item->bounds.left; x < main.x + item->bounds.right; ++x) {
+        const size_t i = (size_t(y) * kScreenWidth + size_t(x)) * 3;
+        changed += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
+      }
+    EXPECT_GT(changed, 20) << "the press is not shown\n" << gyrelle.Err();
+    // Still the held preview: the press waits for it.
+    int status = -1;
+    ASSERT_FALSE(gyrelle.Wait(0.1, &status)) << "the preview was not held\n" << gyrelle.Err();
+  }
+  gyrelle.Signal(SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+  EXPECT_EQ(status, 143) << gyrelle.Err();
 }
 
 }  // namespace
