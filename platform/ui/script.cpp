@@ -444,6 +444,9 @@ UiScript* BuildScript(const std::string& all, const char* name) {
   }
   auto* s = new UiScript;
   s->name = name ? name : "script";
+  // Failures of commands given before the script starts (a person's, in a
+  // window the script takes over after OK) are not the script's own.
+  s->commandFailuresSeen = UiCommandFailureCount();
   std::istringstream in(all);
   std::string line;
   while (std::getline(in, line)) {
