@@ -36,7 +36,11 @@ void UiLayOutCautionAlert(const char* title, const char* message, const Rect& sc
   const int32_t widest = std::max<int32_t>(kUiAlertWidth, screen.right - screen.left - 2 * kUiAlertFrameEdge);
   // As tall as the screen lets it first, and wider only when that is not
   // enough: lines of a readable length, the alert no larger than it needs.
-  for (int32_t width = kUiAlertWidth;; width = std::min(widest, width + kWidenBy)) {
+  // The title is one line as wide as the screen allows: scripts and people
+  // read it whole (item 2), as its title bar shows it.
+  const int32_t titleWidth = UiTextWidth(title) + kUiAlertTextLeft + kUiAlertTextRight;
+  for (int32_t width = std::clamp<int32_t>(titleWidth, kUiAlertWidth, widest);;
+       width = std::min(widest, width + kWidenBy)) {
     const int32_t textWidth = width - kUiAlertTextLeft - kUiAlertTextRight;
     UiWrapText(title, textWidth, kUiAlertLineBytes, kUiAlertMaxTitleLines, &out->title);
     const int32_t lines = (roomHigh - HeightFor(UiAlertMessageTop(*out), 0)) / kUiAlertLineHeight;

@@ -1,6 +1,7 @@
-// The caution alert's size and lines: its title and message wrapped at
-// word boundaries (a path at its slashes), the window grown, taller and
-// then wider, until all of it shows, as far as the screen lets it.
+// The caution alert's size and lines: its title on one line (the alert as
+// wide as it needs), its message wrapped at word boundaries (a path at its
+// slashes), the window grown, taller and then wider, until all of it shows,
+// as far as the screen lets it; a title wider than the screen wraps too.
 #pragma once
 
 #include <cstdint>

@@ -232,6 +232,8 @@ TEST(AlertText, TheAlertShowsItsWholeMessage) {
       {"a path of about 100 characters", "The file could not be saved",
        "cannot save \"" + path + "\": the folder is read-only; nothing was written"},
       {"the memory refusal", "The export was not started", refusal + "; " + refusal},
+      {"a long title: on one line, whole", "This output mode's solid has no faces, so there is nothing to draw.",
+       "The settings that rendered last are back."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
