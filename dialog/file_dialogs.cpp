@@ -120,6 +120,33 @@ std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* 
   return "";
 }
 
+// What a save chooser is for, in its title bar and at its top: a person
+// saving a brick sphere's files, or a page after its folder of presets, is
+// asked more than once.
+const char* SaveChooserTitle(const std::string& kind) {
+  static constexpr struct {
+    const char* kind;
+    const char* title;
+  } kTitles[] = {
+      {"settings", "Save the settings"},
+      {"psd", "Save the layered result"},
+      {"jpeg", "Save the JPEG result"},
+      {"faces", "Save the polyhedron's faces"},
+      {"obj", "Save the 3D model"},
+      {"polymap", "Save the polyhedron map"},
+      {"cubemap", "Save the cube map"},
+      {"ldraw", "Save the brick sphere's LDraw model"},
+      {"brickstats", "Save the brick sphere's statistics page"},
+      {"presets", "Save the page of the presets"},
+      {"modes-gallery", "Save the gallery of output modes"},
+      {"dots-gallery", "Save the page of the memory dots"},
+      {"plan", "Save the brick sphere's plan"},
+  };
+  for (const auto& t : kTitles)
+    if (kind == t.kind) return t.title;
+  return "Save";
+}
+
 // The words of the replace prompt: what a kind writes, as the refusals say it.
 std::string PromptWords(const std::string& kind) {
   std::string what = SaveNameWhat(kind);
@@ -159,8 +186,9 @@ bool ListsPictures(const char* name, bool isFolder, void*) { return PICT_FilterP
 int32_t PromptAndLoadSomethingNavServices(Globals* globals, int32_t kind, void*, FSRef* out, const char* message) {
   NavContext context{globals, 0, kind, 0, 0, 0, 0, {}};
   char path[1024];
+  // Its title bar says what it is for, as its message does.
   UiChooserRequest request{kind == kOpenKindFolder ? kUiChooseFolder : kUiChooseFile, message, nullptr, nullptr,
-                           nullptr, nullptr};
+                           nullptr, nullptr, nullptr};
   if (kind == kOpenKindSettings) {
     request.filter = ListsSettings;
     if (!message) request.message = "Open a settings file";
@@ -258,8 +286,9 @@ int32_t PromptAndSave(Globals* globals, FourCC fileType, FourCC creator, int32_t
                       int32_t extra, bool* chosen) {
   NavContext context{globals, extra, kind, 0, 0, fileType, creator, {}};
   char path[1024];
-  const UiChooserRequest request{kUiPutFile, nullptr, defaultName, nullptr, nullptr, nullptr};
   const char* names = SaveNamesKind(kind, P(globals));
+  const char* title = SaveChooserTitle(names);
+  const UiChooserRequest request{kUiPutFile, title, defaultName, nullptr, nullptr, nullptr, title};
   const std::string words = PromptWords(names);
   const UiSaveCheck check{words.c_str(), SaveChoiceRefusal, const_cast<char*>(names)};
   *chosen = UiRunSaveChooser(request, check, path, sizeof path);

@@ -100,7 +100,7 @@ bool UiGetColor(const char* prompt, uint16_t colour[3]) {
     UiRegisterViewClass(kSampleClassID, kUiBaseViewClassID, int32_t(std::size(types)), types, SampleHandler, nullptr,
                         &sampleClass);
   const UiItemDefinition items[] = {
-      {kSig, 20, kUiKindStaticText, 0, {12, 16, 30, 300}, 0, 0, 0, prompt ? prompt : "Choose a color.", nullptr, 0},
+      {kSig, 20, kUiKindStaticText, 0, {12, 16, 30, 300}, 0, 0, 0, prompt ? prompt : "Choose a colour.", nullptr, 0},
       {kSig, 21, kUiKindStaticText, 0, {42, 16, 60, 70}, 0, 0, 0, "Red", nullptr, 0},
       {kSig, 1, kUiKindSlider, MakeFourCC("cpkR"), {40, 72, 62, 232}, Byte(colour[0]), 0, 255, nullptr, nullptr, 0},
       {kSig, 22, kUiKindStaticText, 0, {70, 16, 88, 70}, 0, 0, 0, "Green", nullptr, 0},
@@ -111,7 +111,7 @@ bool UiGetColor(const char* prompt, uint16_t colour[3]) {
       {kSig, kCancel, kUiKindPushButton, kUiCommandCancel, {132, 136, 154, 216}, 0, 0, 1, "Cancel", nullptr, 0},
       {kSig, kOK, kUiKindPushButton, kUiCommandOK, {132, 224, 154, 304}, 0, 0, 1, "OK", nullptr, 0},
   };
-  const UiWindowDefinition def{"color picker", "Colors", 320, 168, kUiWindowClassMovableModal, 0, items,
+  const UiWindowDefinition def{"color picker", "Colours", 320, 168, kUiWindowClassMovableModal, 0, items,
                                int32_t(std::size(items))};
   UiWindow* w = UiCreateWindow(&def);
   bool accepted = false;

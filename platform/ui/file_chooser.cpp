@@ -404,7 +404,12 @@ bool RunWindow(const UiChooserRequest& request, const UiSaveCheck& check, std::s
       {kSig, kUiChooserItemCancel, kUiKindPushButton, kUiCommandCancel, {int16_t(listBottom + 42), 296, int16_t(listBottom + 64), 376}, 0, 0, 1, "Cancel", nullptr, 0},
       {kSig, kUiChooserItemOK, kUiKindPushButton, kUiCommandOK, {int16_t(listBottom + 42), 388, int16_t(listBottom + 64), 468}, 0, 0, 1, okTitle, nullptr, 0},
   };
-  const UiWindowDefinition def{"chooser", okTitle, 480, int16_t(listBottom + 76), kUiWindowClassMovableModal, 0, items,
+  // A person with several choosers to answer (an export's files, one after
+  // another) is told in the title bar which one this is.
+  const char* title = request.title && *request.title     ? request.title
+                      : request.message && *request.message ? request.message
+                                                            : okTitle;
+  const UiWindowDefinition def{"chooser", title, 480, int16_t(listBottom + 76), kUiWindowClassMovableModal, 0, items,
                                int32_t(std::size(items))};
   Chooser* outer = g_chooser;
   g_chooser = &ch;

@@ -19,6 +19,9 @@ struct UiChooserRequest {
   UiChooserFilter filter;   // null: every file shows
   void* filterData;
   const char* startFolder;  // null: the last folder used, else the image's, else the working folder
+  // What the chooser is for, as its title bar says it ("Save the cube map");
+  // null: the message, else the mode's word ("Save", "Open", "Choose").
+  const char* title = nullptr;
 };
 
 // True with the chosen path (a file, a folder, or the file to save). An

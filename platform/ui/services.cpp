@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/opener.h"
+#include "platform/ui/alert_layout.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -33,37 +36,54 @@ UiStatus AlertCommand(UiHandlerCall*, UiEvent* e, void* data) {
 }  // namespace
 
 int32_t UiRunCautionAlert(const char* title, const char* message) {
-  // The message is cut into lines of about 56 characters at spaces.
-  static char lines[6][80];
-  int32_t lineCount = 0;
-  const char* s = message ? message : "";
-  while (*s && lineCount < 6) {
-    int32_t n = int32_t(std::strlen(s));
-    if (n > 56) {
-      n = 56;
-      while (n > 20 && s[n] != ' ') --n;
-    }
-    std::snprintf(lines[lineCount++], sizeof lines[0], "%.*s", n, s);
-    s += n;
-    while (*s == ' ') ++s;
-  }
-  UiItemDefinition items[8];
+  title = title ? title : "";
+  message = message ? message : "";
+  UiWindow* parent = UiFrontWindow();
+  const Rect screen = UiScreenBounds(parent);
+  static UiAlertLayout layout;  // two wrapped texts: kept off the stack
+  UiLayOutCautionAlert(title, message, screen, &layout);
+  static_assert(kUiAlertLineBytes + sizeof kUiAlertEllipsis <= kUiTitleBytes, "a line and its ellipsis fit a title");
+  static_assert(kUiAlertMaxLines + kUiAlertMaxTitleLines + 2 <= kUiMaxControls, "every line is a control");
+  static char lines[kUiAlertMaxLines + kUiAlertMaxTitleLines][kUiTitleBytes];
+  static UiItemDefinition items[kUiAlertMaxLines + kUiAlertMaxTitleLines + 1];
   int32_t count = 0;
-  items[count++] = UiItemDefinition{MakeFourCC("TWPP"), 2, kUiKindStaticText, 0, Rect{16, 70, 32, 440}, 0, 0, 0,
-                                    title ? title : "", nullptr, 0};
-  for (int32_t i = 0; i < lineCount; ++i)
-    items[count++] = UiItemDefinition{MakeFourCC("TWPP"), 3 + i, kUiKindStaticText, 0,
-                                      Rect{int16_t(40 + 16 * i), 70, int16_t(56 + 16 * i), 440}, 0, 0, 0,
-                                      lines[i], nullptr, 0};
-  const int16_t bottom = int16_t(std::max(110, 64 + 16 * lineCount + 40));
-  items[count++] = UiItemDefinition{MakeFourCC("TWPP"), 1, kUiKindPushButton, kUiCommandOK,
-                                    Rect{int16_t(bottom - 36), 360, int16_t(bottom - 14), 440}, 0, 0, 1, "OK",
+  const int16_t right = int16_t(layout.width - kUiAlertTextRight);
+  // Item 2 is the title's first line, 3 on the message's lines (as scripts
+  // name them), then any more of the title's.
+  const auto add = [&](const char* text, const UiTextLine& line, bool ellipsis, int16_t top) {
+    char* shown = lines[count];
+    std::snprintf(shown, kUiTitleBytes, "%.*s%s", int(line.length), text + line.start, ellipsis ? kUiAlertEllipsis : "");
+    items[count] = UiItemDefinition{MakeFourCC("TWPP"), 2 + count, kUiKindStaticText, 0,
+                                    Rect{top, kUiAlertTextLeft, int16_t(top + kUiAlertLineHeight), right}, 0, 0, 0, shown,
                                     nullptr, 0};
+    ++count;
+  };
+  const UiTextLine none{0, 0};
+  const int32_t titleLines = std::max(1, layout.title.count);
+  const auto titleLine = [&](int32_t i) {
+    add(title, layout.title.count ? layout.title.lines[i] : none, layout.titleCut && i == titleLines - 1,
+        int16_t(kUiAlertTitleTop + kUiAlertLineHeight * i));
+  };
+  titleLine(0);
+  const int16_t messageTop = UiAlertMessageTop(layout);
+  for (int32_t i = 0; i < layout.message.count; ++i)
+    add(message, layout.message.lines[i], layout.cut && i == layout.message.count - 1,
+        int16_t(messageTop + kUiAlertLineHeight * i));
+  for (int32_t i = 1; i < titleLines; ++i) titleLine(i);
+  const int16_t bottom = layout.height;
+  items[count++] = UiItemDefinition{MakeFourCC("TWPP"), 1, kUiKindPushButton, kUiCommandOK,
+                                    Rect{int16_t(bottom - 36), int16_t(layout.width - 100), int16_t(bottom - 14), right},
+                                    0, 0, 1, "OK", nullptr, 0};
+  // What the screen has no room for is on the terminal, whole.
+  if (layout.cut || layout.titleCut)
+    UiSay((std::string("the alert \"") + title + "\" is taller than the screen; all it says: " + message).c_str());
   // Its title bar says what its first line says.
-  const UiWindowDefinition def{"caution alert", title && *title ? title : "Gyrelle 2", 460, bottom,
+  const UiWindowDefinition def{"caution alert", *title ? title : "Gyrelle 2", layout.width, bottom,
                                kUiWindowClassAlert, 0, items, count};
   UiWindow* w = UiCreateWindow(&def);
   if (!w) return 1;
+  const Rect* over = parent ? &parent->bounds : nullptr;
+  UiSetWindowBounds(w, UiPlaceCautionAlert(w->bounds, over, screen, layout.width, bottom));
   UiInstallEventHandler(&w->target, AlertCommand, 1, (const UiEventTypeSpec[]){{kUiClassCommand, kUiCommandProcess}},
                         w, nullptr);
   UiShowWindow(w);

@@ -51,6 +51,7 @@ struct Person {
   std::vector<std::string> shown;  // window names, each time one is first drawn
   std::string question;            // the replace prompt's question
   std::string replaceTitle;        // what the replace prompt's title bar says
+  std::string chooserTitle;        // what the chooser's title bar says
 };
 
 bool NextStep(void* self, UiInput* out, double) {
@@ -71,6 +72,7 @@ void Seen(void* self, UiWindow* w) {
   if (std::string(w->name) == "replace" && UiGetControlByID(w, UiControlID{MakeFourCC("TWPP"), 4}, &line) == kUiNoErr)
     p->question = line->title;
   if (std::string(w->name) == "replace") p->replaceTitle = w->title;
+  if (std::string(w->name) == "chooser") p->chooserTitle = w->title;
 }
 
 bool Has(const std::vector<std::string>& names, const char* name) {
@@ -209,6 +211,36 @@ TEST(FileChooserPaths, AnOpenedFolderLeavesTheNameFieldAndTildeIsHome) {
     char path[1024] = {};
     ASSERT_TRUE(UiRunFileChooser(request, path, sizeof path));
     EXPECT_EQ(std::string(path), c.want);
+  }
+}
+
+// With several choosers to answer in turn, the title bar says which one
+// this is: what the caller says it is for, else its message.
+TEST(FileChooser, TheTitleBarSaysWhatTheChooserIsFor) {
+  Scratch dir;
+  const struct {
+    UiChooserMode mode;
+    const char* message;
+    const char* title;
+    const char* shown;
+  } cases[] = {
+      {kUiPutFile, nullptr, "Save the cube map", "Save the cube map"},
+      {kUiPutFile, "Save the cube map", "Save the cube map", "Save the cube map"},
+      {kUiChooseFile, "Open a settings file", nullptr, "Open a settings file"},
+      {kUiChooseFolder, "Choose a folder of presets to update", nullptr, "Choose a folder of presets to update"},
+      {kUiChooseFolder, nullptr, nullptr, "Choose"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    UiFixture fixture;
+    Person person;
+    const UiFrontEnd fe{&person, NextStep, Seen, nullptr, nullptr, true};
+    UiSetFrontEnd(&fe);
+    person.steps = {Key(kUiKeyEscape)};
+    const UiChooserRequest request{c.mode, c.message, "first.q2q", nullptr, nullptr, dir.path.c_str(), c.title};
+    char path[1024] = {};
+    EXPECT_FALSE(UiRunFileChooser(request, path, sizeof path));
+    EXPECT_EQ(person.chooserTitle, c.shown);
   }
 }
 

@@ -2,9 +2,11 @@
 // nested modal loops, timers on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/color_picker.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/events.h"
 #include "platform/ui/window.h"
@@ -217,3 +219,39 @@ TEST(UiControls, SliderDragCallsTheActionAndSendsTheCommandOnRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PickerSeen {
+  std::string title, prompt;
+};
+
+bool EscapeOnce(void* self, UiInput* out, double) {
+  auto* seen = static_cast<PickerSeen*>(self);
+  *out = UiInput{};
+  UiWindow* w = UiFrontWindow();
+  UiControl* prompt = nullptr;
+  if (w && seen->title.empty() && UiGetControlByID(w, UiControlID{MakeFourCC("TWPP"), 20}, &prompt) == kUiNoErr) {
+    seen->title = w->title;
+    seen->prompt = prompt->title;
+    out->type = kUiInputKey;
+    out->key = kUiKeyEscape;
+    return true;
+  }
+  out->type = kUiInputEnd;
+  return true;
+}
+
+}  // namespace
+
+// The picker speaks as every other word of the window does: "colour".
+TEST(UiWords, TheColourPickerSaysColour) {
+  UiFixture fixture;
+  PickerSeen seen;
+  const UiFrontEnd fe{&seen, EscapeOnce, nullptr, nullptr, nullptr, true};
+  UiSetFrontEnd(&fe);
+  uint16_t rgb[3] = {0, 0, 0};
+  EXPECT_FALSE(UiGetColor(nullptr, rgb));
+  EXPECT_EQ(seen.title, "Colours");
+  EXPECT_EQ(seen.prompt, "Choose a colour.");
+}

@@ -189,7 +189,7 @@ TEST_F(DialogTaken, AnExportStopsWithTheDialogThatRunsIt) {
     bool chosen = false;
     for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
       desk.Run("xdotool mousemove --sync " + std::to_string(x + 3 * attempt) + " " + std::to_string(y) + " click 1");
-      chosen = desk.FindWindow("Save", &chooser, attempt == 0 ? 15 : 5);
+      chosen = desk.FindWindow("Save the gallery of output modes", &chooser, attempt == 0 ? 15 : 5);
     }
     ASSERT_TRUE(chosen) << "no chooser for the gallery\n" << gyrelle.Err();
     desk.Run("xdotool key Return");

@@ -74,6 +74,21 @@ TEST_F(Chooser, SavingTypesANameInTheFolderShownAndCancelWritesNothing) {
   EXPECT_GT(SizeOfFile(dir_ + "/files/older.q2q"), 13) << "replaced by the settings";
 }
 
+// Each of the dialog's choosers says what it is for, at its top as in its
+// title bar: a person answering several in turn knows which one waits.
+TEST_F(Chooser, EachChooserSaysWhatItIsFor) {
+  const struct {
+    int item;
+    const char* says;
+  } cases[] = {{26, "Save the settings"}, {35, "Open a settings file"}, {63, "Save the gallery of output modes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    Run("chooser window\nclick " + std::to_string(c.item) + "\nwindow chooser\nexpect text 1 " + c.says +
+        "\nclick 9\n");
+    EXPECT_EQ(status_, 0) << err_;
+  }
+}
+
 TEST_F(Chooser, OpeningListsOnlySettingsAndFoldersAndLoadsTheRowPressed) {
   Run("chooser " + dir_ + "/files/saved.q2q\nclick 26\nexpect command-ok\n", "--set 0034=-33");
   ASSERT_EQ(status_, 0) << err_;

@@ -93,7 +93,7 @@ TEST(DesktopOpener, AFloatImageIsWarnedOfFirst) {
             0);
   std::ofstream(dir + "/steps.txt") << "window xparams\nclick 96\nwindow caution alert\n"
                                        "expect text 2 The image viewer and 32-bit images\n"
-                                       "expect text 3 The desktop's image viewer is handed a 16-bit PNG of\n"
+                                       "expect text 3 The desktop's image viewer is handed a 16-bit PNG of this\n"
                                        "click 1\nsettle\nwindow xparams\nexpect command-ok\nclick 2\n";
   std::string out;
   const int status = Shell("cd '" + dir + "' && env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_CACHE_HOME HOME='" + dir +
