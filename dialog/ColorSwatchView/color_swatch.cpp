@@ -50,7 +50,7 @@ uint32_t ColorSwatch::GetBehaviors() { return TView::GetBehaviors() | kBehaviour
 
 UiStatus ColorSwatch::ControlHit(int16_t, uint32_t) {
   uint16_t rgb[3] = {fColor.red, fColor.green, fColor.blue};
-  if (!UiGetColor("Choose a color.", rgb)) return kUiNoErr;
+  if (!UiGetColor("Choose a colour.", rgb)) return kUiNoErr;
   fColor = RGBColor{rgb[0], rgb[1], rgb[2]};
   Invalidate();
   return SendColorChangedCommandEvent();

@@ -171,7 +171,7 @@ UiStatus DropIntoFolder(UiDrag* drag) {
     const UiFrontEnd* fe = UiGetFrontEnd();
     if (!fe || !fe->interactive) return kUiUserCanceled;
     const UiChooserRequest request{kUiChooseFolder, "Put the dragged file into which folder?", nullptr, nullptr, nullptr,
-                                   nullptr};
+                                   nullptr, "Choose a folder for the dragged file"};
     if (!UiRunFileChooser(request, drag->dropFolder, int32_t(sizeof drag->dropFolder))) return kUiUserCanceled;
   }
   UiStatus result = kUiNoErr;
