@@ -235,9 +235,7 @@ PlannedRead ReadPlannedInChild(const std::string& path, int32_t threads) {
     std::string error;
     const bool ok = ReadImageFile(path, &image, &error, threads);
     const RunPlanOutcome outcome = TakeRunPlan();
-    const InputShape bare{image.width, image.height, PlaneCount(image), BytesPerSample(image.type), 0, 0};
-    const int64_t metadata = outcome.plan.base - PlanRunMemory(run, bare).base;
-    const int64_t plan = outcome.plan.input + outcome.plan.reading + metadata;
+    const int64_t plan = outcome.plan.input + outcome.plan.reading + outcome.plan.metadata;
     if (write(ends[1], &plan, sizeof plan) != sizeof plan || write(ends[1], error.data(), error.size()) < 0)
       _exit(2);
     _exit(ok ? 0 : 1);
