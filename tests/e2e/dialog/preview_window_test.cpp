@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
 constexpr int32_t kPreviewItem = 18;
-const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 // Each row of the preview this much longer: a preview of some 250 rows
 // takes well over a minute, longer than any bound below on a loaded machine. The first preview, or those from the second on.
 const std::string kHeldPreviews = "GYRELLE_TEST_PREVIEW_ROW_MS=400";
@@ -80,30 +79,9 @@ class PreviewWindow : public testing::Test {
   // skipped or failed) when its window does not open.
   bool OpenDialog(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::string& hold = kHeldPreviews) {
     const std::string input = std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png";
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!gyrelle->Spawn({GYRELLE_EXE, "--dialog", input, out_},
-                          {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home", hold}, dir_ + "/err.txt")) {
-        ADD_FAILURE() << "gyrelle did not start";
-        return false;
-      }
-      if (gyrelle->WaitForErr(kOpened, 60)) break;
-      // A display that a loaded machine kept from answering is asked again.
-      if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
-      int status = -1;
-      if (!gyrelle->Wait(60, &status)) break;
-    }
-    if (gyrelle->Err().find(kOpened) == std::string::npos) {
-      if (gyrelle->Err().find("built without SDL2") != std::string::npos)
-        skipped_ = "gyrelle was built without SDL2";
-      else
-        ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
-      return false;
-    }
-    if (!desk.FindWindow("Gyrelle 2", main)) {
-      ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
-      return false;
-    }
-    return true;
+    const std::vector<std::string> env{"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home", hold};
+    return OpenDialogWindow(desk, gyrelle, {GYRELLE_EXE, "--dialog", input, out_}, env, dir_ + "/err.txt", main,
+                            &skipped_);
   }
 
   std::string dir_, out_, skipped_;

@@ -23,11 +23,11 @@
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
+#include "window_close.h"
 
 namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
-const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 
 const UiItemDefinition* Item(const char* window, int32_t id) {
   const UiWindowDefinition* def = FindGyreWindow(window);
@@ -88,28 +88,8 @@ class WindowAnswers : public testing::Test {
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(input_);
     args.push_back(out_);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!gyrelle->Spawn(args, {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/err.txt")) {
-        ADD_FAILURE() << "gyrelle did not start";
-        return false;
-      }
-      if (gyrelle->WaitForErr(kOpened, 60)) break;
-      // A display that a loaded machine kept from answering is asked again.
-      if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
-      int status = -1;
-      if (!gyrelle->Wait(60, &status)) break;
-    }
-    if (gyrelle->Err().find(kOpened) == std::string::npos) {
-      if (gyrelle->Err().find("built without SDL2") != std::string::npos)
-        skipped_ = "gyrelle was built without SDL2";
-      else
-        ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
-      return false;
-    }
-    if (!desk.FindWindow("Gyrelle 2", main)) {
-      ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
-      return false;
-    }
+    const std::vector<std::string> env{"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"};
+    if (!OpenDialogWindow(desk, gyrelle, args, env, dir_ + "/err.txt", main, &skipped_)) return false;
     // Its first preview made: the window waits for the person.
     if (!WaitUntilIdle(gyrelle->pid(), 60)) {
       ADD_FAILURE() << "the dialog never waited for input\n" << gyrelle->Err();

@@ -1,5 +1,8 @@
 #include "window_close.h"
 
+#include <gtest/gtest.h>
+
+// After the test library: its names would meet Xlib's macros.
 #include <X11/Xlib.h>
 
 void AskToClose(const Desk& desk, int64_t window) {
@@ -15,4 +18,33 @@ void AskToClose(const Desk& desk, int64_t window) {
   XSendEvent(d, Window(window), False, NoEventMask, &e);
   XSync(d, False);
   XCloseDisplay(d);
+}
+
+bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env, const std::string& errPath, DeskWindow* main,
+                      std::string* skipped) {
+  const std::string opened = "gyrelle: opened \"Gyrelle 2\" on the display";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!gyrelle->Spawn(argv, env, errPath)) {
+      ADD_FAILURE() << "gyrelle did not start";
+      return false;
+    }
+    if (gyrelle->WaitForErr(opened, 60)) break;
+    // A display that a loaded machine kept from answering is asked again.
+    if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
+    int status = -1;
+    if (!gyrelle->Wait(60, &status)) break;
+  }
+  if (gyrelle->Err().find(opened) == std::string::npos) {
+    if (gyrelle->Err().find("built without SDL2") != std::string::npos)
+      *skipped = "gyrelle was built without SDL2";
+    else
+      ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
+    return false;
+  }
+  if (!desk.FindWindow("Gyrelle 2", main)) {
+    ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
+    return false;
+  }
+  return true;
 }
