@@ -3,7 +3,6 @@
 // an address-space limit is met in words (never a crash, a file written
 // without what it should carry, or a memory failure named as a bad file),
 // and a file whose pieces lie on its own header is damaged.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -25,32 +24,13 @@
 #include "host/io/jpeg_io.h"
 #include "host/memory_plan.h"
 #include "host/streamed_output.h"
+#include "tests/host/child_read.h"
+#include "tests/support/scratch_folder.h"
 
 namespace gyhost {
 namespace {
 
 constexpr int64_t kMiB = int64_t(1) << 20;
-
-std::string Folder() {
-  char pattern[] = "/tmp/gyrelle-metadata-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  return made ? made : "/tmp";
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
-void RemoveFolder(const std::string& folder) {
-  for (const std::string& name : Entries(folder)) std::remove((folder + "/" + name).c_str());
-  rmdir(folder.c_str());
-}
 
 bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -140,16 +120,6 @@ int64_t MappedBytes() {
     std::fclose(f);
   }
   return int64_t(pages) * sysconf(_SC_PAGESIZE);
-}
-
-long ResidentKiB() {
-  long pages = 0, resident = 0;
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // Runs `setup` and then `body` in a child, `body` under an address-space
@@ -272,7 +242,8 @@ TEST(MetadataMemory, ThePlanHoldsWhatReadingTakes) {
       {"a TIFF with 16 extra samples", "c16.tif", 0, 0, 16},
       {"a TIFF with 17 extra samples", "c17.tif", 0, 0, 17},
   };
-  const std::string folder = Folder();
+  const ScratchFolder scratch;
+  const std::string& folder = scratch.path;
   for (const Case& c : cases) {
     const std::string path = folder + "/" + c.file;
     if (c.extra > 0 || std::strstr(c.file, ".tif")) {
@@ -300,7 +271,6 @@ TEST(MetadataMemory, ThePlanHoldsWhatReadingTakes) {
     }
     std::remove(path.c_str());
   }
-  RemoveFolder(folder);
 }
 
 // A picture whose samples fit, with a 10 MB XMP its coder cannot copy: the
@@ -310,7 +280,8 @@ TEST(MetadataMemory, ACoderWithoutMemoryForTheMetadataFailsInWords) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit means nothing under AddressSanitizer";
 #endif
-  const std::string folder = Folder();
+  const ScratchFolder scratch;
+  const std::string& folder = scratch.path;
   HostImage image;
   for (const ImageFormat format : {ImageFormat::Png, ImageFormat::Tiff}) {
     const std::string path = folder + "/out." + (format == ImageFormat::Png ? "png" : "tif");
@@ -325,7 +296,6 @@ TEST(MetadataMemory, ACoderWithoutMemoryForTheMetadataFailsInWords) {
                                                   "noted, -1: crashed)";
     std::remove(path.c_str());
   }
-  RemoveFolder(folder);
 }
 
 // The result's PNG coded on a thread of its own while the rows come: an
@@ -335,7 +305,8 @@ TEST(MetadataMemory, AStreamWithoutMemoryForTheMetadataIsDropped) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit means nothing under AddressSanitizer";
 #endif
-  const std::string folder = Folder();
+  const ScratchFolder scratch;
+  const std::string& folder = scratch.path;
   HostImage image;
   std::unique_ptr<StreamedOutput> stream;
   // The stream's own copy is the run's, made before the filter starts; the
@@ -349,10 +320,9 @@ TEST(MetadataMemory, AStreamWithoutMemoryForTheMetadataIsDropped) {
     stream->Begin(&image);
     stream->Wrote(0, image.height, 0, image.width);
     if (stream->Finish(image.meta)) return 1;
-    return Entries(folder).empty() ? 0 : 2;
+    return scratch.Entries().empty() ? 0 : 2;
   });
   EXPECT_EQ(answer, 0) << "1: coded, 2: a temporary left, -1: crashed";
-  RemoveFolder(folder);
 }
 
 // A run's input of 17 extra samples that passed its check (against a
@@ -363,7 +333,9 @@ TEST(MetadataMemory, AMemoryFailureWhileReadingIsSaidAsMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "an address-space limit means nothing under AddressSanitizer";
 #endif
-  const std::string folder = Folder(), path = folder + "/c17.tif";
+  const ScratchFolder scratch;
+  const std::string& folder = scratch.path;
+  const std::string path = folder + "/c17.tif";
   const std::vector<uint8_t> file = PlainTiff(2048, 1024, 17, 8, 0);
   ASSERT_TRUE(SaveBytes(path, file));
   const int64_t picture = 2048 * 1024 * 4;
@@ -388,13 +360,13 @@ TEST(MetadataMemory, AMemoryFailureWhileReadingIsSaidAsMemory) {
   for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
   close(ends[0]);
   EXPECT_EQ(answer, 0) << error;
-  RemoveFolder(folder);
 }
 
 // Strips placed on the file's header or on its directory's entries would be
 // read as pixels made of those bytes.
 TEST(MetadataMemory, StripsOnTheHeaderOrDirectoryAreDamage) {
-  const std::string folder = Folder(), path = folder + "/h.tif";
+  const ScratchFolder scratch;
+  const std::string path = scratch / "h.tif";
   constexpr int64_t kDirectory = 20;  // inside the table of entries, which starts at byte 8
   for (const int64_t at : {int64_t(0), int64_t(1), int64_t(6), kDirectory}) {
     ASSERT_TRUE(SaveBytes(path, PlainTiff(64, 32, 0, 8, 0, at)));
@@ -407,7 +379,6 @@ TEST(MetadataMemory, StripsOnTheHeaderOrDirectoryAreDamage) {
   HostImage image;
   std::string error;
   EXPECT_TRUE(ReadImageFile(path, &image, &error, 1)) << error;
-  RemoveFolder(folder);
 }
 
 // A JPEG segment holds 64 KiB: EXIF or XMP beyond it cannot go into the

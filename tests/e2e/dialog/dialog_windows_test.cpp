@@ -93,6 +93,34 @@ class NeverShows {
   std::atomic<int> requests_{0};
 };
 
+// A stand-in server's listening socket on the loopback port of a display
+// number free there (150-249), the number in `number`; -1 when none is.
+int ListenAsDisplay(int* number) {
+  for (*number = 150; *number < 250; ++*number) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(6000 + *number));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener, 16) == 0)
+      return listener;
+    ::close(listener);
+  }
+  return -1;
+}
+
+// A connection to the real server a relay stands before, by its socket;
+// -1 when it refuses.
+int ConnectBehind(const std::string& socketPath) {
+  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socketPath.c_str());
+  if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return server;
+  ::close(server);
+  return -1;
+}
+
 // An X server on a TCP port of its own that answers the display probe's
 // connection (the first) and nothing after it, or nothing at all: one
 // stopped or hung just after it was asked, or before.
@@ -105,16 +133,7 @@ class SilentServer {
     for (int fd : taken_) ::close(fd);
   }
   bool Start(bool answersTheProbe) {
-    for (number_ = 150; number_ < 250; ++number_) {
-      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(uint16_t(6000 + number_));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 16) == 0) break;
-      ::close(listener_);
-      listener_ = -1;
-    }
+    listener_ = ListenAsDisplay(&number_);
     if (listener_ < 0) return false;
     thread_ = std::thread([this, answersTheProbe] {
       while (!stop_) {
@@ -167,16 +186,7 @@ class SlowServer {
   bool Start(const std::string& behind, int holdMs) {
     behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     holdMs_ = holdMs;
-    for (number_ = 150; number_ < 250; ++number_) {
-      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(uint16_t(6000 + number_));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 16) == 0) break;
-      ::close(listener_);
-      listener_ = -1;
-    }
+    listener_ = ListenAsDisplay(&number_);
     if (listener_ < 0) return false;
     acceptor_ = std::thread([this] {
       std::vector<std::thread> relays;
@@ -196,12 +206,8 @@ class SlowServer {
 
  private:
   void Relay(int client, bool hold) {
-    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", behind_.c_str());
-    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      ::close(server);
+    const int server = ConnectBehind(behind_);
+    if (server < 0) {
       ::close(client);
       return;
     }
@@ -241,16 +247,7 @@ class DyingServer {
   bool Start(const std::string& behind, long cutAfter) {
     behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     cutAfter_ = cutAfter;
-    for (number_ = 150; number_ < 250; ++number_) {
-      listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(uint16_t(6000 + number_));
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener_, 16) == 0) break;
-      ::close(listener_);
-      listener_ = -1;
-    }
+    listener_ = ListenAsDisplay(&number_);
     if (listener_ < 0) return false;
     acceptor_ = std::thread([this] {
       std::vector<std::thread> relays;
@@ -276,12 +273,8 @@ class DyingServer {
 
  private:
   void Relay(int client, bool counted) {
-    const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", behind_.c_str());
-    if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      ::close(server);
+    const int server = ConnectBehind(behind_);
+    if (server < 0) {
       ::close(client);
       return;
     }
