@@ -18,6 +18,7 @@
 #include "dialog/preview_mechanics.h"
 #include "dialog/controls/proxy_view.h"
 #include "dialog/save_commands.h"
+#include "dialog/window_fit.h"
 #include "dialog/window_layout.h"
 #include "dialog/window_services.h"
 #include "dialog/zor_reply.h"
@@ -34,6 +35,7 @@
 #include "platform/ui/host_steps.h"
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_room.h"
 #include "platform/ui.h"
 
 namespace {
@@ -348,6 +350,8 @@ void PromptUserForInput(Globals* g) {
   int16_t code = 0;
   if (w) {
     UiHideWindow(w);
+    // Before any handler: the preview is made at the size fitting leaves.
+    FitWindowToRoom(w, UiRoomForWindow(w));
     InstallOKCancelWindowEventHandler(w, &reply, kWindowKindMain);
     InstallProxyCursorWindowEventHandler(w, &reply);
     InstallProxyResizeWindowEventHandler(w, &reply);

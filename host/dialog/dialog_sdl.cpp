@@ -111,6 +111,10 @@ constexpr Uint32 kResizeAgainMs = 250;
 // often, and whatever is pending before the front end waits for input.
 constexpr Uint32 kPresentIntervalMs = 40;
 
+// A window manager tells the frame it would put round a window at once;
+// one that has not within this long is taken as one that never tells.
+constexpr int kFrameAnswerMs = 300;
+
 Shown g_shown[kWindows];
 int g_opened = 0;
 bool g_quiet = false;
@@ -754,6 +758,41 @@ bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
   return true;
 }
 
+// The frame the window manager puts round a window of this kind, asked
+// with a window of the kind that is never shown (the window itself is made
+// only as it is shown, at the size the layer fits to the screen). Asked
+// once a kind: the manager's frames do not change within a run.
+bool FrameExtents(void*, const UiWindow* w, Rect* out) {
+  const bool overAnother = w && w->owner;
+  const bool resizable = w && (w->attributes & kUiWindowResizable);
+  static int asked[2][2] = {};  // 0: not yet, 1: told, -1: not told
+  static Rect told[2][2];
+  int& state = asked[overAnother][resizable];
+  if (state == 0) {
+    long extents[4] = {};
+    bool known = false;
+    Guarded([&] {
+      g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, overAnother ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+      SDL_Window* probe =
+          g_sdl.CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0));
+      if (!probe) return;
+      SDL_SysWMinfo info;
+      SDL_VERSION(&info.version);
+      if (g_sdl.GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11) {
+        WatchDisplay(info.info.x11.display, g_displayName.c_str());
+        known = XDesktopFrameExtents(info.info.x11.display, info.info.x11.window, kFrameAnswerMs, extents);
+      }
+      g_sdl.DestroyWindow(probe);
+    });
+    const auto side = [](long v) { return int16_t(std::clamp<long>(v, 0, 1000)); };
+    told[overAnother][resizable] = Rect{side(extents[2]), side(extents[0]), side(extents[3]), side(extents[1])};
+    state = known ? 1 : -1;
+  }
+  if (state < 0) return false;
+  *out = told[overAnother][resizable];
+  return true;
+}
+
 // Drivers that show a window on the desktop that DISPLAY names. SDL falls
 // back to one that draws nowhere when that display refuses it (or to one
 // that takes over the whole console); a dialog there would wait for ever
@@ -890,7 +929,7 @@ const void* StartSdlFrontEnd(bool quiet, const char* display, int tryForMs, int 
   started = true;
   std::atexit(Stop);
   g_frontEnd = UiFrontEnd{nullptr, Next, WindowChanged, WindowGone, CursorChanged, true, SetClipboard, GetClipboard,
-                          ScreenBounds, ShowNow, Ending, Waiting};
+                          ScreenBounds, ShowNow, Ending, Waiting, FrameExtents};
   return &g_frontEnd;
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <time.h>
 
 namespace gyhost {
 
@@ -121,6 +122,32 @@ void XDesktopBringBack(void* display, unsigned long window) {
   x->flush(d);
 }
 
+bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long extents[4]) {
+  for (int i = 0; i < 4; ++i) extents[i] = 0;
+  const Xlib* x = Bound();
+  auto* d = static_cast<Display*>(display);
+  if (!x || !d || !window) return false;
+  if (!XDesktopHasManager(display)) return true;
+  Ask(x, d, Window(window), "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
+  x->flush(d);
+  // Each look is a round trip, so the manager's answer is seen as soon as
+  // it has set it; the time counts the looks too (a slow server's).
+  timespec start{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (;;) {
+    long told[4] = {};
+    if (Property(x, d, Window(window), "_NET_FRAME_EXTENTS", XA_CARDINAL, told, 4) == 4) {
+      for (int i = 0; i < 4; ++i) extents[i] = told[i];
+      return true;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= waitMs) return false;
+    const timespec pause{0, 5 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
+
 }  // namespace gyhost
 
 #else
@@ -129,6 +156,10 @@ namespace gyhost {
 bool XDesktopHasManager(void*) { return true; }
 bool XDesktopWindowHidden(void*, unsigned long) { return false; }
 void XDesktopBringBack(void*, unsigned long) {}
+bool XDesktopFrameExtents(void*, unsigned long, int, long extents[4]) {
+  for (int i = 0; i < 4; ++i) extents[i] = 0;
+  return false;
+}
 }  // namespace gyhost
 
 #endif

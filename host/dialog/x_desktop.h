@@ -1,7 +1,8 @@
 // What the X desktop says of a window and asks of its window manager,
 // through the window library's own connection: whether a window manager
 // runs there at all, whether it hid a window (minimised, or on a workspace
-// not shown), and the request that brings one back. Xlib is the one the
+// not shown), the request that brings one back, and the frame it puts
+// round a window. Xlib is the one the
 // window library loaded; without it each answers as a desktop with a
 // manager that hides nothing.
 #pragma once
@@ -16,5 +17,10 @@ bool XDesktopWindowHidden(void* display, unsigned long window);
 // Asks the window manager to bring the window back as a pager would: onto
 // the workspace shown, restored, raised, with the keyboard.
 void XDesktopBringBack(void* display, unsigned long window);
+// The frame the window manager would put round `window` (made, not shown):
+// left, right, top and bottom, in `extents`; all 0 where no window manager
+// runs. Asked as EWMH asks it before a window is shown, and waited for at
+// most `waitMs`: false when the manager did not tell.
+bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long extents[4]);
 
 }  // namespace gyhost

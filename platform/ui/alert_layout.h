@@ -8,6 +8,7 @@
 
 #include "platform/ui/text_wrap.h"
 #include "platform/ui/ui_types.h"
+#include "platform/ui/window_room.h"
 
 // The alert as it always opened for a short message; it only grows.
 constexpr int16_t kUiAlertWidth = 460, kUiAlertLeastHeight = 110;
@@ -15,7 +16,7 @@ constexpr int16_t kUiAlertTextLeft = 70, kUiAlertTextRight = 20;  // the text's 
 constexpr int16_t kUiAlertTitleTop = 16, kUiAlertLineHeight = 16;
 // Room kept on the screen for a window manager's frame: its title bar
 // above, an edge elsewhere.
-constexpr int16_t kUiAlertFrameTop = 32, kUiAlertFrameEdge = 8;
+constexpr int16_t kUiAlertFrameTop = kUiFrameRoomTop, kUiAlertFrameEdge = kUiFrameRoomEdge;
 // Beside every line, the window holds its title's first line and OK.
 constexpr int32_t kUiAlertMaxLines = 150;
 constexpr int32_t kUiAlertMaxTitleLines = 4;

@@ -115,6 +115,10 @@ struct UiFrontEnd {
   // most `max` of them; how many. Work outside the loop ends early for a
   // Cancel among them (UiInputsHoldCancel). Null: none are told.
   int32_t (*waiting)(void* self, UiInput* out, int32_t max) = nullptr;
+  // The frame a window manager puts round a window of this kind: in `out`,
+  // its thickness on each side (top: the title bar); all 0 where no window
+  // manager frames windows. Null, or false: not known (window_room.h).
+  bool (*frameExtents)(void* self, const UiWindow* window, Rect* out) = nullptr;
 };
 void UiSetFrontEnd(const UiFrontEnd* frontEnd);  // null: no input at all
 const UiFrontEnd* UiGetFrontEnd();

@@ -311,35 +311,20 @@ class DyingServer {
   std::atomic<long> said_{0};
 };
 
-class DialogWindows : public testing::Test {
+class DialogWindows : public WindowSuite {
  protected:
   void SetUp() override {
-    dir_ = NewDir();
-    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    WindowSuite::SetUp();
     out_ = dir_ + "/out.png";
     std::ofstream(out_) << "an older result";
-  }
-  void TearDown() override {
-    if (HasFailure())
-      std::printf("kept %s\n", dir_.c_str());
-    else
-      RemoveDir(dir_);
   }
   bool Spawn(Child* gyrelle, const std::string& display) {
     std::ofstream(out_) << "an older result";
     return gyrelle->Spawn({GYRELLE_EXE, "--dialog", Input(), out_}, {"DISPLAY=" + display, "HOME=" + dir_ + "/home"},
                           dir_ + "/err.txt");
   }
-  std::string dir_, out_;
+  std::string out_;
 };
-
-// Waits until `holds`, for up to `seconds`.
-template <class F>
-bool Eventually(double seconds, F&& holds) {
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(20000))
-    if (holds()) return true;
-  return holds();
-}
 
 // The window ids of a property that lists them (the root's stacking order,
 // bottom first; a window's WM_TRANSIENT_FOR).

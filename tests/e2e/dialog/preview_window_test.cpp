@@ -60,19 +60,12 @@ int64_t Drawn(const std::vector<uint8_t>& rgb, const DeskWindow& w, const Rect& 
   return all - most;
 }
 
-class PreviewWindow : public testing::Test {
+class PreviewWindow : public WindowSuite {
  protected:
   void SetUp() override {
-    dir_ = NewDir();
-    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    WindowSuite::SetUp();
     out_ = dir_ + "/out.png";
     std::ofstream(out_) << "an older result";
-  }
-  void TearDown() override {
-    if (HasFailure())
-      std::printf("kept %s\n", dir_.c_str());
-    else
-      RemoveDir(dir_);
   }
 
   // gyrelle with its dialog on `desk`, its preview held; false (the test
@@ -84,7 +77,7 @@ class PreviewWindow : public testing::Test {
                             &skipped_);
   }
 
-  std::string dir_, out_, skipped_;
+  std::string out_, skipped_;
 };
 
 // While a held preview is still being rendered: at the first show, and
@@ -300,14 +293,7 @@ TEST_F(PreviewWindow, AnAnswerDuringThePreviewEndsItAtOnce) {
       continue;
     }
     // The settings OK accepted are the next run's: a plain run renders them.
-    const std::string plain = dir_ + "/plain.png";
-    Child again;
-    ASSERT_TRUE(again.Spawn({GYRELLE_EXE, std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", plain},
-                            {"HOME=" + dir_ + "/home"}, dir_ + "/plain-err.txt"));
-    ASSERT_TRUE(again.Wait(120, &status));
-    ASSERT_EQ(status, 0) << again.Err();
-    std::ifstream p(plain);
-    const std::string rendered((std::istreambuf_iterator<char>(p)), std::istreambuf_iterator<char>());
+    const std::string rendered = PlainRender(dir_, std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png");
     EXPECT_TRUE(written == rendered) << "OK's result differs from a plain render";
   }
 }

@@ -64,23 +64,15 @@ int64_t WindowMatching(const Desk& desk, const std::string& pattern, double seco
   return 0;
 }
 
-class WindowAnswers : public testing::Test {
+class WindowAnswers : public WindowSuite {
  protected:
   void SetUp() override {
-    dir_ = NewDir();
-    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    WindowSuite::SetUp();
     // The choosers open where the picture is: in this test's folder.
     input_ = dir_ + "/in.png";
     std::filesystem::copy_file(std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", input_);
     out_ = dir_ + "/out.png";
   }
-  void TearDown() override {
-    if (HasFailure())
-      std::printf("kept %s\n", dir_.c_str());
-    else
-      RemoveDir(dir_);
-  }
-
   // gyrelle with its dialog on `desk`, `extra` before the files; false (the
   // test skipped or failed) when its window does not open.
   bool OpenDialog(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::vector<std::string>& extra = {}) {
@@ -98,7 +90,7 @@ class WindowAnswers : public testing::Test {
     return true;
   }
 
-  std::string dir_, input_, out_, skipped_;
+  std::string input_, out_, skipped_;
 };
 
 enum class Answer { Ok, BoxTickedThenOk, Cancel };
@@ -168,12 +160,9 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
       EXPECT_NE(saved, savedByPlainOk) << "the saved settings are not those the window held at OK";
     }
     // The settings OK accepted are the next run's: a plain run renders them.
-    const std::string plain = dir_ + "/plain.png";
-    Child again;
-    ASSERT_TRUE(again.Spawn({GYRELLE_EXE, input_, plain}, {"HOME=" + dir_ + "/home"}, dir_ + "/plain-err.txt"));
-    ASSERT_TRUE(again.Wait(120, &status));
-    ASSERT_EQ(status, 0) << again.Err();
-    EXPECT_TRUE(Read(out_) == Read(plain)) << "OK's result differs from a plain render";
+    const std::string plain = PlainRender(dir_, input_);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_TRUE(Read(out_) == plain) << "OK's result differs from a plain render";
     // And the settings saved are those too: loaded, they render the same.
     const std::string loaded = dir_ + "/loaded.png";
     Child load;
@@ -181,7 +170,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
                            dir_ + "/load-err.txt"));
     ASSERT_TRUE(load.Wait(120, &status));
     ASSERT_EQ(status, 0) << load.Err();
-    EXPECT_TRUE(Read(loaded) == Read(plain)) << "the saved settings render otherwise than OK's";
+    EXPECT_TRUE(Read(loaded) == plain) << "the saved settings render otherwise than OK's";
     if (HasFailure()) return;
   }
 }

@@ -1,6 +1,11 @@
 #include "window_close.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "save_run.h"
 
 // After the test library: its names would meet Xlib's macros.
 #include <X11/Xlib.h>
@@ -47,4 +52,28 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
     return false;
   }
   return true;
+}
+
+void WindowSuite::SetUp() {
+  dir_ = NewDir();
+  ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+}
+
+void WindowSuite::TearDown() {
+  if (HasFailure())
+    std::printf("kept %s\n", dir_.c_str());
+  else
+    RemoveDir(dir_);
+}
+
+std::string PlainRender(const std::string& dir, const std::string& input) {
+  const std::string plain = dir + "/plain.png";
+  Child run;
+  int status = -1;
+  if (!run.Spawn({GYRELLE_EXE, input, plain}, {"HOME=" + dir + "/home"}, dir + "/plain-err.txt") ||
+      !run.Wait(120, &status) || status != 0) {
+    ADD_FAILURE() << "the plain render failed\n" << run.Err();
+    return "";
+  }
+  return Slurp(plain);
 }

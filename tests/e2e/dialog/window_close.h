@@ -1,11 +1,39 @@
-// The window manager's close, asked of a window on a test's desk.
+// What the window suites share: a scratch folder with a home of its own,
+// the dialog's window opened on a test's desk, the window manager's close
+// asked of a window, waiting for what the desk shows, and a plain render to
+// hold OK's result against.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/desktop/desk.h"
+
+// A test with `dir_`, a scratch folder holding an empty `home`, removed
+// after a test that passed and kept (and named) after one that failed.
+class WindowSuite : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string dir_;
+};
+
+// Waits until `holds`, for up to `seconds`.
+template <class F>
+bool Eventually(double seconds, F&& holds) {
+  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(20000))
+    if (holds()) return true;
+  return holds();
+}
+
+// The bytes gyrelle writes for `input` with no dialog, with the settings
+// `dir`/home keeps (the last a dialog accepted there); empty, with a
+// failure added, when it does not write them.
+std::string PlainRender(const std::string& dir, const std::string& input);
 
 // What a person's close box asks: WM_DELETE_WINDOW, as a message to the
 // window.

@@ -38,27 +38,7 @@ UiPoint Middle(int32_t id) {
   return UiPoint{-1, -1};
 }
 
-template <class F>
-bool Eventually(double seconds, F&& holds) {
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(20000))
-    if (holds()) return true;
-  return holds();
-}
-
-class WindowFocus : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = NewDir();
-    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    if (HasFailure())
-      std::printf("kept %s\n", dir_.c_str());
-    else
-      RemoveDir(dir_);
-  }
-  std::string dir_;
-};
+class WindowFocus : public WindowSuite {};
 
 TEST_F(WindowFocus, WithoutAWindowManagerTheKeyboardFollowsTheWindowThatWaits) {
   Desk desk;

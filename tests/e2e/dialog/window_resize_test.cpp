@@ -22,6 +22,7 @@
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
+#include "window_close.h"
 
 namespace {
 
@@ -59,20 +60,7 @@ struct Resizing {
   int width, height;  // the size it is left at
 };
 
-class WindowResize : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = NewDir();
-    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
-  }
-  void TearDown() override {
-    if (HasFailure())
-      std::printf("kept %s\n", dir_.c_str());
-    else
-      RemoveDir(dir_);
-  }
-  std::string dir_;
-};
+class WindowResize : public WindowSuite {};
 
 bool Rgb(const std::vector<uint8_t>& screen, int width, int x, int y, int r, int g, int b) {
   const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
