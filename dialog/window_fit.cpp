@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int16_t kPreviewItem = 18;
 // The least room kept between two rows of settings, above the first and
 // below the last, and between two things side by side below the preview.
 constexpr int32_t kRowGap = 2, kEdgeGap = 6, kSideGap = 8;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int16_t kSliderGap = 6;
-constexpr int16_t kPreviewItem = 18;
 
 int16_t S16(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 

@@ -9,6 +9,10 @@
 
 #include "platform/ui/window.h"
 
+// The preview: what lies right of it is the settings column, what lies
+// below it the row that keeps to the window's bottom.
+constexpr int16_t kPreviewItem = 18;
+
 // The longest text a slider's box shows for values in min..max.
 int32_t WidestSliderText(int32_t min, int32_t max);
 void FitTextBoxesToTheirValues(UiWindow* window);

@@ -37,7 +37,7 @@ void UiLayOutCautionAlert(const char* title, const char* message, const Rect& sc
   // As tall as the screen lets it first, and wider only when that is not
   // enough: lines of a readable length, the alert no larger than it needs.
   // The title is one line as wide as the screen allows: scripts and people
-  // read it whole (item 2), as its title bar shows it.
+  // read it whole (the alert's item 2), as its title bar shows it.
   const int32_t titleWidth = UiTextWidth(title) + kUiAlertTextLeft + kUiAlertTextRight;
   for (int32_t width = std::clamp<int32_t>(titleWidth, kUiAlertWidth, widest);;
        width = std::min(widest, width + kWidenBy)) {
