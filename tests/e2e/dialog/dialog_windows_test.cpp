@@ -29,7 +29,6 @@
 #include <thread>
 #include <vector>
 
-#include "dialog/nib_gyre.h"
 #include "platform/ui/window.h"
 #include "save_run.h"
 #include "stop_run.h"
@@ -44,13 +43,6 @@ const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 constexpr double kProbeSeconds = 2.0;
 
 std::string Input() { return std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png"; }
-
-const UiItemDefinition* Item(int32_t id) {
-  const UiWindowDefinition* def = FindGyreWindow("xparams");
-  for (int32_t i = 0; def && i < def->itemCount; ++i)
-    if (def->items[i].signature == kItemSignature && def->items[i].id == id) return &def->items[i];
-  return nullptr;
-}
 
 std::string Slurped(const std::string& path) {
   std::ifstream in(path);
@@ -346,13 +338,11 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, true, &why)) GTEST_SKIP() << why;
   Child gyrelle;
-  ASSERT_TRUE(Spawn(&gyrelle, desk.display()));
-  if (!gyrelle.WaitForErr(kOpened, 60)) {
-    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
-    FAIL() << "no dialog window:\n" << gyrelle.Err();
-  }
   DeskWindow main;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  if (!OpenWindow(desk, &gyrelle, &main, {"--dialog", Input(), out_})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
   ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
   const auto click = [&](int x, int y) {
     desk.Run("xdotool mousemove " + std::to_string(main.x + x) + " " + std::to_string(main.y + y) + " click 1");
@@ -373,9 +363,9 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
   } cases[] = {{25, "About Gyrelle 2"}, {65, "Export cube map"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    const UiItemDefinition* button = Item(c.item);
-    ASSERT_NE(button, nullptr);
-    click((button->bounds.left + button->bounds.right) / 2, (button->bounds.top + button->bounds.bottom) / 2);
+    const Rect button = DefinedItem(c.item);
+    ASSERT_GT(button.right, button.left);
+    click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     DeskWindow over;
     ASSERT_TRUE(desk.FindWindow(c.title, &over)) << "no window titled so\n"
                                                  << desk.Run("xdotool search --onlyvisible --name .") << gyrelle.Err();
