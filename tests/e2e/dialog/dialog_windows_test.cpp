@@ -310,10 +310,11 @@ class DialogWindows : public WindowSuite {
     out_ = dir_ + "/out.png";
     std::ofstream(out_) << "an older result";
   }
-  bool Spawn(Child* gyrelle, const std::string& display) {
+  bool Spawn(Child* gyrelle, const std::string& display, const std::vector<std::string>& env = {}) {
     std::ofstream(out_) << "an older result";
-    return gyrelle->Spawn({GYRELLE_EXE, "--dialog", Input(), out_}, {"DISPLAY=" + display, "HOME=" + dir_ + "/home"},
-                          dir_ + "/err.txt");
+    std::vector<std::string> all{"DISPLAY=" + display, "HOME=" + dir_ + "/home"};
+    all.insert(all.end(), env.begin(), env.end());
+    return gyrelle->Spawn({GYRELLE_EXE, "--dialog", Input(), out_}, all, dir_ + "/err.txt");
   }
   std::string out_;
 };
@@ -533,6 +534,14 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
   Desk desk;
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  // What the window library's start took on the dead connection stays
+  // (its own records; Xlib's keyboard map is let off everywhere): this run
+  // alone is let off it, with whatever leak options the test was given.
+  const std::string suppressions = dir_ + "/lsan.supp";
+  std::ofstream(suppressions) << "leak:libSDL2-2.0.so.0\n";
+  const char* given = std::getenv("LSAN_OPTIONS");
+  const std::string leakOptions = "LSAN_OPTIONS=" + std::string(given && *given ? given + std::string(":") : "") +
+                                  "suppressions=" + suppressions + ":print_suppressions=0";
   // The connection's opening takes about 10 kB; the library's start, about
   // 40 kB more.
   for (const long cutAfter : {32L, 12000L, 20000L, 30000L, 40000L}) {
@@ -540,7 +549,7 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
     DyingServer server;
     ASSERT_TRUE(server.Start(desk.display(), cutAfter)) << "no free port for the server";
     Child gyrelle;
-    ASSERT_TRUE(Spawn(&gyrelle, server.display()));
+    ASSERT_TRUE(Spawn(&gyrelle, server.display(), {leakOptions}));
     // A start that got through before the cut opens the window, which the
     // lost display then cancels; a stop ends it otherwise.
     if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown)) gyrelle.Signal(SIGTERM);
