@@ -163,81 +163,25 @@ class SilentServer {
   std::atomic<int> accepted_{0};
 };
 
-// A real server behind a TCP port of its own that keeps back what it says
-// to one connection, the window library's (the second, after the probe's),
+// A real server behind a TCP port of its own that relays every connection
+// to it, slow or dying as the window opens: it keeps back what it says to
+// one connection, the window library's (the second, after the probe's),
 // for `holdMs`, and relays every other at once: a server slow to answer
 // that one connection (a loaded machine, a server with the processor in
-// short turns) that still answers a new question in time.
-class SlowServer {
+// short turns) that still answers a new question in time. Or, with
+// `cutAfter` of 0 or more, once it has said `cutAfter` bytes to the window
+// library's connections (the probe's aside), it drops them and takes no
+// more, at a point of the library's start of the test's choosing.
+class RelayServer {
  public:
-  ~SlowServer() {
+  ~RelayServer() {
     stop_ = true;
     if (acceptor_.joinable()) acceptor_.join();
     if (listener_ >= 0) ::close(listener_);
   }
-  bool Start(const std::string& behind, int holdMs) {
+  bool Start(const std::string& behind, int holdMs, long cutAfter) {
     behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     holdMs_ = holdMs;
-    listener_ = ListenAsDisplay(&number_);
-    if (listener_ < 0) return false;
-    acceptor_ = std::thread([this] {
-      std::vector<std::thread> relays;
-      for (int taken = 0; !stop_;) {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        ++taken;
-        relays.emplace_back([this, client, hold = taken == 2] { Relay(client, hold); });
-      }
-      for (std::thread& t : relays) t.join();
-    });
-    return true;
-  }
-  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
-
- private:
-  void Relay(int client, bool hold) {
-    const int server = ConnectBehind(behind_);
-    if (server < 0) {
-      ::close(client);
-      return;
-    }
-    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
-    char buffer[65536];
-    for (bool open = true; open && !stop_;) {
-      // What the server says waits in its socket while it is held back.
-      const bool held = NowMs() < heldUntil;
-      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
-      if (::poll(p, 2, 20) <= 0) continue;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
-        open = n > 0 && ::send(p[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
-      }
-    }
-    ::close(server);
-    ::close(client);
-  }
-  int listener_ = -1, number_ = 0, holdMs_ = 0;
-  std::string behind_;
-  std::thread acceptor_;
-  std::atomic<bool> stop_{false};
-};
-
-// A real server behind a TCP port of its own that dies as the window
-// opens: once it has said `cutAfter` bytes to the window library's
-// connections (the probe's aside), it drops them and takes no more, at a
-// point of the library's start of the test's choosing.
-class DyingServer {
- public:
-  ~DyingServer() {
-    stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
-    if (listener_ >= 0) ::close(listener_);
-  }
-  bool Start(const std::string& behind, long cutAfter) {
-    behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     cutAfter_ = cutAfter;
     listener_ = ListenAsDisplay(&number_);
     if (listener_ < 0) return false;
@@ -253,26 +197,27 @@ class DyingServer {
           ::close(client);
           continue;
         }
-        relays.emplace_back([this, client, counted = taken >= 2] { Relay(client, counted); });
+        relays.emplace_back([this, client, taken] { Relay(client, taken == 2, taken >= 2 && cutAfter_ >= 0); });
       }
       for (std::thread& t : relays) t.join();
     });
     return true;
   }
   std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
-  bool cut() const { return cut_; }
-  long said() const { return said_; }
 
  private:
-  void Relay(int client, bool counted) {
+  void Relay(int client, bool hold, bool counted) {
     const int server = ConnectBehind(behind_);
     if (server < 0) {
       ::close(client);
       return;
     }
+    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
     char buffer[65536];
     for (bool open = true; open && !stop_ && !(counted && cut_);) {
-      pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      // What the server says waits in its socket while it is held back.
+      const bool held = NowMs() < heldUntil;
+      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
       if (::poll(p, 2, 20) <= 0) continue;
       for (int i = 0; i < 2 && open; ++i) {
         if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -295,7 +240,7 @@ class DyingServer {
     ::close(server);
     ::close(client);
   }
-  int listener_ = -1, number_ = 0;
+  int listener_ = -1, number_ = 0, holdMs_ = 0;
   long cutAfter_ = -1;
   std::string behind_;
   std::thread acceptor_;
@@ -511,8 +456,8 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   Desk desk;
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
-  SlowServer server;
-  ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000))) << "no free port for the server";
+  RelayServer server;
+  ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000), -1)) << "no free port for the server";
   Child gyrelle;
   ASSERT_TRUE(Spawn(&gyrelle, server.display()));
   const bool opened = gyrelle.WaitForErr(kOpened, 60);
@@ -546,8 +491,8 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
   // 40 kB more.
   for (const long cutAfter : {32L, 12000L, 20000L, 30000L, 40000L}) {
     SCOPED_TRACE("cut after " + std::to_string(cutAfter) + " bytes");
-    DyingServer server;
-    ASSERT_TRUE(server.Start(desk.display(), cutAfter)) << "no free port for the server";
+    RelayServer server;
+    ASSERT_TRUE(server.Start(desk.display(), 0, cutAfter)) << "no free port for the server";
     Child gyrelle;
     ASSERT_TRUE(Spawn(&gyrelle, server.display(), {leakOptions}));
     // A start that got through before the cut opens the window, which the
