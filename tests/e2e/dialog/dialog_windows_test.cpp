@@ -29,7 +29,6 @@
 #include <thread>
 #include <vector>
 
-#include "dialog/nib_gyre.h"
 #include "platform/ui/window.h"
 #include "save_run.h"
 #include "stop_run.h"
@@ -44,13 +43,6 @@ const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 constexpr double kProbeSeconds = 2.0;
 
 std::string Input() { return std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png"; }
-
-const UiItemDefinition* Item(int32_t id) {
-  const UiWindowDefinition* def = FindGyreWindow("xparams");
-  for (int32_t i = 0; def && i < def->itemCount; ++i)
-    if (def->items[i].signature == kItemSignature && def->items[i].id == id) return &def->items[i];
-  return nullptr;
-}
 
 std::string Slurped(const std::string& path) {
   std::ifstream in(path);
@@ -171,81 +163,25 @@ class SilentServer {
   std::atomic<int> accepted_{0};
 };
 
-// A real server behind a TCP port of its own that keeps back what it says
-// to one connection, the window library's (the second, after the probe's),
+// A real server behind a TCP port of its own that relays every connection
+// to it, slow or dying as the window opens: it keeps back what it says to
+// one connection, the window library's (the second, after the probe's),
 // for `holdMs`, and relays every other at once: a server slow to answer
 // that one connection (a loaded machine, a server with the processor in
-// short turns) that still answers a new question in time.
-class SlowServer {
+// short turns) that still answers a new question in time. Or, with
+// `cutAfter` of 0 or more, once it has said `cutAfter` bytes to the window
+// library's connections (the probe's aside), it drops them and takes no
+// more, at a point of the library's start of the test's choosing.
+class RelayServer {
  public:
-  ~SlowServer() {
+  ~RelayServer() {
     stop_ = true;
     if (acceptor_.joinable()) acceptor_.join();
     if (listener_ >= 0) ::close(listener_);
   }
-  bool Start(const std::string& behind, int holdMs) {
+  bool Start(const std::string& behind, int holdMs, long cutAfter) {
     behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     holdMs_ = holdMs;
-    listener_ = ListenAsDisplay(&number_);
-    if (listener_ < 0) return false;
-    acceptor_ = std::thread([this] {
-      std::vector<std::thread> relays;
-      for (int taken = 0; !stop_;) {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        ++taken;
-        relays.emplace_back([this, client, hold = taken == 2] { Relay(client, hold); });
-      }
-      for (std::thread& t : relays) t.join();
-    });
-    return true;
-  }
-  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
-
- private:
-  void Relay(int client, bool hold) {
-    const int server = ConnectBehind(behind_);
-    if (server < 0) {
-      ::close(client);
-      return;
-    }
-    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
-    char buffer[65536];
-    for (bool open = true; open && !stop_;) {
-      // What the server says waits in its socket while it is held back.
-      const bool held = NowMs() < heldUntil;
-      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
-      if (::poll(p, 2, 20) <= 0) continue;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        const ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
-        open = n > 0 && ::send(p[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
-      }
-    }
-    ::close(server);
-    ::close(client);
-  }
-  int listener_ = -1, number_ = 0, holdMs_ = 0;
-  std::string behind_;
-  std::thread acceptor_;
-  std::atomic<bool> stop_{false};
-};
-
-// A real server behind a TCP port of its own that dies as the window
-// opens: once it has said `cutAfter` bytes to the window library's
-// connections (the probe's aside), it drops them and takes no more, at a
-// point of the library's start of the test's choosing.
-class DyingServer {
- public:
-  ~DyingServer() {
-    stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
-    if (listener_ >= 0) ::close(listener_);
-  }
-  bool Start(const std::string& behind, long cutAfter) {
-    behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
     cutAfter_ = cutAfter;
     listener_ = ListenAsDisplay(&number_);
     if (listener_ < 0) return false;
@@ -261,26 +197,27 @@ class DyingServer {
           ::close(client);
           continue;
         }
-        relays.emplace_back([this, client, counted = taken >= 2] { Relay(client, counted); });
+        relays.emplace_back([this, client, taken] { Relay(client, taken == 2, taken >= 2 && cutAfter_ >= 0); });
       }
       for (std::thread& t : relays) t.join();
     });
     return true;
   }
   std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
-  bool cut() const { return cut_; }
-  long said() const { return said_; }
 
  private:
-  void Relay(int client, bool counted) {
+  void Relay(int client, bool hold, bool counted) {
     const int server = ConnectBehind(behind_);
     if (server < 0) {
       ::close(client);
       return;
     }
+    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
     char buffer[65536];
     for (bool open = true; open && !stop_ && !(counted && cut_);) {
-      pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      // What the server says waits in its socket while it is held back.
+      const bool held = NowMs() < heldUntil;
+      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
       if (::poll(p, 2, 20) <= 0) continue;
       for (int i = 0; i < 2 && open; ++i) {
         if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -303,7 +240,7 @@ class DyingServer {
     ::close(server);
     ::close(client);
   }
-  int listener_ = -1, number_ = 0;
+  int listener_ = -1, number_ = 0, holdMs_ = 0;
   long cutAfter_ = -1;
   std::string behind_;
   std::thread acceptor_;
@@ -318,10 +255,11 @@ class DialogWindows : public WindowSuite {
     out_ = dir_ + "/out.png";
     std::ofstream(out_) << "an older result";
   }
-  bool Spawn(Child* gyrelle, const std::string& display) {
+  bool Spawn(Child* gyrelle, const std::string& display, const std::vector<std::string>& env = {}) {
     std::ofstream(out_) << "an older result";
-    return gyrelle->Spawn({GYRELLE_EXE, "--dialog", Input(), out_}, {"DISPLAY=" + display, "HOME=" + dir_ + "/home"},
-                          dir_ + "/err.txt");
+    std::vector<std::string> all{"DISPLAY=" + display, "HOME=" + dir_ + "/home"};
+    all.insert(all.end(), env.begin(), env.end());
+    return gyrelle->Spawn({GYRELLE_EXE, "--dialog", Input(), out_}, all, dir_ + "/err.txt");
   }
   std::string out_;
 };
@@ -346,13 +284,11 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, true, &why)) GTEST_SKIP() << why;
   Child gyrelle;
-  ASSERT_TRUE(Spawn(&gyrelle, desk.display()));
-  if (!gyrelle.WaitForErr(kOpened, 60)) {
-    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
-    FAIL() << "no dialog window:\n" << gyrelle.Err();
-  }
   DeskWindow main;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  if (!OpenWindow(desk, &gyrelle, &main, {"--dialog", Input(), out_})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
   ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
   const auto click = [&](int x, int y) {
     desk.Run("xdotool mousemove " + std::to_string(main.x + x) + " " + std::to_string(main.y + y) + " click 1");
@@ -373,9 +309,9 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
   } cases[] = {{25, "About Gyrelle 2"}, {65, "Export cube map"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
-    const UiItemDefinition* button = Item(c.item);
-    ASSERT_NE(button, nullptr);
-    click((button->bounds.left + button->bounds.right) / 2, (button->bounds.top + button->bounds.bottom) / 2);
+    const Rect button = DefinedItem(c.item);
+    ASSERT_GT(button.right, button.left);
+    click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     DeskWindow over;
     ASSERT_TRUE(desk.FindWindow(c.title, &over)) << "no window titled so\n"
                                                  << desk.Run("xdotool search --onlyvisible --name .") << gyrelle.Err();
@@ -520,8 +456,8 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   Desk desk;
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
-  SlowServer server;
-  ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000))) << "no free port for the server";
+  RelayServer server;
+  ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000), -1)) << "no free port for the server";
   Child gyrelle;
   ASSERT_TRUE(Spawn(&gyrelle, server.display()));
   const bool opened = gyrelle.WaitForErr(kOpened, 60);
@@ -543,14 +479,22 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
   Desk desk;
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
+  // What the window library's start took on the dead connection stays
+  // (its own records; Xlib's keyboard map is let off everywhere): this run
+  // alone is let off it, with whatever leak options the test was given.
+  const std::string suppressions = dir_ + "/lsan.supp";
+  std::ofstream(suppressions) << "leak:libSDL2-2.0.so.0\n";
+  const char* given = std::getenv("LSAN_OPTIONS");
+  const std::string leakOptions = "LSAN_OPTIONS=" + std::string(given && *given ? given + std::string(":") : "") +
+                                  "suppressions=" + suppressions + ":print_suppressions=0";
   // The connection's opening takes about 10 kB; the library's start, about
   // 40 kB more.
   for (const long cutAfter : {32L, 12000L, 20000L, 30000L, 40000L}) {
     SCOPED_TRACE("cut after " + std::to_string(cutAfter) + " bytes");
-    DyingServer server;
-    ASSERT_TRUE(server.Start(desk.display(), cutAfter)) << "no free port for the server";
+    RelayServer server;
+    ASSERT_TRUE(server.Start(desk.display(), 0, cutAfter)) << "no free port for the server";
     Child gyrelle;
-    ASSERT_TRUE(Spawn(&gyrelle, server.display()));
+    ASSERT_TRUE(Spawn(&gyrelle, server.display(), {leakOptions}));
     // A start that got through before the cut opens the window, which the
     // lost display then cancels; a stop ends it otherwise.
     if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown)) gyrelle.Signal(SIGTERM);

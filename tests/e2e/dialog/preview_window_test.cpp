@@ -34,11 +34,10 @@ const std::string kHeldPreviews = "GYRELLE_TEST_PREVIEW_ROW_MS=400";
 const std::string kHeldAfterTheFirst = "GYRELLE_TEST_PREVIEW_ROW_MS=400@2";
 
 
-const UiItemDefinition* Item(int32_t id, FourCC command = 0) {
+const UiItemDefinition* Commanded(FourCC command) {
   const UiWindowDefinition* def = FindGyreWindow("xparams");
   for (int32_t i = 0; def && i < def->itemCount; ++i)
-    if ((command != 0 && def->items[i].command == command) || (command == 0 && def->items[i].id == id))
-      return &def->items[i];
+    if (def->items[i].command == command) return &def->items[i];
   return nullptr;
 }
 
@@ -72,12 +71,10 @@ class PreviewWindow : public WindowSuite {
   // skipped or failed) when its window does not open.
   bool OpenDialog(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::string& hold = kHeldPreviews) {
     const std::string input = std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png";
-    const std::vector<std::string> env{"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home", hold};
-    return OpenDialogWindow(desk, gyrelle, {GYRELLE_EXE, "--dialog", input, out_}, env, dir_ + "/err.txt", main,
-                            &skipped_);
+    return OpenWindow(desk, gyrelle, main, {"--dialog", input, out_}, {hold});
   }
 
-  std::string out_, skipped_;
+  std::string out_;
 };
 
 // While a held preview is still being rendered: at the first show, and
@@ -85,9 +82,9 @@ class PreviewWindow : public WindowSuite {
 // (everything of the window right of the preview) and OK are drawn, not
 // left blank until the preview ends.
 TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
-  const UiItemDefinition* preview = Item(kPreviewItem);
-  const UiItemDefinition* ok = Item(0, kUiCommandOK);
-  ASSERT_TRUE(preview && ok);
+  const Rect preview = DefinedItem(kPreviewItem);
+  const UiItemDefinition* ok = Commanded(kUiCommandOK);
+  ASSERT_TRUE(preview.right > preview.left && ok);
   for (const bool resized : {false, true}) {
     const char* when = resized ? "after a resize" : "at the first show";
     SCOPED_TRACE(when);
@@ -115,7 +112,7 @@ TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
     ::usleep(2000000);
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(desk.Screenshot(&rgb, dir_ + (resized ? "/resized.png" : "/first-show.png")));
-    const Rect column{0, int16_t(preview->bounds.right + dx), int16_t(main.height), int16_t(main.width)};
+    const Rect column{0, int16_t(preview.right + dx), int16_t(main.height), int16_t(main.width)};
     // Right of the preview, the column moves with its right edge only.
     const Rect button{ok->bounds.top, int16_t(ok->bounds.left + dx), ok->bounds.bottom, int16_t(ok->bounds.right + dx)};
     const int64_t area = int64_t(column.bottom - column.top) * (column.right - column.left);
@@ -222,8 +219,8 @@ enum class Answer { CancelClicked, Escape, OkThenCancel, OkClicked, Return };
 // the same row is held, stands: the result is rendered, the same bytes as a
 // plain run with the settings the dialog accepted.
 TEST_F(PreviewWindow, AnAnswerDuringThePreviewEndsItAtOnce) {
-  const UiItemDefinition* ok = Item(0, kUiCommandOK);
-  const UiItemDefinition* cancel = Item(0, kUiCommandCancel);
+  const UiItemDefinition* ok = Commanded(kUiCommandOK);
+  const UiItemDefinition* cancel = Commanded(kUiCommandCancel);
   ASSERT_TRUE(ok && cancel);
   const auto centre = [](const DeskWindow& w, const UiItemDefinition* item) {
     return std::to_string(w.x + (item->bounds.left + item->bounds.right) / 2) + " " +
@@ -318,10 +315,10 @@ TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
   ::usleep(2000000);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const UiItemDefinition* item = Item(c.item);
-    ASSERT_NE(item, nullptr);
-    const std::string at = std::to_string(main.x + item->bounds.left + 6) + " " +
-                           std::to_string(main.y + (item->bounds.top + item->bounds.bottom) / 2);
+    const Rect item = DefinedItem(c.item);
+    ASSERT_GT(item.right, item.left);
+    const std::string at = std::to_string(main.x + item.left + 6) + " " +
+                           std::to_string(main.y + (item.top + item.bottom) / 2);
     desk.Run("xdotool mousemove " + at);
     ::usleep(300000);
     std::vector<uint8_t> before, after;
@@ -331,8 +328,8 @@ TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
     ASSERT_TRUE(desk.Screenshot(&after, dir_ + "/pressed.png"));
     desk.Run("xdotool mouseup 1");
     int64_t changed = 0;
-    for (int y = main.y + item->bounds.top; y < main.y + item->bounds.bottom; ++y)
-      for (int x = main.x + item->bounds.left; x < main.x + item->bounds.right; ++x) {
+    for (int y = main.y + item.top; y < main.y + item.bottom; ++y)
+      for (int x = main.x + item.left; x < main.x + item.right; ++x) {
         const size_t i = (size_t(y) * kScreenWidth + size_t(x)) * 3;
         changed += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
       }

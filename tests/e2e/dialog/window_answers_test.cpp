@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,18 +40,6 @@ std::string Centre(const DeskWindow& w, const UiItemDefinition* item) {
          std::to_string(w.y + (item->bounds.top + item->bounds.bottom) / 2);
 }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // The id of the first visible window whose title matches `pattern` (a
 // regular expression), waited for; 0 when none came.
 int64_t WindowMatching(const Desk& desk, const std::string& pattern, double seconds) {
@@ -76,12 +62,11 @@ class WindowAnswers : public WindowSuite {
   // gyrelle with its dialog on `desk`, `extra` before the files; false (the
   // test skipped or failed) when its window does not open.
   bool OpenDialog(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{GYRELLE_EXE, "--dialog"};
+    std::vector<std::string> args{"--dialog"};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(input_);
     args.push_back(out_);
-    const std::vector<std::string> env{"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"};
-    if (!OpenDialogWindow(desk, gyrelle, args, env, dir_ + "/err.txt", main, &skipped_)) return false;
+    if (!OpenWindow(desk, gyrelle, main, args)) return false;
     // Its first preview made: the window waits for the person.
     if (!WaitUntilIdle(gyrelle->pid(), 60)) {
       ADD_FAILURE() << "the dialog never waited for input\n" << gyrelle->Err();
@@ -90,7 +75,7 @@ class WindowAnswers : public WindowSuite {
     return true;
   }
 
-  std::string input_, out_, skipped_;
+  std::string input_, out_;
 };
 
 enum class Answer { Ok, BoxTickedThenOk, Cancel };
@@ -135,7 +120,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
     ASSERT_FALSE(gyrelle.Wait(0.1, &status)) << "the run ended with nothing clicked\n" << gyrelle.Err();
     EXPECT_FALSE(Exists(settings)) << "saved with nothing clicked";
     EXPECT_FALSE(Exists(psd)) << "saved with nothing clicked";
-    EXPECT_EQ(Read(out_), "an older result") << "OUTPUT replaced with nothing clicked";
+    EXPECT_EQ(Slurp(out_), "an older result") << "OUTPUT replaced with nothing clicked";
     if (c.how == Answer::BoxTickedThenOk) {
       desk.Run("xdotool mousemove " + Centre(main, mirror) + " click 1");
       ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
@@ -149,12 +134,12 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
     if (c.status != 0) {
       EXPECT_FALSE(Exists(settings));
       EXPECT_FALSE(Exists(psd));
-      EXPECT_EQ(Read(out_), "an older result");
+      EXPECT_EQ(Slurp(out_), "an older result");
       EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
       continue;
     }
     ASSERT_TRUE(Exists(settings) && Exists(psd)) << err;
-    const std::string saved = Read(settings);
+    const std::string saved = Slurp(settings);
     if (c.how == Answer::Ok) savedByPlainOk = saved;
     if (c.how == Answer::BoxTickedThenOk) {
       EXPECT_NE(saved, savedByPlainOk) << "the saved settings are not those the window held at OK";
@@ -162,7 +147,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
     // The settings OK accepted are the next run's: a plain run renders them.
     const std::string plain = PlainRender(dir_, input_);
     ASSERT_FALSE(plain.empty());
-    EXPECT_TRUE(Read(out_) == plain) << "OK's result differs from a plain render";
+    EXPECT_TRUE(Slurp(out_) == plain) << "OK's result differs from a plain render";
     // And the settings saved are those too: loaded, they render the same.
     const std::string loaded = dir_ + "/loaded.png";
     Child load;
@@ -170,7 +155,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
                            dir_ + "/load-err.txt"));
     ASSERT_TRUE(load.Wait(120, &status));
     ASSERT_EQ(status, 0) << load.Err();
-    EXPECT_TRUE(Read(loaded) == plain) << "the saved settings render otherwise than OK's";
+    EXPECT_TRUE(Slurp(loaded) == plain) << "the saved settings render otherwise than OK's";
     if (HasFailure()) return;
   }
 }
@@ -263,7 +248,7 @@ TEST_F(WindowAnswers, ABrickExportInTheWindowEndsAsAsked) {
       EXPECT_NE(err.find("was not written either, nothing of it stays", named == std::string::npos ? 0 : named),
                 std::string::npos)
           << err;
-      EXPECT_EQ(Read(out_), "an older result");
+      EXPECT_EQ(Slurp(out_), "an older result");
     }
     if (HasFailure()) return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "dialog/nib_gyre.h"
 #include "save_run.h"
 
 // After the test library: its names would meet Xlib's macros.
@@ -52,6 +53,23 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
     return false;
   }
   return true;
+}
+
+bool WindowSuite::OpenWindow(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
+  std::vector<std::string> argv{GYRELLE_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> all{"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"};
+  all.insert(all.end(), env.begin(), env.end());
+  return OpenDialogWindow(desk, gyrelle, argv, all, dir_ + "/err.txt", main, &skipped_);
+}
+
+Rect DefinedItem(int32_t id, const char* window) {
+  const UiWindowDefinition* def = FindGyreWindow(window);
+  for (int32_t i = 0; def && i < def->itemCount; ++i)
+    if (def->items[i].signature == kItemSignature && def->items[i].id == id) return def->items[i].bounds;
+  ADD_FAILURE() << "no item " << id << " in the window \"" << window << "\"";
+  return Rect{};
 }
 
 void WindowSuite::SetUp() {

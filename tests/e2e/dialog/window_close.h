@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plugin_api.h"
 #include "tests/e2e/desktop/desk.h"
 
 // A test with `dir_`, a scratch folder holding an empty `home`, removed
@@ -19,7 +20,13 @@ class WindowSuite : public testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  std::string dir_;
+  // gyrelle with `args`, its dialog on `desk` with `dir_`/home as its home
+  // and `env` besides, opened as OpenDialogWindow does it (its stderr in
+  // `dir_`/err.txt); false with `skipped_` set when built without a window
+  // library.
+  bool OpenWindow(const Desk& desk, Child* gyrelle, DeskWindow* main, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env = {});
+  std::string dir_, skipped_;
 };
 
 // Waits until `holds`, for up to `seconds`.
@@ -46,3 +53,7 @@ void AskToClose(const Desk& desk, int64_t window);
 bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::string>& argv,
                       const std::vector<std::string>& env, const std::string& errPath, DeskWindow* main,
                       std::string* skipped);
+
+// The bounds of item `id` of `window` as the plug-in defines it (before any
+// resize or fit); empty, with a failure added, when it has none.
+Rect DefinedItem(int32_t id, const char* window = "xparams");

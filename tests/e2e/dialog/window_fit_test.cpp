@@ -96,11 +96,8 @@ TEST_F(WindowFit, OnAn800x600ScreenOkAndCancelShowAndAct) {
     std::ofstream(out) << "an older result";
     Child gyrelle;
     DeskWindow main;
-    std::string skipped;
-    const std::vector<std::string> argv = {GYRELLE_EXE, "--dialog", input, out};
-    if (!OpenDialogWindow(desk, &gyrelle, argv, {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"},
-                          dir_ + "/err.txt", &main, &skipped)) {
-      if (!skipped.empty()) GTEST_SKIP() << skipped;
+    if (!OpenWindow(desk, &gyrelle, &main, {"--dialog", input, out})) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
     }
     ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <string>
 
-#include "dialog/nib_gyre.h"
 #include "platform/ui/window.h"
 #include "save_run.h"
 #include "stop_run.h"
@@ -26,16 +25,9 @@
 
 namespace {
 
-const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
-
 UiPoint Middle(int32_t id) {
-  const UiWindowDefinition* def = FindGyreWindow("xparams");
-  for (int32_t i = 0; def && i < def->itemCount; ++i)
-    if (def->items[i].signature == kItemSignature && def->items[i].id == id) {
-      const Rect& b = def->items[i].bounds;
-      return UiPoint{float(b.left + b.right) / 2, float(b.top + b.bottom) / 2};
-    }
-  return UiPoint{-1, -1};
+  const Rect b = DefinedItem(id);
+  return UiPoint{float(b.left + b.right) / 2, float(b.top + b.bottom) / 2};
 }
 
 class WindowFocus : public WindowSuite {};
@@ -47,15 +39,12 @@ TEST_F(WindowFocus, WithoutAWindowManagerTheKeyboardFollowsTheWindowThatWaits) {
   const std::string out = dir_ + "/out.png";
   std::ofstream(out) << "an older result";
   Child gyrelle;
-  ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
-                             out},
-                            {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/err.txt"));
-  if (!gyrelle.WaitForErr(kOpened, 60)) {
-    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
-    FAIL() << "no dialog window:\n" << gyrelle.Err();
-  }
   DeskWindow main;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  if (!OpenWindow(desk, &gyrelle, &main,
+                  {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
   ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
   const auto focus = [&] { return std::atoll(desk.Run("xdotool getwindowfocus").c_str()); };
   const auto focusName = [&] {
@@ -130,15 +119,12 @@ TEST_F(WindowFocus, AWindowTheWindowManagerHidBackOnAClickKeyOrCloseOnTheDialog)
   const std::string out = dir_ + "/out.png";
   std::ofstream(out) << "an older result";
   Child gyrelle;
-  ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
-                             out},
-                            {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"}, dir_ + "/err.txt"));
-  if (!gyrelle.WaitForErr(kOpened, 60)) {
-    if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
-    FAIL() << "no dialog window:\n" << gyrelle.Err();
-  }
   DeskWindow main;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  if (!OpenWindow(desk, &gyrelle, &main,
+                  {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
   ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
   const std::string mainId = std::to_string(main.id);
   const auto click = [&](UiPoint p) {

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "dialog/nib_gyre.h"
 #include "platform/ui/window.h"
 #include "save_run.h"
 #include "stop_run.h"
@@ -28,20 +27,12 @@ namespace {
 
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
 constexpr int kDefinedWidth = 860, kDefinedHeight = 598;
-const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 constexpr int32_t kCancel = 3;
-
-Rect ItemBounds(int32_t id) {
-  const UiWindowDefinition* def = FindGyreWindow("xparams");
-  for (int32_t i = 0; def && i < def->itemCount; ++i)
-    if (def->items[i].signature == kItemSignature && def->items[i].id == id) return def->items[i].bounds;
-  return Rect{};
-}
 
 // Where an item's middle is in a window of `width` x `height`: the settings
 // column keeps to the right edge, what lies below the preview to the bottom.
 void ItemMiddle(int32_t id, int width, int height, int* x, int* y) {
-  const Rect b = ItemBounds(id), preview = ItemBounds(18);
+  const Rect b = DefinedItem(id), preview = DefinedItem(18);
   *x = (b.left + b.right) / 2;
   *y = (b.top + b.bottom) / 2;
   if (b.left >= preview.right)
@@ -96,18 +87,15 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
     SCOPED_TRACE(c.what);
     const std::string out = dir_ + "/out.png";
     std::ofstream(out) << "an older result";
-    std::vector<std::string> env = {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"};
+    std::vector<std::string> env;
     if (*c.previewHold) env.push_back(std::string("GYRELLE_TEST_PREVIEW_ROW_MS=") + c.previewHold);
     Child gyrelle;
-    ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png",
-                               out},
-                              env, dir_ + "/err.txt"));
-    if (!gyrelle.WaitForErr(kOpened, 60)) {
-      if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";
-      FAIL() << "no dialog window:\n" << gyrelle.Err();
-    }
     DeskWindow main;
-    ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+    if (!OpenWindow(desk, &gyrelle, &main,
+                    {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out}, env)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
     const std::string id = std::to_string(main.id);
     int width = kDefinedWidth, height = kDefinedHeight;
     const auto at = [&](int32_t item) {
@@ -138,6 +126,8 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
         desk.Run("xdotool mouseup 1");
       } else if (verb == "key") {
         desk.Run("xdotool key " + line.substr(4));
+      } else {
+        ADD_FAILURE() << "unknown step: " << line;
       }
     }
     ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
@@ -151,7 +141,7 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
       if (!desk.Geometry(&now) || !desk.Screenshot(&screen, dir_ + "/" + std::to_string(tried) + ".png")) return false;
       int okX = 0, okY = 0;
       ItemMiddle(2, now.width, now.height, &okX, &okY);
-      const int frameX = now.x + now.width - (kDefinedWidth - ItemBounds(2).right) - 1;
+      const int frameX = now.x + now.width - (kDefinedWidth - DefinedItem(2).right) - 1;
       return Rgb(screen, kScreenWidth, frameX, now.y + okY, 40, 100, 200) &&
              Rgb(screen, kScreenWidth, frameX + 2, now.y + okY, 232, 232, 232) &&
              Rgb(screen, kScreenWidth, now.x + now.width - 2, now.y + now.height - 2, 232, 232, 232);
