@@ -30,6 +30,7 @@
 #include "platform/temp_registry.h"
 #include "platform/ui/services.h"
 #include "scratch.h"
+#include "tests/support/own_name_forms.h"
 
 namespace {
 
@@ -225,28 +226,6 @@ TEST(LeftAside, OldFilesOfARunKilledMidSetGoBackOrAreKept) {
   }
 }
 
-// A pid that no process has any longer: a child that has been reaped.
-long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return long(child);
-}
-
-// The name a run of ours gives an old file (kOld) or a temporary, with
-// `where` and `pid`.
-std::string OursBeside(const std::string& stem, OwnKind kind, const std::string& where, const std::string& pid,
-                       const std::string& tail = "a1b2c3d4") {
-  return "." + stem + ".gyrelle-" + (kind == OwnKind::kOld ? "old-" : "partial-") + where + "-" + pid + "-" + tail;
-}
-
-// Another machine's or namespace's: this one's, one digit changed.
-std::string OtherWhere() {
-  std::string where = OwnWhere();
-  where.back() = where.back() == '0' ? '1' : '0';
-  return where;
-}
-
 // What a killed run can leave beside m.jpg, at every step of its set, and
 // what the next run that writes m.jpg makes of it: a file whose only name
 // is the aside name is someone's old file, put back or kept and said; an
@@ -257,7 +236,7 @@ std::string OtherWhere() {
 // what a run elsewhere (another machine or namespace) left, or an earlier
 // version of the program, stays and is named in one line.
 TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
-  const std::string dead = std::to_string(DeadPid()), live = std::to_string(long(::getppid()));
+  const std::string dead = GonePid(), live = std::to_string(long(::getppid()));
   const std::string here = OwnWhere(), there = OtherWhere();
   const std::string aside = OursBeside("m.jpg", OwnKind::kOld, here, dead);
   const std::string twin = OursBeside("m.jpg", OwnKind::kPartial, here, dead);
