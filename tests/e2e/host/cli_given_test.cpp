@@ -26,8 +26,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 struct Start {
   std::vector<std::string> argv;  // the program first, looked for on PATH
   std::string folder;             // where it runs

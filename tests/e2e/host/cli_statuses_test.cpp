@@ -20,8 +20,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class Statuses : public PluginOnPlasma {
  protected:
   // Files the cases name: a settings file and a script that can be read,
