@@ -53,8 +53,6 @@ void ExpectSoundLines(const std::string& text, const std::vector<std::string>& l
   EXPECT_EQ(at, text.size()) << "the end of the text is not shown";
 }
 
-int32_t WidthOf(const char* s) { return UiTextWidth(s); }
-
 }  // namespace
 
 TEST(AlertText, TextBreaksAtWordsAndSlashes) {
@@ -69,8 +67,8 @@ TEST(AlertText, TextBreaksAtWordsAndSlashes) {
     int32_t needed;                   // -1: as many as held
   } cases[] = {
       {"a path of about 100 characters", saved, 370, 252, 144, {}, -1},
-      {"a path at its slashes", "/aaaa/bbbb/cccc", WidthOf("/aaaa/bbbb/c"), 252, 144, {"/aaaa/bbbb/", "cccc"}, -1},
-      {"a slash that opens a word is no break", "see /tmp", WidthOf("see /t"), 252, 144, {"see", "/tmp"}, -1},
+      {"a path at its slashes", "/aaaa/bbbb/cccc", UiTextWidth("/aaaa/bbbb/c"), 252, 144, {"/aaaa/bbbb/", "cccc"}, -1},
+      {"a slash that opens a word is no break", "see /tmp", UiTextWidth("see /t"), 252, 144, {"see", "/tmp"}, -1},
       {"a word longer than the line", "short " + longWord + " end", 200, 252, 144, {}, -1},
       {"its own line breaks", "one\ntwo three\n\nfour", 370, 252, 144, {"one", "two three", "", "four"}, -1},
       {"many lines", std::string(40, ' ') + "the quick brown fox jumps over the lazy dog and on, again and again, "
@@ -96,8 +94,8 @@ TEST(AlertText, TextBreaksAtWordsAndSlashes) {
   // Held to fewer lines than it takes: the first of them, and how many it takes.
   const char* words = "one two three four five six seven eight nine ten";
   UiWrappedText all, three;
-  UiWrapText(words, WidthOf("one two"), 252, 144, &all);
-  UiWrapText(words, WidthOf("one two"), 252, 3, &three);
+  UiWrapText(words, UiTextWidth("one two"), 252, 144, &all);
+  UiWrapText(words, UiTextWidth("one two"), 252, 3, &three);
   ASSERT_GT(all.count, 3);
   EXPECT_EQ(three.count, 3);
   EXPECT_EQ(three.needed, all.count);
@@ -136,7 +134,7 @@ TEST(AlertText, TheAlertGrowsAsFarAsTheScreen) {
     }
     // Below a title of one line, as tall as it always was for as many lines.
     if (!c.cut) {
-      EXPECT_EQ(a.height, std::max(110, 64 + 16 * a.message.count + 40));
+      EXPECT_EQ(a.height, std::max<int32_t>(kUiAlertLeastHeight, 64 + kUiAlertLineHeight * a.message.count + 40));
     }
     EXPECT_LE(a.height, c.screen.bottom - c.screen.top - kUiAlertFrameTop - kUiAlertFrameEdge);
     EXPECT_LE(a.width, std::max<int32_t>(kUiAlertWidth, c.screen.right - c.screen.left - 2 * kUiAlertFrameEdge));
@@ -260,6 +258,7 @@ TEST(AlertText, WhatTheScreenCannotHoldIsToldOnTheTerminal) {
   testing::internal::CaptureStderr();
   const Seen seen = RunAlert("The export was not started", message);
   const std::string err = testing::internal::GetCapturedStderr();
+  UiSetScreenBounds(Rect{0, 0, 1024, 1280});
   EXPECT_NE(err.find(message), std::string::npos) << "the whole message is not on stderr:\n" << err;
   ASSERT_FALSE(seen.lines.empty());
   const std::string& last = seen.lines.back();
@@ -269,5 +268,4 @@ TEST(AlertText, WhatTheScreenCannotHoldIsToldOnTheTerminal) {
   EXPECT_GE(seen.window.left, screen.left);
   EXPECT_LE(seen.window.right, screen.right);
   EXPECT_LE(seen.ok.bottom, seen.height);
-  UiSetScreenBounds(Rect{0, 0, 1024, 1280});
 }

@@ -173,8 +173,9 @@ TEST(ExportLimits, TheAdviceFitsWhatSetTheLimit) {
        "written"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MemoryAdvice("choose less", c.source, c.who, c.spaceWanted), c.says);
-    EXPECT_EQ(std::string(c.says).find("--threads"), std::string::npos);
+    const std::string advice = MemoryAdvice("choose less", c.source, c.who, c.spaceWanted);
+    EXPECT_EQ(advice, c.says);
+    EXPECT_EQ(advice.find("--threads"), std::string::npos);
   }
   EXPECT_EQ(MemoryAdvice("", MemorySource::Given),
             "give a larger --memory-limit (with swap, or memory about to be freed); nothing was written");

@@ -30,6 +30,7 @@
 #include "platform/temp_registry.h"
 #include "platform/ui/services.h"
 #include "scratch.h"
+#include "tests/support/own_name_forms.h"
 
 namespace {
 
@@ -195,7 +196,6 @@ TEST(LeftAside, OldFilesOfARunKilledMidSetGoBackOrAreKept) {
       LaterRunOpensTheSet(dir);
       const std::string ended = "a run that was ended (process " + std::to_string(child) + ")";
       std::vector<std::string> names = {"m.jpg", "m.mtl", "m.obj"};
-      std::vector<std::string> notes;
       for (int k = 0; k <= killedAt; ++k) {
         const std::string name = kSet[k], path = dir.Path(name);
         // Moved aside and killed before the new file took the name: the
@@ -225,28 +225,6 @@ TEST(LeftAside, OldFilesOfARunKilledMidSetGoBackOrAreKept) {
   }
 }
 
-// A pid that no process has any longer: a child that has been reaped.
-long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return long(child);
-}
-
-// The name a run of ours gives an old file (kOld) or a temporary, with
-// `where` and `pid`.
-std::string OursBeside(const std::string& stem, OwnKind kind, const std::string& where, const std::string& pid,
-                       const std::string& tail = "a1b2c3d4") {
-  return "." + stem + ".gyrelle-" + (kind == OwnKind::kOld ? "old-" : "partial-") + where + "-" + pid + "-" + tail;
-}
-
-// Another machine's or namespace's: this one's, one digit changed.
-std::string OtherWhere() {
-  std::string where = OwnWhere();
-  where.back() = where.back() == '0' ? '1' : '0';
-  return where;
-}
-
 // What a killed run can leave beside m.jpg, at every step of its set, and
 // what the next run that writes m.jpg makes of it: a file whose only name
 // is the aside name is someone's old file, put back or kept and said; an
@@ -257,7 +235,7 @@ std::string OtherWhere() {
 // what a run elsewhere (another machine or namespace) left, or an earlier
 // version of the program, stays and is named in one line.
 TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
-  const std::string dead = std::to_string(DeadPid()), live = std::to_string(long(::getppid()));
+  const std::string dead = GonePid(), live = std::to_string(long(::getppid()));
   const std::string here = OwnWhere(), there = OtherWhere();
   const std::string aside = OursBeside("m.jpg", OwnKind::kOld, here, dead);
   const std::string twin = OursBeside("m.jpg", OwnKind::kPartial, here, dead);
@@ -282,6 +260,10 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
   };
   std::vector<std::pair<std::string, std::string>> usersFiles;
   for (const std::string& name : users) usersFiles.emplace_back(name, "mine");
+  std::vector<std::pair<std::string, std::string>> usersFilesAndTarget = usersFiles;
+  usersFilesAndTarget.emplace_back("m.jpg", "old");
+  const std::string liveAside = OursBeside("m.jpg", OwnKind::kOld, here, live);
+  const std::string liveTemp = OursBeside("m.jpg", OwnKind::kPartial, here, live);
   const struct {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, bytes ("=NAME": a second name of NAME)
@@ -303,7 +285,7 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
        {}},
       {"a second name of the file in place", {{"m.jpg", "old"}, {aside, "=m.jpg"}}, {{"m.jpg", "old"}}, {}},
       {"the user's hidden files beside a target, none there", usersFiles, usersFiles, {}},
-      {"the user's hidden files beside the target", {}, {}, {}},
+      {"the user's hidden files beside the target", usersFilesAndTarget, usersFilesAndTarget, {}},
       {"what a run elsewhere left, the target empty",
        {{farAside, "old"}, {farTemp, "new"}},
        {{farAside, "old"}, {farTemp, "new"}},
@@ -320,21 +302,15 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
         "$/m.jpg: " + earlierToo + " may hold the old file, left aside by an earlier version of gyrelle; it is left "
                                    "as it is: rename it to m.jpg to have it back, or remove it"}},
       {"a run still going",
-       {{OursBeside("m.jpg", OwnKind::kOld, here, live), "old"}, {OursBeside("m.jpg", OwnKind::kPartial, here, live), "new"}},
-       {{OursBeside("m.jpg", OwnKind::kOld, here, live), "old"}, {OursBeside("m.jpg", OwnKind::kPartial, here, live), "new"}},
+       {{liveAside, "old"}, {liveTemp, "new"}},
+       {{liveAside, "old"}, {liveTemp, "new"}},
        {}},
       {"a gone run's temporary", {{twin, "half"}, {"m.jpg", "old"}}, {{"m.jpg", "old"}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::pair<std::string, std::string>> files = c.files, after = c.after;
-    if (std::string(c.what) == "the user's hidden files beside the target") {
-      files = usersFiles;
-      files.emplace_back("m.jpg", "old");
-      after = files;
-    }
     ScratchFolder dir;
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [name, bytes] : c.files) {
       if (bytes[0] == '=') {
         ASSERT_EQ(::link(dir.Path(bytes.substr(1)).c_str(), dir.Path(name).c_str()), 0);
       } else {
@@ -348,7 +324,7 @@ TEST(LeftAside, WhatAKilledRunLeftIsToldApartByTheFileItself) {
     ASSERT_EQ(SafeOutputOpen(&out, &jpg, FileKind_JPEG), 0);
     SafeOutputAbandon(&out);
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : after) {
+    for (const auto& [name, bytes] : c.after) {
       names.push_back(name);
       EXPECT_EQ(ScratchFolder::Read(dir.Path(name)), bytes) << name;
       EXPECT_EQ(ModeOf(dir.Path(name)), 0640u) << name;
@@ -387,12 +363,11 @@ TEST(LeftAside, AnOldFileTakenFromAsideIsNeverNamedAsKept) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the set was not refused: " << status;
   EXPECT_EQ(ScratchFolder::Read(dir.Path("m.jpg.taken")), "old m.jpg");
   EXPECT_EQ(ScratchFolder::Read(dir.Path("m.mtl")), "old m.mtl");
-  const std::string said1 = said;
   for (size_t at = 0; (at = said.find("kept beside it as ", at)) != std::string::npos;) {
     at += std::strlen("kept beside it as ");
     const std::string named = said.substr(at, said.find_first_of(" ;\n", at) - at);
     struct stat st {};
-    EXPECT_EQ(::lstat(named.c_str(), &st), 0) << "a line names a kept file that does not exist: " << said1;
+    EXPECT_EQ(::lstat(named.c_str(), &st), 0) << "a line names a kept file that does not exist: " << said;
   }
   EXPECT_EQ(said.rfind(dir.Path("m.jpg") + ": the file that stood there before waited aside as " +
                            dir.Path(".m.jpg.gyrelle-old-"),

@@ -24,6 +24,7 @@
 #include "platform/ui/services.h"
 #include "frame/base/file_layer.h"
 #include "scratch.h"
+#include "tests/support/own_name_forms.h"
 
 namespace {
 
@@ -424,22 +425,13 @@ TEST(SafeOutput, EveryTemporaryIsKnownToTheSignalHandler) {
   EXPECT_EQ(TempRegistryCount(), before);
 }
 
-// A pid that no process has any longer: a child that has been reaped.
-long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return long(child);
-}
-
 TEST(SafeOutput, AKilledWritersTemporaryGoesAndTheModeStays) {
   ScratchFolder dir;
   const FSRef target = ScratchFolder::Ref(dir.Path("doc.psd"));
   ScratchFolder::Write(target.path, "old");
   ::chmod(target.path, 0640);
-  const std::string stale = ".doc.psd.gyrelle-partial-" + OwnWhere() + "-" + std::to_string(DeadPid()) + "-0a9b8c7d";
-  const std::string live =
-      ".doc.psd.gyrelle-partial-" + OwnWhere() + "-" + std::to_string(long(::getppid())) + "-0a9b8c7d";
+  const std::string stale = OursBeside("doc.psd", OwnKind::kPartial, OwnWhere(), GonePid());
+  const std::string live = OursBeside("doc.psd", OwnKind::kPartial, OwnWhere(), std::to_string(long(::getppid())));
   ScratchFolder::Write(dir.Path(stale), "killed half way");
   ScratchFolder::Write(dir.Path(live), "still being written");
   EXPECT_EQ(CommitExportFile(&target, std::string("new"), FileKind_PSD), 0);

@@ -22,6 +22,7 @@
 #include "host/output_file.h"
 #include "platform/file_replace.h"
 #include "platform/own_names.h"
+#include "tests/support/own_name_forms.h"
 #include "tests/support/scratch_folder.h"
 
 namespace gyhost {
@@ -88,26 +89,12 @@ TEST(OutputFile, ALinkIsFollowedAndStaysALink) {
   EXPECT_EQ(GetText(f / "real/fresh.png"), "fresh");
 }
 
-// A process id that is certainly gone: a child that has been reaped.
-std::string GonePid() {
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  return std::to_string(gone);
-}
-
-// A temporary of ours beside `stem`'s target, written by `pid` at `where`.
-std::string Ours(const std::string& stem, const std::string& where, const std::string& pid,
-                 const std::string& tail = "0a1b2c3d") {
-  return "." + stem + ".gyrelle-partial-" + where + "-" + pid + "-" + tail;
-}
-
 TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
   ScratchFolder f;
   const std::string gone = GonePid();
-  const std::string stale = Ours("out.png", OwnWhere(), gone);
-  const std::string live = Ours("out.png", OwnWhere(), std::to_string(getppid()));
-  const std::string other = Ours("other.png", OwnWhere(), gone);
+  const std::string stale = OursBeside("out.png", OwnKind::kPartial, OwnWhere(), gone);
+  const std::string live = OursBeside("out.png", OwnKind::kPartial, OwnWhere(), std::to_string(getppid()));
+  const std::string other = OursBeside("other.png", OwnKind::kPartial, OwnWhere(), gone);
   for (const std::string& n : {stale, live, other}) PutText(f / n, "left over");
   EXPECT_EQ(RemoveStaleTemporaries(f / "out.png"), 1);
   std::string error;
@@ -126,30 +113,30 @@ TEST(OutputFile, TemporariesOfGoneRunsAreRemoved) {
 // and one of ours written elsewhere stays too.
 TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
   ScratchFolder f;
-  const std::string g = GonePid(), here = OwnWhere();
-  std::string there = here;
-  there.back() = there.back() == 'f' ? 'e' : 'f';
+  const std::string g = GonePid(), here = OwnWhere(), there = OtherWhere();
+  const std::string aside = OursBeside("out.png", OwnKind::kOld, here, g);
   const struct {
     std::string name;
     bool swept;
   } cases[] = {
-      {Ours("out.png", here, g), true},
+      {OursBeside("out.png", OwnKind::kPartial, here, g), true},
       {".out.png.gyrelle-" + g + "-abcdef", false},  // earlier forms
       {".out.png.gyrelle-Ab12Cd", false},
       {".out.png.partial-" + g + "-abcdef", false},
       {".out.png.partial-" + g + "-sunset", false},
-      {Ours("out.png", there, g), false},  // another machine's or namespace's
-      {Ours("out.png", here, g) + "-old", false},
-      {Ours("out.png", here, g, "0a1b2c3"), false},
-      {Ours("out.png", here, g, "0a1b2c3d4"), false},
-      {Ours("out.png", here, g, "0A1B2C3D"), false},
-      {Ours("out.png", here, g, "sunset00"), false},
-      {Ours("out.png", here, "0" + g), false},
-      {Ours("out.png", here, "+" + g), false},
-      {Ours("out.png", here.substr(1), g), false},
-      {Ours("out.png", here, g) + ".bak", false},
-      {".out.png.gyrelle-old-" + here + "-" + g + "-0a1b2c3d", false},  // an old file aside: taken back, never swept
-      {Ours("out.png.gyrelle-notes", here, g), false},  // a temporary of target "out.png.gyrelle-notes"
+      {OursBeside("out.png", OwnKind::kPartial, there, g), false},  // another machine's or namespace's
+      {OursBeside("out.png", OwnKind::kPartial, here, g) + "-old", false},
+      {OursBeside("out.png", OwnKind::kPartial, here, g, "0a1b2c3"), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, g, "0a1b2c3d4"), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, g, "0A1B2C3D"), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, g, "sunset00"), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, "0" + g), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, "+" + g), false},
+      {OursBeside("out.png", OwnKind::kPartial, here.substr(1), g), false},
+      {OursBeside("out.png", OwnKind::kPartial, here, g) + ".bak", false},
+      {aside, false},  // an old file aside: taken back, never swept
+      // a temporary of target "out.png.gyrelle-notes"
+      {OursBeside("out.png.gyrelle-notes", OwnKind::kPartial, here, g), false},
   };
   std::vector<std::string> want = {"out.png"};
   for (const auto& c : cases) {
@@ -165,7 +152,7 @@ TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
   std::vector<std::string> entries = f.Entries();
   std::sort(entries.begin(), entries.end());
   // The old file aside was taken back: kept beside the file in place.
-  want.erase(std::find(want.begin(), want.end(), ".out.png.gyrelle-old-" + here + "-" + g + "-0a1b2c3d"));
+  want.erase(std::find(want.begin(), want.end(), aside));
   want.push_back("out.kept.png");
   std::sort(want.begin(), want.end());
   EXPECT_EQ(entries, want);

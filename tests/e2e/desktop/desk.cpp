@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/default_stops.h"
+
 extern char** environ;
 
 namespace {
@@ -56,18 +58,8 @@ pid_t SpawnWith(const std::vector<std::string>& argv, const std::vector<std::str
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   posix_spawnattr_setpgroup(&attr, 0);
-  // The stops a test sends are handled by default and not blocked, whatever
-  // the test was started with (a run keeps one it was started with ignored).
-  sigset_t stops, mask;
-  sigemptyset(&stops);
-  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    sigaddset(&stops, sig);
-    sigdelset(&mask, sig);
-  }
-  posix_spawnattr_setsigdefault(&attr, &stops);
-  posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // The stops a test sends are handled by default and not blocked.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | DefaultStopsFor(&attr));
   pid_t pid = 0;
   const int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);

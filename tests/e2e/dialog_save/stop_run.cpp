@@ -16,6 +16,10 @@
 
 #include "save_run.h"
 
+// (By its path from here: not every suite built with this file has the
+// source tree on its include path.)
+#include "../../support/default_stops.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -92,16 +96,8 @@ int StartGyrelleIn(const std::string& dir, const std::vector<std::string>& args)
   ::mkdir((dir + "/home").c_str(), 0755);
   const pid_t pid = fork();
   if (pid == 0) {
-    // The stops this run is sent are handled by default and not blocked,
-    // whatever the test was started with (a runner or a background job may
-    // start it with SIGINT or SIGHUP ignored, which the run would keep).
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-      signal(sig, SIG_DFL);
-      sigaddset(&stops, sig);
-    }
-    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+    // The stops this run is sent are handled by default and not blocked.
+    DefaultStopsHere();
     if (chdir(dir.c_str()) != 0) _exit(127);
     const int fd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, 2);

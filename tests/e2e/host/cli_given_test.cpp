@@ -21,11 +21,10 @@
 #include <vector>
 
 #include "plugin_fixture.h"
+#include "tests/support/default_stops.h"
 
 namespace gyhost_e2e {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 struct Start {
   std::vector<std::string> argv;  // the program first, looked for on PATH
@@ -46,13 +45,7 @@ pid_t Spawn(const Start& s) {
   const std::string out = s.folder + ".out.txt", err = s.folder + ".err.txt";
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    signal(sig, SIG_DFL);
-    sigaddset(&stops, sig);
-  }
-  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+  DefaultStopsHere();
   for (int sig : s.ignored) signal(sig, SIG_IGN);
   const int in = open("/dev/null", O_RDONLY);
   const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

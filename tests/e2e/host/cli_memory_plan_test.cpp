@@ -4,13 +4,7 @@
 // of a run that goes ahead covers what the plug-in takes and what the
 // process holds at its peak, whatever the picture codes to. The machine is
 // a made-up one (--memory-limit), so that no test needs a large picture.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,80 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "measured_run.h"
 #include "plugin_fixture.h"
 
 namespace gyhost_e2e {
 namespace {
-
-struct MeasuredRun {
-  int status = -1;
-  std::string err;
-  int64_t peakBytes = 0;
-};
-
-// gyrelle with the real plug-in, planned against `limit` (--memory-limit;
-// empty: the machine's memory), under an address-space limit of
-// `addressSpaceKiB` (ulimit -v; 0: none), and its own peak resident size.
-MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir,
-                        int64_t addressSpaceKiB = 0) {
-  std::vector<std::string> all = {GYRELLE_EXE, "--plugin", GYRELLE_PLUGIN};
-  if (!limit.empty()) all.insert(all.end(), {"--memory-limit", limit});
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errPath = dir / ".measured-err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) dup2(err, 2);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    if (addressSpaceKiB > 0) {
-      rlimit space{};
-      space.rlim_cur = space.rlim_max = rlim_t(addressSpaceKiB) * 1024;
-      if (setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  MeasuredRun run;
-  int raw = 0;
-  rusage usage{};
-  if (pid > 0 && wait4(pid, &raw, 0, &usage) == pid) {
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.peakBytes = int64_t(usage.ru_maxrss) * 1024;
-  }
-  run.err = ReadFile(errPath);
-  return run;
-}
-
-// An RGB PNG of `depth` bits written a row at a time: of one grey (201 MB
-// of 16-bit samples at 8192x4096 in a file of a few hundred kilobytes), or
-// of noise, which no coder makes smaller than its samples.
-void WritePng(const std::string& path, int width, int height, int depth = 16, bool noise = false) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  std::vector<png_byte> row(size_t(width) * 3 * size_t(depth / 8), 0x80);
-  uint32_t state = 12345;
-  for (int y = 0; y < height; ++y) {
-    if (noise)
-      for (png_byte& b : row) {
-        state = state * 1664525u + 1013904223u;
-        b = png_byte(state >> 24);
-      }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-}
 
 // The byte counts of the plan's line and of the host's buffers.
 struct Report {

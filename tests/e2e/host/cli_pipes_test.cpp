@@ -21,8 +21,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 enum Closed : int { kNone = 0, kOut = 1, kErr = 2, kBoth = 3 };
 
 struct Ended {

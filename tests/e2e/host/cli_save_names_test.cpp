@@ -15,8 +15,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class SaveNames : public PluginOnPlasma {};
 
 // Every name in the scratch folder but the input and gyrelle's settings folder.

@@ -7,24 +7,18 @@
 // allocation refused during it. --help and README list the same statuses.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <png.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "measured_run.h"
 #include "plugin_fixture.h"
 
 namespace gyhost_e2e {
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class Statuses : public PluginOnPlasma {
  protected:
@@ -204,69 +198,6 @@ TEST_F(Statuses, HelpAndReadmeListTheStatuses) {
   }
 }
 
-// An RGB PNG of plasma-like noise carrying an uncompressed XMP packet of
-// `xmpBytes`, as a camera's or an editor's metadata may grow.
-void WritePngWithXmp(const std::string& path, size_t xmpBytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, f);
-  constexpr int kWidth = 400, kHeight = 200;
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-"
-                    "syntax-ns#\"><rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
-                    "<dc:description>";
-  const std::string end = "</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>";
-  xmp.append(xmpBytes - xmp.size() - end.size(), 'A');
-  xmp += end;
-  png_text text{};
-  text.compression = PNG_ITXT_COMPRESSION_NONE;
-  text.key = const_cast<char*>("XML:com.adobe.xmp");
-  text.text = xmp.data();
-  text.itxt_length = xmp.size();
-  png_set_text(png, info, &text, 1);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  std::vector<png_byte> row(kWidth * 3);
-  uint32_t state = 7;
-  for (int y = 0; y < kHeight; ++y) {
-    for (png_byte& b : row) b = png_byte((state = state * 1664525u + 1013904223u) >> 24);
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(f);
-}
-
-// gyrelle under an address-space limit (ulimit -v) of `kib` KiB, in `dir`.
-RunResult RunUnderLimit(const std::vector<std::string>& args, const ScratchDir& dir, int64_t kib) {
-  std::vector<std::string> all = {GYRELLE_EXE, "-q", "--plugin", GYRELLE_PLUGIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errPath = dir / ".limited-err";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
-    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-    rlimit space{};
-    space.rlim_cur = space.rlim_max = rlim_t(kib) * 1024;
-    if (setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  RunResult r;
-  int raw = 0;
-  if (pid > 0 && waitpid(pid, &raw, 0) == pid) r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  r.err = ReadFile(errPath);
-  std::remove(errPath.c_str());
-  return r;
-}
-
 // A run that finds too late that it has not the memory (an allocation the
 // system refuses, on the main thread or on a coder's) ends as one refused
 // by its plan does: the memory status, in words, and nothing left of it, no
@@ -277,8 +208,8 @@ TEST_F(Statuses, AnAllocationRefusedEndsTheRunWithTheMemoryStatus) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
 #endif
-  WritePngWithXmp(dir_ / "xmp10.png", size_t(10) << 20);
-  WritePngWithXmp(dir_ / "xmp100.png", size_t(100) << 20);
+  WritePng(dir_ / "xmp10.png", 400, 200, 8, true, size_t(10) << 20);
+  WritePng(dir_ / "xmp100.png", 400, 200, 8, true, size_t(100) << 20);
   const struct {
     const char* input;
     const char* output;
@@ -293,7 +224,8 @@ TEST_F(Statuses, AnAllocationRefusedEndsTheRunWithTheMemoryStatus) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.input) + " to " + c.output + " on " + c.threads + " threads under ulimit -v " +
                  std::to_string(c.kib));
-    const RunResult r = RunUnderLimit({"--threads", c.threads, c.input, c.output}, dir_, c.kib);
+    const MeasuredRun r =
+        RunMeasured({"-q", "--threads", c.threads, dir_ / c.input, dir_ / c.output}, "", dir_, c.kib);
     if (r.status == 0) {
       EXPECT_TRUE(Exists(dir_ / c.output));
     } else {

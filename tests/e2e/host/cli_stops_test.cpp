@@ -17,7 +17,12 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The words that start gyrelle quietly with the real plug-in, in the
+// shell's folder (its configuration there too), its stops handled by default.
+std::string Gyrelle() {
+  return std::string(kDefaultStops) + "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
+         Quote(GYRELLE_PLUGIN);
+}
 
 // Every name in `dir`, hidden ones too, but the run's own leftovers of the
 // test (its log and configuration folder).
@@ -50,9 +55,7 @@ TEST_F(Stops, AHangupDuringAnExportLeavesNoTemporary) {
       // the export is being written however fast the machine is.
       const std::string kill = hangups == 1 ? "kill -HUP $pid" : "kill -HUP $pid; kill -HUP $pid";
       const RunResult r = RunCommand(
-          "cd " + Quote(dir_.path()) + " && (" + kDefaultStops + "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) +
-              " -q --plugin " +
-              Quote(GYRELLE_PLUGIN) + " --set Foky=Fo07 --save " + c.save +
+          "cd " + Quote(dir_.path()) + " && (" + Gyrelle() + " --set Foky=Fo07 --save " + c.save +
               " big.png out.png 2>err.txt & pid=$!; seen=0; for i in $(seq 4000); do "
               "if ls -A | grep -q -e 'partial-' -e '.gyrelle-'; then seen=1; break; fi; sleep 0.01; done; " +
               kill + "; wait $pid; echo $? $seen)",
@@ -123,10 +126,8 @@ TEST_F(Stops, RepeatedSignalsLeaveNothingAndSayCancelledOnce) {
       // While streaming: once the temporary holds a few megabytes.
       const std::string size = s.held ? "" : " -size +3M";
       const RunResult r = RunCommand(
-          "cd " + Quote(dir_.path()) + " && (" + (s.held ? "GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " : "") +
-              kDefaultStops + "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
-              Quote(GYRELLE_PLUGIN) + " " +
-              k.args + " 2>err.txt & pid=$!; landed=0; for i in $(seq 6000); do "
+          "cd " + Quote(dir_.path()) + " && (" + (s.held ? "GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " : "") + Gyrelle() +
+              " " + k.args + " 2>err.txt & pid=$!; landed=0; for i in $(seq 6000); do "
               "[ -n \"$(find . -maxdepth 1 " + temporary + size + ")\" ] && break; sleep 0.01; done; " + kills +
               "wait $pid; echo $? $landed)",
           dir_);
@@ -176,8 +177,7 @@ TEST_F(Stops, TheCancelledLineNamesTheSavesItLeftUnwritten) {
       std::string kills;
       for (const std::string& sig : signals) kills += "kill -" + sig + " $pid; sleep 0.05; ";
       const RunResult r = RunCommand(
-          "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " + kDefaultStops +
-              "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " + Quote(GYRELLE_PLUGIN) + " " + c.args +
+          "cd " + Quote(dir_.path()) + " && (GYRELLE_TEST_HOLD_BEFORE_PLACE=2 " + Gyrelle() + " " + c.args +
               " 2>err.txt & pid=$!; for i in $(seq 6000); do "
               "[ -n \"$(find . -maxdepth 1 -name '.c_*partial-*')\" ] && break; sleep 0.01; done; " +
               kills + "wait $pid; echo $?)",
@@ -205,9 +205,7 @@ TEST_F(Stops, AStopWhileADescriptorPipeIsReadIsAStop) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + (c.writer ? " while reading" : " while opening"));
     const std::string writer = c.writer ? "(timeout 20 sleep 10 > settings &) && " : "";
-    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && " + writer + "(" + kDefaultStops +
-                                       "XDG_CONFIG_HOME=config " + Quote(GYRELLE_EXE) + " -q --plugin " +
-                                       Quote(GYRELLE_PLUGIN) +
+    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && " + writer + "(" + Gyrelle() +
                                        " --descriptor settings plasma.png out.png 2>err.txt & pid=$!; sleep 0.5; "
                                        "kill -" + c.signal + " $pid; wait $pid; echo $?)",
                                    dir_);

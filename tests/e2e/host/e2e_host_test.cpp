@@ -11,8 +11,6 @@ namespace {
 constexpr const char* kMakeInput =
     "-size 7x5 xc: -channel R -fx 'i/w' -channel G -fx 'j/h' +channel -depth 8 -define png:color-type=2 ";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class HostRun : public ::testing::Test {
  protected:
   void SetUp() override {

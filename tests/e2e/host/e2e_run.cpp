@@ -1,17 +1,19 @@
 #include "e2e_run.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+// (By its path from here: not every suite that runs commands through this
+// file has the source tree on its include path.)
+#include "../../support/default_stops.h"
 
 namespace gyhost_e2e {
 
@@ -63,19 +65,9 @@ void WriteFile(const std::string& path, const std::string& contents) {
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 int RunShell(const std::string& command) {
-  // The stop signals as a user's shell starts a program, whatever this
-  // test was started with (a runner or a script's background job may start
-  // it with SIGINT or SIGHUP ignored, which a run keeps ignored).
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  sigset_t stops, mask;
-  sigemptyset(&stops);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
-  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, sig);
-  posix_spawnattr_setsigdefault(&attr, &stops);
-  posix_spawnattr_setsigmask(&attr, &mask);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setflags(&attr, DefaultStopsFor(&attr));
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, "/bin/sh", nullptr, &attr, const_cast<char* const*>(argv), environ);
@@ -100,7 +92,7 @@ RunResult RunCommand(const std::string& command, const ScratchDir& dir) {
 }
 
 std::string OwnFolders(const ScratchDir& dir, const std::string& config) {
-  return "env --default-signal=HUP,INT,TERM -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME=" +
+  return std::string(kDefaultStops) + "-u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME=" +
          Quote(dir.Home()) +
          " XDG_CONFIG_HOME=" + Quote(config.empty() ? dir / "config" : config) + " ";
 }

@@ -62,6 +62,10 @@ void Convert(const std::string& args, const ScratchDir& dir);
 // of `depth` bits (8 or 16) in the channel order of `map` ("gray", "rgb", "rgba").
 std::vector<uint32_t> Samples(const std::string& image, const std::string& map, int depth, const ScratchDir& dir);
 
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 std::string Quote(const std::string& s);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& contents);

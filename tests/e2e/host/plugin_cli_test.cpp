@@ -13,8 +13,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class Cli : public ::testing::Test {
  protected:
   RunResult Run(std::vector<std::string> args) {

@@ -7,8 +7,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class RealPlugin : public ::testing::Test {
  protected:
   void SetUp() override {

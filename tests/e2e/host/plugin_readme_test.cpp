@@ -11,8 +11,6 @@
 namespace gyhost_e2e {
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // The indented lines that start with build/gyrelle, continuations joined.
 std::vector<std::string> ReadmeCommands() {
   std::istringstream in(ReadFile(std::string(GYRELLE_SOURCE_DIR) + "/README.md"));
