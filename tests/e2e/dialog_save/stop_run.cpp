@@ -15,10 +15,7 @@
 #include <thread>
 
 #include "save_run.h"
-
-// (By its path from here: not every suite built with this file has the
-// source tree on its include path.)
-#include "../../support/default_stops.h"
+#include "tests/support/default_stops.h"
 
 namespace {
 

@@ -11,9 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-// (By its path from here: not every suite that runs commands through this
-// file has the source tree on its include path.)
-#include "../../support/default_stops.h"
+#include "tests/support/default_stops.h"
 
 namespace gyhost_e2e {
 
