@@ -392,7 +392,7 @@ bool WritePng(std::FILE* file, const HostImage& image, const ImageMetadata& meta
     std::snprintf(err.message, sizeof err.message, "out of memory (its metadata takes %llu bytes)",
                   (unsigned long long)(meta.icc.size() + meta.exif.size() + meta.xmp.size()));
   }
-  if (!ok && std::strstr(err.message, "memory")) NoteCoderOutOfMemory();
+  if (!ok) NoteIfCoderOutOfMemory(err.message);
   png_destroy_write_struct(&job.png, &job.info);
   if (!ok) *error = err.message[0] ? err.message : "cannot write PNG";
   return ok;

@@ -844,7 +844,7 @@ bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compres
   } catch (const std::bad_alloc&) {
     *error = "out of memory";
   }
-  if (!ok && (error->find("memory") != std::string::npos || error->find("No space") != std::string::npos)) NoteCoderOutOfMemory();
+  if (!ok) NoteIfCoderOutOfMemory(*error);
   return ok;
 }
 
