@@ -88,10 +88,6 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
 // every copy counted (RunMetadataBytes).
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
                     int64_t metadataBytes, std::string* error);
-inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
-                           std::string* error) {
-  return CheckImageSize(width, height, planes, bytesPerSample, decoderBytes, 0, error);
-}
 inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample,
                            std::string* error) {
   return CheckImageSize(width, height, planes, bytesPerSample, 0, 0, error);

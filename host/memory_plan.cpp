@@ -1,6 +1,7 @@
 #include "host/memory_plan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <thread>
 
@@ -238,8 +239,8 @@ std::string LimitRefusal(int64_t limit, const std::string& typed, int64_t room, 
 
 }  // namespace
 
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads, int64_t fitsIn) {
-  return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), fitsIn);
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads) {
+  return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), 0);
 }
 
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
@@ -402,7 +403,9 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
   } else {
     o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, o.available, room);
   }
-  if (o.refusal.empty()) o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, {1, o.available.source});
+  // Never empty: the read that does not fit makes the plan not fit, and a
+  // run that fits on the fewest threads was taken above.
+  assert(!o.refusal.empty());
   o.refused = true;
   *error = o.refusal;
   return false;

@@ -779,12 +779,7 @@ bool WriteTiffFile(const std::string& path, const HostImage& image, uint16_t com
     // The strips are coded side by side and written in order as they come.
     std::vector<std::vector<uint8_t>> coded(strips);
     std::vector<std::vector<uint8_t>> lines(static_cast<size_t>(n));
-    try {
-      for (auto& l : lines) l.resize(lineBytes);
-    } catch (const std::bad_alloc&) {
-      *error = "out of memory";
-      return false;
-    }
+    for (auto& l : lines) l.resize(lineBytes);
     const uint32_t perRun = StripsPerRun(strips, rowsPerStrip, n);
     const auto work = [&](uint32_t run, int32_t t, std::string* e) {
       const uint32_t first = run * perRun;
