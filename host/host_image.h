@@ -97,6 +97,8 @@ inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_
 // library holds of the file's metadata while the picture is read
 // (`readerHolds`, every copy and every handle).
 int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds);
+// The bytes of metadata a picture carries on: its profile, EXIF and XMP.
+int64_t MetadataBytes(const ImageMetadata& meta);
 // Memory available to this process in bytes (available RAM, within the
 // limits of its memory control group and its address space); 0 when
 // unknown.

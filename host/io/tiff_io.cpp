@@ -620,10 +620,9 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
   }
   const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get()));
   const int32_t handles = StripHandles(tif.get(), height, threads, directory);
-  const int64_t kept = int64_t(image->meta.icc.size() + image->meta.exif.size() + image->meta.xmp.size());
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.
-  const int64_t metadata = RunMetadataBytes(kept, (handles + 2) * directory);
+  const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta), (handles + 2) * directory);
   const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
   if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
 
