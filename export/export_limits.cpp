@@ -1,7 +1,5 @@
 #include "export/export_limits.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string_view>
 
 #include "export/size_notes.h"
+#include "platform/thread_stacks.h"
 #include "pyramid/pyramid_descriptor.h"
 
 namespace {
@@ -305,22 +304,6 @@ int64_t ExportPeakBesideRun(const RunBeside& run, const ExportNeed& need) {
 
 AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use) {
   return WithinLimits({MachineAvailable(), MemorySource::Machine}, use);
-}
-
-int64_t AddressSpaceLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-  return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
-}
-
-int64_t ThreadStackBytes() {
-  size_t size = 0;
-  pthread_attr_t attr;
-  if (pthread_getattr_default_np(&attr) == 0) {
-    pthread_attr_getstacksize(&attr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
 }
 
 int64_t AddressSpaceRoom(const AddressSpaceUse& use) {

@@ -102,13 +102,9 @@ struct AddressSpaceUse {
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use = {});
-// The address-space limit (ulimit -v) of this process; 0: none.
-int64_t AddressSpaceLimit();
 // What of the address-space limit is left for a plan, by `use`; 0: no
 // limit; 1 at least when there is one (1: nothing is left).
 int64_t AddressSpaceRoom(const AddressSpaceUse& use);
-// The address space a thread started now takes: its stack and guard page.
-int64_t ThreadStackBytes();
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
 std::string MemorySourceWords(const AvailableMemory& available);

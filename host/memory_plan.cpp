@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "host/io/tiff_io.h"
+#include "platform/thread_stacks.h"
 
 namespace gyhost {
 
