@@ -387,7 +387,8 @@ int64_t AddressSpaceWantedKiB(int64_t need, const AvailableMemory& available) {
   return (wanted + kMiB - 1) / kMiB * 1024;
 }
 
-std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who, int64_t spaceWantedKiB) {
+std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who, int64_t spaceWantedKiB,
+                         const std::string& givenAtMost) {
   const bool window = who == AdviceFor::Window;
   // A window cannot change the options its run was given: they are named
   // as the next run's.
@@ -395,7 +396,8 @@ std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceF
   std::string more;
   switch (source) {
     case MemorySource::Given:
-      more = next + "give a larger --memory-limit (with swap, or memory about to be freed)";
+      more = next + (givenAtMost.empty() ? "give a larger --memory-limit (with swap, or memory about to be freed)"
+                                         : "give a --memory-limit of at most " + givenAtMost + ", or none");
       break;
     case MemorySource::AddressSpace:
       // The limit is fixed for the process: closing programs or planning
@@ -417,7 +419,8 @@ std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceF
 }
 
 std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
-                          const std::string& change, const std::string& aside, AdviceFor who) {
+                          const std::string& change, const std::string& aside, AdviceFor who,
+                          const std::string& givenAtMost) {
   const int64_t wanted = AddressSpaceWantedKiB(need, available);
   // An address space the program and its threads fill leaves no figure to
   // weigh against: the need is given in the kilobytes ulimit -v takes.
@@ -429,7 +432,8 @@ std::string MemoryRefusal(const std::string& what, int64_t need, const Available
   }
   const MemoryFigures f = MemoryFiguresOf(need, available);
   return what + " needs " + f.need + " of memory while it runs, more than the " + f.limit + " " +
-         MemorySourceWords(available) + aside + "; to go on, " + MemoryAdvice(change, available.source, who, wanted);
+         MemorySourceWords(available) + aside + "; to go on, " +
+         MemoryAdvice(change, available.source, who, wanted, givenAtMost);
 }
 
 std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,
