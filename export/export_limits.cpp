@@ -1,7 +1,5 @@
 #include "export/export_limits.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string_view>
 
 #include "export/size_notes.h"
+#include "platform/thread_stacks.h"
 #include "pyramid/pyramid_descriptor.h"
 
 namespace {
@@ -307,22 +306,6 @@ AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use) {
   return WithinLimits({MachineAvailable(), MemorySource::Machine}, use);
 }
 
-int64_t AddressSpaceLimit() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-  return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
-}
-
-int64_t ThreadStackBytes() {
-  size_t size = 0;
-  pthread_attr_t attr;
-  if (pthread_getattr_default_np(&attr) == 0) {
-    pthread_attr_getstacksize(&attr, &size);
-    pthread_attr_destroy(&attr);
-  }
-  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
-}
-
 int64_t AddressSpaceRoom(const AddressSpaceUse& use) {
   const int64_t space = AddressSpaceLimit();
   if (space <= 0) return 0;
@@ -404,7 +387,8 @@ int64_t AddressSpaceWantedKiB(int64_t need, const AvailableMemory& available) {
   return (wanted + kMiB - 1) / kMiB * 1024;
 }
 
-std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who, int64_t spaceWantedKiB) {
+std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who, int64_t spaceWantedKiB,
+                         const std::string& givenAtMost) {
   const bool window = who == AdviceFor::Window;
   // A window cannot change the options its run was given: they are named
   // as the next run's.
@@ -412,7 +396,8 @@ std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceF
   std::string more;
   switch (source) {
     case MemorySource::Given:
-      more = next + "give a larger --memory-limit (with swap, or memory about to be freed)";
+      more = next + (givenAtMost.empty() ? "give a larger --memory-limit (with swap, or memory about to be freed)"
+                                         : "give a --memory-limit of at most " + givenAtMost + ", or none");
       break;
     case MemorySource::AddressSpace:
       // The limit is fixed for the process: closing programs or planning
@@ -434,7 +419,8 @@ std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceF
 }
 
 std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
-                          const std::string& change, const std::string& aside, AdviceFor who) {
+                          const std::string& change, const std::string& aside, AdviceFor who,
+                          const std::string& givenAtMost) {
   const int64_t wanted = AddressSpaceWantedKiB(need, available);
   // An address space the program and its threads fill leaves no figure to
   // weigh against: the need is given in the kilobytes ulimit -v takes.
@@ -446,7 +432,8 @@ std::string MemoryRefusal(const std::string& what, int64_t need, const Available
   }
   const MemoryFigures f = MemoryFiguresOf(need, available);
   return what + " needs " + f.need + " of memory while it runs, more than the " + f.limit + " " +
-         MemorySourceWords(available) + aside + "; to go on, " + MemoryAdvice(change, available.source, who, wanted);
+         MemorySourceWords(available) + aside + "; to go on, " +
+         MemoryAdvice(change, available.source, who, wanted, givenAtMost);
 }
 
 std::string ExportMemoryRefusal(const std::string& what, const ExportAsk& ask, const RunBeside& run,

@@ -102,13 +102,9 @@ struct AddressSpaceUse {
 // What this process may use now: the system's MemAvailable, within the
 // limit of its memory control group and its address-space limit.
 AvailableMemory MemoryAvailableNow(const AddressSpaceUse& use = {});
-// The address-space limit (ulimit -v) of this process; 0: none.
-int64_t AddressSpaceLimit();
 // What of the address-space limit is left for a plan, by `use`; 0: no
 // limit; 1 at least when there is one (1: nothing is left).
 int64_t AddressSpaceRoom(const AddressSpaceUse& use);
-// The address space a thread started now takes: its stack and guard page.
-int64_t ThreadStackBytes();
 // Where the figure comes from, as a refusal ends: "this machine has
 // available", "its memory control group leaves", ...
 std::string MemorySourceWords(const AvailableMemory& available);
@@ -144,19 +140,22 @@ enum class AdviceFor { Run, Window };
 
 // How a refusal for want of memory goes on after "to go on, ": `change`
 // (what the user can make smaller; may be empty) and what can be had for
-// the source: other programs closed, a larger --memory-limit, a new run
-// under an address-space limit of at least `spaceWantedKiB` (0: not known,
-// "a larger" one). Ends "; nothing was written".
+// the source: other programs closed, a larger --memory-limit (or, where an
+// address-space limit leaves no more, one of at most `givenAtMost`, a limit
+// as MemoryFiguresOf words it), a new run under an address-space limit of
+// at least `spaceWantedKiB` (0: not known, "a larger" one). Ends "; nothing
+// was written".
 std::string MemoryAdvice(const std::string& change, MemorySource source, AdviceFor who = AdviceFor::Run,
-                         int64_t spaceWantedKiB = 0);
+                         int64_t spaceWantedKiB = 0, const std::string& givenAtMost = "");
 
 // The one refusal for want of memory: "`what` needs N of memory while it
 // runs, more than the L SOURCE`aside`; to go on, ...". The command line's
 // plan and the dialog's sheets both say it. Under an address-space limit
 // that leaves nothing beside the program and its threads, it says so, and
-// the limit a new run needs.
+// the limit a new run needs. `givenAtMost` as MemoryAdvice takes it.
 std::string MemoryRefusal(const std::string& what, int64_t need, const AvailableMemory& available,
-                          const std::string& change, const std::string& aside = "", AdviceFor who = AdviceFor::Run);
+                          const std::string& change, const std::string& aside = "", AdviceFor who = AdviceFor::Run,
+                          const std::string& givenAtMost = "");
 
 // The address-space limit, in kilobytes as ulimit -v takes it, under which
 // a plan of `need` bytes fits where `available` (of an address-space

@@ -109,9 +109,7 @@ void InstallInterruptHandler() {
   sigemptyset(&action.sa_mask);
   // Each signal blocks the others while its handler runs, so that two
   // arriving together on one thread are taken one after the other.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
+  for (int sig : kStopSignals) sigaddset(&action.sa_mask, sig);
   // No SA_RESTART: a read waiting on a pipe is broken off by the stop.
   action.sa_flags = 0;
   // A SIGTERM (a logout, a job control system, timeout) is a stop request
@@ -155,7 +153,7 @@ void ClearInterrupt() {
 void SetCancelNotice(const std::string& text) {
   sigset_t set, previous;
   sigemptyset(&set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  for (int s : kStopSignals) sigaddset(&set, s);
   pthread_sigmask(SIG_BLOCK, &set, &previous);
   g_cancelNoticeBytes = std::min(text.size(), sizeof g_cancelNotice);
   std::memcpy(g_cancelNotice, text.data(), g_cancelNoticeBytes);

@@ -90,6 +90,10 @@ int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds) {
   return std::max(kept + std::max<int64_t>(readerHolds, 0), kRunCopies * kept);
 }
 
+int64_t MetadataBytes(const ImageMetadata& meta) {
+  return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size());
+}
+
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
                     int64_t metadataBytes, std::string* error) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";

@@ -88,10 +88,6 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
 // every copy counted (RunMetadataBytes).
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
                     int64_t metadataBytes, std::string* error);
-inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
-                           std::string* error) {
-  return CheckImageSize(width, height, planes, bytesPerSample, decoderBytes, 0, error);
-}
 inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample,
                            std::string* error) {
   return CheckImageSize(width, height, planes, bytesPerSample, 0, 0, error);
@@ -101,6 +97,8 @@ inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_
 // library holds of the file's metadata while the picture is read
 // (`readerHolds`, every copy and every handle).
 int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds);
+// The bytes of metadata a picture carries on: its profile, EXIF and XMP.
+int64_t MetadataBytes(const ImageMetadata& meta);
 // Memory available to this process in bytes (available RAM, within the
 // limits of its memory control group and its address space); 0 when
 // unknown.

@@ -1,6 +1,5 @@
 // gyrelle: the command-line host of the Gyrelle 2 filter plug-in.
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "host/progress.h"
 #include "host/run_host.h"
 #include "host/std_streams.h"
+#include "platform/thread_stacks.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   // Under an address-space limit (ulimit -v) every thread's own allocation
   // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
   // the run's threads share one, as they allocate nothing per pixel.
-  if (rlimit space{}; getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
+  if (AddressSpaceLimit() > 0) mallopt(M_ARENA_MAX, 1);
   try {
     int status = gyhost::RunHost(argc, argv);
     std::string why;

@@ -1,10 +1,12 @@
 #include "host/memory_plan.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <thread>
 
 #include "host/io/tiff_io.h"
+#include "platform/thread_stacks.h"
 
 namespace gyhost {
 
@@ -230,16 +232,17 @@ std::string LimitRefusal(int64_t limit, const std::string& typed, int64_t room, 
                                           ") leaves beside the program and its threads: nothing";
   // What the run can be given, where the run is known to fit in it.
   const std::string instead =
-      fitsIn > 0 ? "give a --memory-limit of at most " + MemoryFiguresOf(limit, SpaceLeft(fitsIn)).limit + ", or none"
-                 : "give no --memory-limit, or run gyrelle again under a larger ulimit -v";
+      fitsIn > 0
+          ? MemoryAdvice("", MemorySource::Given, AdviceFor::Run, 0, MemoryFiguresOf(limit, SpaceLeft(fitsIn)).limit)
+          : "give no --memory-limit, or run gyrelle again under a larger ulimit -v; nothing was written";
   return "--memory-limit " + typed + " (" + f.need + ") is " + said + ": the run could never have it; to go on, " +
-         instead + "; nothing was written";
+         instead;
 }
 
 }  // namespace
 
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads, int64_t fitsIn) {
-  return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), fitsIn);
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads) {
+  return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), 0);
 }
 
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
@@ -253,12 +256,10 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   const bool givenInSpace = available.source == MemorySource::Given && room > 0;
   if (givenInSpace && !FitsInMemory(plan.peak, room)) said = SpaceLeft(room);
   // A larger --memory-limit works up to what the address space leaves.
+  const std::string atMost =
+      givenInSpace && said.source == MemorySource::Given ? MemoryFiguresOf(plan.peak, SpaceLeft(room)).limit : "";
   const auto refuse = [&](const std::string& what, const std::string& change, const std::string& aside) {
-    if (!givenInSpace || said.source != MemorySource::Given) return MemoryRefusal(what, plan.peak, said, change, aside);
-    const std::string words = MemoryRefusal(what, plan.peak, said, "", aside);
-    return words.substr(0, words.find("; to go on, ")) + "; to go on, " + (change.empty() ? "" : change + ", or ") +
-           "give a --memory-limit of at most " + MemoryFiguresOf(plan.peak, SpaceLeft(room)).limit +
-           ", or none; nothing was written";
+    return MemoryRefusal(what, plan.peak, said, change, aside, AdviceFor::Run, atMost);
   };
   const std::string what = RunWhat(run, input);
   // Advice that can work: the export that makes the difference is the one
@@ -402,7 +403,9 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
   } else {
     o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, o.available, room);
   }
-  if (o.refusal.empty()) o.refusal = RunMemoryRefusal(RunOn(e.run, fewest), input, o.plan, {1, o.available.source});
+  // Never empty: the read that does not fit makes the plan not fit, and a
+  // run that fits on the fewest threads was taken above.
+  assert(!o.refusal.empty());
   o.refused = true;
   *error = o.refusal;
   return false;

@@ -88,9 +88,8 @@ AvailableMemory RunMemoryAvailable(int64_t limit, int32_t unitShift = 0, int32_t
 // planned against; else the refusal: a limit above what the process's
 // address-space limit (ulimit -v) leaves beside the program and its
 // threads' stacks (`threads` as --threads gives it) cannot be had whatever
-// the run plans. It advises a --memory-limit of at most `fitsIn` bytes, what
-// the address space leaves a run known to fit in it (0: not known).
-std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads = 0, int64_t fitsIn = 0);
+// the run plans.
+std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t threads = 0);
 
 // Empty when the plan fits in what is available (or that is not known);
 // else the line that refuses the run, saying how to go on and ending

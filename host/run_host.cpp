@@ -557,9 +557,9 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     Say(plan.refused ? plan.refusal : "cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
-  // A limit the process can never have is refused before any work, in the
-  // plan where the decoder weighs the run; a picture read without one is
-  // weighed here.
+  // A limit the process can never have is refused before the picture is
+  // decoded, in the plan where the decoder weighs the run; a picture read
+  // without one is refused here, once read, before the filter runs.
   if (const std::string refused = plan.planned ? "" : MemoryLimitRefusal(o.memoryLimit, o.memoryLimitText, o.threads);
       !refused.empty()) {
     Say(refused);

@@ -2,13 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -30,12 +28,6 @@ bool StatIn(int dir, const std::string& name, struct stat* st) {
 }
 
 bool SameThing(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-uint64_t HashOf(const std::string& text) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : text) h = (h ^ uint8_t(c)) * 0x100000001b3ull;
-  return h;
-}
 
 // What a line calls the target and the names beside it: the target as
 // given (the user's own words for it), and a name beside it by that name
@@ -150,8 +142,7 @@ void TakeBackAll(const std::string& folder, const Spoken& said, const std::vecto
     // The names an earlier version gave an old file carry no machine or
     // namespace, and a user's hidden file may have the same form: nothing
     // is moved, but an old file that may be waiting there is not hidden.
-    const long pid = EarlierAsideWriter(name, stem);
-    if (pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+    if (WriterGone(EarlierAsideWriter(name, stem)))
       NoteKeptOnce(folder + "/" + name, said.given + ": " + said.Beside(name) +
                                             " may hold the old file, left aside by an earlier version of gyrelle; "
                                             "it is left as it is: rename it to " + BaseOfPath(said.target) +
@@ -252,7 +243,7 @@ void NoteKeptOnce(const std::string& subject, const std::string& words) {
   std::string key = subject;
   if (StatIn(AT_FDCWD, subject, &st))
     key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + BaseOfPath(subject);
-  if (TempRegistryFirstTelling(HashOf(key))) NoteKept(words);
+  if (TempRegistryFirstTelling(OwnHash(key.data(), key.size()))) NoteKept(words);
 }
 
 std::vector<std::string> TakeKeptFileNotes() {

@@ -19,12 +19,6 @@ constexpr size_t kTailDigits = 8;
 constexpr size_t kEarlierTailDigits = 6;
 constexpr size_t kMostPidDigits = 10;
 
-uint64_t Fnv1a(uint64_t h, const void* bytes, size_t n) {
-  const uint8_t* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
-  return h;
-}
-
 // The first line of a small file, or empty.
 std::string FirstLine(const char* path) {
   std::FILE* f = std::fopen(path, "re");
@@ -49,11 +43,10 @@ std::string ComputeWhere() {
   ::gethostname(host, sizeof host - 1);
   struct stat ns {};
   if (::stat("/proc/self/ns/pid", &ns) != 0) ns = {};
-  uint64_t h = 0xcbf29ce484222325ull;
-  h = Fnv1a(h, machine.data(), machine.size() + 1);
-  h = Fnv1a(h, host, std::strlen(host) + 1);
+  uint64_t h = OwnHash(machine.data(), machine.size() + 1);
+  h = OwnHash(host, std::strlen(host) + 1, h);
   const uint64_t ids[2] = {uint64_t(ns.st_dev), uint64_t(ns.st_ino)};
-  h = Fnv1a(h, ids, sizeof ids);
+  h = OwnHash(ids, sizeof ids, h);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
   return std::string(hex, kWhereDigits);
@@ -121,10 +114,19 @@ bool ReadOwnName(const std::string& name, const std::string& stem, OwnName* out)
   return true;
 }
 
+uint64_t OwnHash(const void* bytes, size_t n, uint64_t h) {
+  const uint8_t* p = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
+}
+
+bool WriterGone(long pid) {
+  return pid > 0 && pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 OwnWriter WriterOf(const OwnName& name) {
   if (name.where != OwnWhere()) return OwnWriter::kElsewhere;
-  if (name.pid == long(::getpid())) return OwnWriter::kRunning;
-  return ::kill(pid_t(name.pid), 0) != 0 && errno == ESRCH ? OwnWriter::kGone : OwnWriter::kRunning;
+  return WriterGone(name.pid) ? OwnWriter::kGone : OwnWriter::kRunning;
 }
 
 long EarlierAsideWriter(const std::string& name, const std::string& stem) {

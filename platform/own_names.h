@@ -10,6 +10,8 @@
 // leading zero) and TAIL 8 lowercase hex digits; nothing comes after.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 enum class OwnKind { kPartial, kOld };
@@ -42,6 +44,14 @@ enum class OwnWriter {
   kElsewhere,  // written on another machine or in another namespace
 };
 OwnWriter WriterOf(const OwnName& name);
+// Whether the process `pid` of this machine and namespace has ended (never
+// this one).
+bool WriterGone(long pid);
+
+// FNV-1a over `n` bytes, going on from `h`: the hash a name's WHERE and a
+// kept file's note are told by.
+constexpr uint64_t kOwnHashStart = 0xcbf29ce484222325ull;
+uint64_t OwnHash(const void* bytes, size_t n, uint64_t h = kOwnHashStart);
 
 // An old file an earlier version of the program may have left aside: the
 // exact names it made (".NAME.old-PID-TAIL" and ".NAME.partial-PID-TAIL-old",

@@ -2,6 +2,9 @@
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,10 +23,24 @@ constexpr bool kSanitized =
 
 }  // namespace
 
+int64_t AddressSpaceLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return int64_t(std::min<rlim_t>(limit.rlim_cur, rlim_t(INT64_MAX)));
+}
+
+int64_t ThreadStackBytes() {
+  size_t size = 0;
+  pthread_attr_t attr;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return int64_t(size > 0 ? size : size_t(8) << 20) + sysconf(_SC_PAGESIZE);
+}
+
 bool FitThreadStacksToAddressSpace() {
-  if (kSanitized) return false;
-  rlimit space{};
-  if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return false;
+  if (kSanitized || AddressSpaceLimit() <= 0) return false;
   pthread_attr_t attr;
   if (pthread_getattr_default_np(&attr) != 0) return false;
   const bool set = pthread_attr_setstacksize(&attr, size_t(kFittedThreadStackBytes)) == 0 &&

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+// The address-space limit (ulimit -v) of this process; 0: none.
+int64_t AddressSpaceLimit();
+// The address space a thread started now takes: its stack and guard page.
+int64_t ThreadStackBytes();
+
 // What a thread started under an address-space limit is given. The deepest
 // of the run's threads (a filter worker on the polyhedral layouts with
 // region edges and Tissot circles, a coder, the freeing thread, a TIFF

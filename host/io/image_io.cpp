@@ -59,7 +59,22 @@ std::atomic<bool> g_coderOutOfMemory{false};
 }  // namespace
 
 bool TakeCoderOutOfMemory() { return g_coderOutOfMemory.exchange(false); }
-void NoteCoderOutOfMemory() { g_coderOutOfMemory.store(true); }
+
+bool SaysOutOfMemory(const std::string& error) {
+  // Our coders' own words, libpng's and libjpeg's, libtiff's, and the C
+  // library's for ENOMEM. libtiff's "No space for " is matched as written:
+  // the C library says "No space left on device" for a full disk.
+  static constexpr const char* kWords[] = {"out of memory", "insufficient memory", "not enough memory",
+                                           "allocate memory", "memory allocation failed"};
+  const std::string lower = Lowercase(error);
+  for (const char* w : kWords)
+    if (lower.find(w) != std::string::npos) return true;
+  return error.find("No space for ") != std::string::npos;
+}
+
+void NoteIfCoderOutOfMemory(const std::string& error) {
+  if (SaysOutOfMemory(error)) g_coderOutOfMemory.store(true);
+}
 
 ImageFormat FormatFromSignature(const unsigned char* bytes, size_t count) {
   static constexpr unsigned char kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};

@@ -32,7 +32,11 @@ bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage
 // streamed through) failed for want of memory since the last call: the
 // run's memory failed, not the file's place. Noted by the coders.
 bool TakeCoderOutOfMemory();
-void NoteCoderOutOfMemory();
+// Whether a coder's failure says that it ran out of memory, in the words of
+// the coders and of the libraries under them; a full disk is the file's.
+bool SaysOutOfMemory(const std::string& error);
+// Notes a failed coder as out of memory when its message says so.
+void NoteIfCoderOutOfMemory(const std::string& error);
 
 // "none", "lzw", "deflate" as a libtiff code; "same" (and anything else) 0.
 uint16_t TiffCompressionFromName(const std::string& name);

@@ -231,7 +231,7 @@ bool WriteJpeg(std::FILE* file, const HostImage& image, const ImageMetadata& met
   } catch (const std::bad_alloc&) {
     std::snprintf(job.err.message, sizeof job.err.message, "out of memory");
   }
-  if (!ok && std::strstr(job.err.message, "memory")) NoteCoderOutOfMemory();
+  if (!ok) NoteIfCoderOutOfMemory(job.err.message);
   jpeg_destroy_compress(&job.cinfo);
   if (!ok) *error = job.err.message[0] ? job.err.message : "cannot write JPEG";
   return ok;

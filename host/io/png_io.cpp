@@ -131,10 +131,6 @@ int64_t LibraryMetadataBytes(png_structp png, png_infop info) {
   return 2 * bytes;
 }
 
-int64_t KeptMetadataBytes(const ImageMetadata& meta) {
-  return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size());
-}
-
 // The metadata the picture keeps; false when there is not the memory to
 // hold it, which the caller says.
 bool TakePngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
@@ -225,7 +221,7 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
     }
     std::string sizeError;
     const int64_t metadata =
-        RunMetadataBytes(KeptMetadataBytes(image->meta), LibraryMetadataBytes(job->png, job->info));
+        RunMetadataBytes(MetadataBytes(image->meta), LibraryMetadataBytes(job->png, job->info));
     if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
@@ -390,9 +386,9 @@ bool WritePng(std::FILE* file, const HostImage& image, const ImageMetadata& meta
     ok = WritePngFrom(file, &job, image, meta, level > 9 ? -1 : level, gate);
   } catch (const std::bad_alloc&) {
     std::snprintf(err.message, sizeof err.message, "out of memory (its metadata takes %llu bytes)",
-                  (unsigned long long)(meta.icc.size() + meta.exif.size() + meta.xmp.size()));
+                  (unsigned long long)MetadataBytes(meta));
   }
-  if (!ok && std::strstr(err.message, "memory")) NoteCoderOutOfMemory();
+  if (!ok) NoteIfCoderOutOfMemory(err.message);
   png_destroy_write_struct(&job.png, &job.info);
   if (!ok) *error = err.message[0] ? err.message : "cannot write PNG";
   return ok;

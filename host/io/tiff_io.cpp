@@ -274,13 +274,16 @@ void StoreRows(const uint8_t* in, uint32_t firstRow, uint32_t rows, uint32_t wid
 constexpr int64_t kMostMetadataPerHandle = int64_t(1) << 20;
 
 // How many handles decode the strips of a file of interleaved strips side
-// by side (each thread through its own); 0 when it is read through one.
+// by side (each thread through its own); 0 when it is read through one, as
+// tiles and samples stored plane by plane always are (even one plane).
 int32_t StripHandles(TIFF* tif, uint32_t height, int32_t threads, int64_t metadataBytes) {
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  uint16_t planar = PLANARCONFIG_CONTIG;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   const uint32_t strips = TIFFNumberOfStrips(tif);
-  if (TIFFIsTiled(tif) || metadataBytes > kMostMetadataPerHandle || rowsPerStrip == 0 || rowsPerStrip >= height ||
-      strips != (height + rowsPerStrip - 1) / rowsPerStrip)
+  if (TIFFIsTiled(tif) || planar == PLANARCONFIG_SEPARATE || metadataBytes > kMostMetadataPerHandle ||
+      rowsPerStrip == 0 || rowsPerStrip >= height || strips != (height + rowsPerStrip - 1) / rowsPerStrip)
     return 0;
   const int32_t n = CodingThreads(threads, strips);
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
@@ -314,19 +317,15 @@ int64_t TiffDecoderBytes(TIFF* tif, int32_t handles) {
 }
 
 // Interleaved strips of a large file are decoded side by side, each thread
-// through its own handle on the file (`n` of them, StripHandles). False
-// with `handled` unset when the file is not laid out for it (the caller
-// reads it row by row).
+// through its own handle on the file (`n` of them, at least two, as
+// StripHandles found the file laid out for it).
 bool ReadStripsInParallel(const std::string& path, TIFF* tif, uint32_t width, uint32_t height, uint16_t spp,
-                          int32_t n, HostImage* image, bool* handled, std::string* error) {
-  *handled = false;
-  if (n < 2) return true;
+                          int32_t n, HostImage* image, std::string* error) {
   uint32_t rowsPerStrip = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   const uint32_t strips = TIFFNumberOfStrips(tif);
   const tmsize_t lineBytes = TIFFScanlineSize(tif);
   const tmsize_t stripBytes = TIFFStripSize(tif);
-  *handled = true;
   // A file line laid out as an image row is decoded straight into the
   // image: no strip buffers to fill, copy out of and free.
   const bool direct = size_t(lineBytes) == RowBytes(*image);
@@ -620,10 +619,9 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
   }
   const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get()));
   const int32_t handles = StripHandles(tif.get(), height, threads, directory);
-  const int64_t kept = int64_t(image->meta.icc.size() + image->meta.exif.size() + image->meta.xmp.size());
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.
-  const int64_t metadata = RunMetadataBytes(kept, (handles + 2) * directory);
+  const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta), (handles + 2) * directory);
   const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
   if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
 
@@ -678,9 +676,8 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
     ConvertFile16ToHost(image);
     return true;
   }
-  bool handled = false;
-  if (!ReadStripsInParallel(path, tif.get(), width, height, spp, handles, image, &handled, error)) return false;
-  if (handled) {
+  if (handles >= 2) {
+    if (!ReadStripsInParallel(path, tif.get(), width, height, spp, handles, image, error)) return false;
     ConvertFile16ToHost(image);
     return true;
   }
@@ -779,12 +776,7 @@ bool WriteTiffFile(const std::string& path, const HostImage& image, uint16_t com
     // The strips are coded side by side and written in order as they come.
     std::vector<std::vector<uint8_t>> coded(strips);
     std::vector<std::vector<uint8_t>> lines(static_cast<size_t>(n));
-    try {
-      for (auto& l : lines) l.resize(lineBytes);
-    } catch (const std::bad_alloc&) {
-      *error = "out of memory";
-      return false;
-    }
+    for (auto& l : lines) l.resize(lineBytes);
     const uint32_t perRun = StripsPerRun(strips, rowsPerStrip, n);
     const auto work = [&](uint32_t run, int32_t t, std::string* e) {
       const uint32_t first = run * perRun;
@@ -844,7 +836,7 @@ bool WriteTiff(const std::string& path, const HostImage& image, uint16_t compres
   } catch (const std::bad_alloc&) {
     *error = "out of memory";
   }
-  if (!ok && (error->find("memory") != std::string::npos || error->find("No space") != std::string::npos)) NoteCoderOutOfMemory();
+  if (!ok) NoteIfCoderOutOfMemory(*error);
   return ok;
 }
 
