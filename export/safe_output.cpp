@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr char kTempMarker[] = ".partial-";
-
 std::atomic<int32_t> gFailingCommits{0};
 
 // The files held until the saves of a set are all made (the exports run on
@@ -81,7 +79,7 @@ int32_t MakeTempSibling(const FSRef* target, FSRef* temp, int32_t* slot, int fol
   // and told as a note: this save goes on.
   SetKeptFileNoteHook(&PlatformNote);
   std::string path;
-  if (const int e = MakeTemporaryBeside(target->path, kTempMarker, &path, slot, false, folder)) return CodeOfErrno(e);
+  if (const int e = MakeTemporaryBeside(target->path, &path, slot, false, folder)) return CodeOfErrno(e);
   if (path.size() >= sizeof temp->path) {
     DropTemporary(path, *slot);
     *slot = -1;

@@ -25,7 +25,6 @@ namespace gyhost {
 
 namespace {
 
-constexpr char kTempMarker[] = ".gyrelle-";
 // Below this much free space a failed write is put down to a full disk.
 constexpr unsigned long long kNearlyFullBytes = 1 << 20;
 
@@ -178,7 +177,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   EndStopsAtOnce(true);
   std::string temp;
   int32_t slot = -1;
-  int e = MakeTemporaryBeside(target, kTempMarker, &temp, &slot);
+  int e = MakeTemporaryBeside(target, &temp, &slot);
   SayKeptFiles();
   if (e != 0) {
     EndStopsAtOnce(false);

@@ -22,9 +22,6 @@ bool SameMetadata(const ImageMetadata& a, const ImageMetadata& b) {
   return a.icc == b.icc && a.exif == b.exif && a.xmp == b.xmp;
 }
 
-// The marker of the run's own temporaries, which a later run in the same
-// folder removes once their writer is gone.
-constexpr char kTempMarker[] = ".gyrelle-";
 // The coded file's buffer on its way to the disk.
 constexpr size_t kFileBuffer = size_t(1) << 18;
 
@@ -45,7 +42,7 @@ void StreamedOutput::Begin(const HostImage* picture) {
   stop_.store(false);
   coded_ = false;
   // No temporary, no thread: no stream, and the file is coded at the end.
-  if (MakeTemporaryBeside(output_, kTempMarker, &temp_, &slot_) != 0) {
+  if (MakeTemporaryBeside(output_, &temp_, &slot_) != 0) {
     temp_.clear();
     return;
   }

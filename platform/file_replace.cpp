@@ -64,7 +64,7 @@ std::string BaseOfPath(const std::string& path) {
 }
 
 // The part of the target's name its temporary carries: all of it, unless the
-// dot, the marker, the process id and the unique tail would then pass the
+// dot, the form's words, the process id and the unique tail would then pass the
 // 255 bytes a name may hold; a cut never splits a UTF-8 character.
 std::string TemporaryStem(const std::string& name) {
   constexpr size_t kMostStem = 200;
@@ -368,13 +368,11 @@ void NoteFolderMoved(int folder, const std::string& target) {
 
 }  // namespace
 
-int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
-                        bool privateFile, int folder) {
+int MakeTemporaryBeside(const std::string& path, std::string* temp, int32_t* slot, bool privateFile, int folder) {
   *slot = -1;
   const std::string target = ResolveWriteTarget(path);
   // Every temporary has the one form a later run's sweep knows, whatever
-  // writes it (`marker` no longer tells them apart).
-  (void)marker;
+  // writes it.
   RemoveDeadWritersTemporaries(path);
   const std::string folderPath = FolderOfPath(target) + "/";
   // The name is made here, not by mkstemp, so that it is in the table before
@@ -791,11 +789,10 @@ int PutTemporariesInPlace(const SetMember* members, int32_t count, int32_t* fail
   return 0;
 }
 
-int ReplaceFileWith(const std::string& path, const char* marker, const void* bytes, size_t length,
-                    bool privateFile) {
+int ReplaceFileWith(const std::string& path, const void* bytes, size_t length, bool privateFile) {
   std::string temp;
   int32_t slot = -1;
-  if (const int e = MakeTemporaryBeside(path, marker, &temp, &slot, privateFile)) return e;
+  if (const int e = MakeTemporaryBeside(path, &temp, &slot, privateFile)) return e;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CLOEXEC);
   int e = fd < 0 ? errno : 0;
   const uint8_t* p = static_cast<const uint8_t*>(bytes);

@@ -29,7 +29,7 @@ std::string ResolveWriteTarget(const std::string& path);
 std::string FolderOfPath(const std::string& path);
 std::string BaseOfPath(const std::string& path);
 // The part of a target's name its temporary carries: all of it, unless the
-// dot, the marker, the process id and the unique tail would then pass the
+// dot, the form's words, the process id and the unique tail would then pass the
 // 255 bytes a name may hold; a cut never splits a UTF-8 character.
 std::string TemporaryStem(const std::string& name);
 
@@ -47,8 +47,7 @@ constexpr int kPlaceRefused = -1;  // the target broke the rule; see LastPlaceRe
 constexpr int kPlaceStopped = -2;  // a stop was asked for: nothing is put in place
 
 // A temporary beside `path`'s target (links followed), under a name of the
-// one form every temporary of the program has (see own_names.h; `marker`
-// is no part of it any longer), made with the mode the target has (or a
+// one form every temporary of the program has (see own_names.h), made with the mode the target has (or a
 // new file would get) and registered for removal by a signal handler; empty
 // and closed. 0 or the errno; on failure nothing is left. `slot` is what the
 // other two calls take back.
@@ -58,8 +57,8 @@ constexpr int kPlaceStopped = -2;  // a stop was asked for: nothing is put in pl
 // temporary is made, put in place and removed in that very folder, even
 // once another program has moved it away: what is written never lands in
 // another folder put in its place, and nothing is left in the one moved.
-int MakeTemporaryBeside(const std::string& path, const char* marker, std::string* temp, int32_t* slot,
-                        bool privateFile = false, int folder = -1);
+int MakeTemporaryBeside(const std::string& path, std::string* temp, int32_t* slot, bool privateFile = false,
+                        int folder = -1);
 // Flushes the temporary to the disk, checks the target again by the rule
 // and renames the temporary over it; on any failure the temporary is
 // removed and the target is left as it was.
@@ -68,8 +67,7 @@ int PutTemporaryInPlace(const std::string& temp, const std::string& path, int32_
 void DropTemporary(const std::string& temp, int32_t slot);
 // The whole file at once, by the steps above. 0, kPlaceRefused,
 // kPlaceStopped or the errno.
-int ReplaceFileWith(const std::string& path, const char* marker, const void* bytes, size_t length,
-                    bool privateFile = false);
+int ReplaceFileWith(const std::string& path, const void* bytes, size_t length, bool privateFile = false);
 
 // One file of a set: its whole, closed temporary (from MakeTemporaryBeside,
 // with its slot) and the path it goes to.

@@ -136,7 +136,7 @@ int16_t MakeFolders(const char* folder) {
 // and a pipe or a protected file found there is left alone; private, as
 // the store's files are.
 int16_t WriteThumbnail(const char* thumbnail, const std::vector<uint8_t>& png) {
-  const int e = ReplaceFileWith(thumbnail, ".partial-", png.data(), png.size(), true);
+  const int e = ReplaceFileWith(thumbnail, png.data(), png.size(), true);
   if (e == kPlaceRefused) return kTargetRefused;
   if (e == kPlaceStopped) return kIOError;
   return e == 0 ? int16_t(kFileOK) : FromErrno(e);

@@ -24,7 +24,7 @@ bool UiWritePNG(const char* path, const uint8_t* pixels, int32_t width, int32_t 
   // By the rule every written file keeps: before the work, and again at the
   // last moment, just before the rename.
   if (std::string refused; !WriteTargetAllowed(path, &refused)) return Fail(why, refused);
-  const int e = ReplaceFileWith(path, ".gyrelle-", file.data(), file.size());
+  const int e = ReplaceFileWith(path, file.data(), file.size());
   if (e == 0) {
     // Named once, now that it is in place, as every file the run writes.
     PlatformNoteFileWritten(path);

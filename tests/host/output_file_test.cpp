@@ -158,39 +158,36 @@ TEST(OutputFile, OnlyATemporarysOwnFormsAreSwept) {
   EXPECT_EQ(entries, want);
 }
 
-// A run killed (SIGKILL) while it writes a file, whichever writer it was
-// (OUTPUT's, or a --save's export), leaves a temporary that the next run
-// writing that name, by either writer, sweeps.
+// A run killed (SIGKILL) while it writes a file leaves a temporary (every
+// writer makes it the one way) that the next run writing that name sweeps,
+// by either writer: OUTPUT's, or a --save's export.
 TEST(OutputFile, AKilledWritersTemporaryIsSweptByEveryWriter) {
-  const char* const markers[] = {".gyrelle-", ".partial-"};  // OUTPUT's and an export's
-  for (const char* killed : markers) {
-    for (const char* next : markers) {
-      SCOPED_TRACE(std::string(killed) + " killed, then " + next);
-      ScratchFolder f;
-      const std::string out = f / "o.jpg";
-      PutText(out, "old");
-      const pid_t child = fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        std::string temp;
-        int32_t slot = -1;
-        if (MakeTemporaryBeside(out, killed, &temp, &slot) != 0) _exit(1);
-        PutText(temp, "half of a new fi");
-        raise(SIGKILL);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-      ASSERT_EQ(f.Entries().size(), 2u) << "the killed run left no temporary";
-      std::string error;
-      if (std::string(next) == ".gyrelle-") {
-        ASSERT_TRUE(WriteFileAtomically(out, Writes("new"), &error)) << error;
-      } else {
-        ASSERT_EQ(ReplaceFileWith(out, next, "new", 3), 0);
-      }
-      EXPECT_EQ(GetText(out), "new");
-      EXPECT_EQ(f.Entries(), std::vector<std::string>{"o.jpg"});
+  for (const bool outputs : {true, false}) {
+    SCOPED_TRACE(outputs ? "then OUTPUT's writer" : "then an export's");
+    ScratchFolder f;
+    const std::string out = f / "o.jpg";
+    PutText(out, "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string temp;
+      int32_t slot = -1;
+      if (MakeTemporaryBeside(out, &temp, &slot) != 0) _exit(1);
+      PutText(temp, "half of a new fi");
+      raise(SIGKILL);
     }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(f.Entries().size(), 2u) << "the killed run left no temporary";
+    std::string error;
+    if (outputs) {
+      ASSERT_TRUE(WriteFileAtomically(out, Writes("new"), &error)) << error;
+    } else {
+      ASSERT_EQ(ReplaceFileWith(out, "new", 3), 0);
+    }
+    EXPECT_EQ(GetText(out), "new");
+    EXPECT_EQ(f.Entries(), std::vector<std::string>{"o.jpg"});
   }
 }
 
