@@ -57,6 +57,7 @@ int32_t UiRunHostSteps(UiWindow* window, UiStepsPhase phase) {
   UiScript* script = UiParseScript(text, "dialog steps");
   if (!script) {
     if (host.failures) ++*host.failures;
+    if (phase == UiStepsPhase::BeforeInput) UiSetMessageHook(nullptr);
     return 1;
   }
   const UiFrontEnd* person = UiGetFrontEnd();
