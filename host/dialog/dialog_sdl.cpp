@@ -260,8 +260,10 @@ void PresentPending() {
 bool NoManagerGivesTheKeyboard() { return g_xDisplay && !XDesktopHasManager(g_xDisplay); }
 
 void GiveKeyboard(Shown* s) {
-  if (s && s->sdl && !s->destroyedOutside && s->mapped && NoManagerGivesTheKeyboard() &&
-      g_sdl.GetKeyboardFocus() != s->sdl)
+  // Asking the display about a window manager costs a round trip: the
+  // focus already there answers first.
+  if (s && s->sdl && !s->destroyedOutside && s->mapped && g_sdl.GetKeyboardFocus() != s->sdl &&
+      NoManagerGivesTheKeyboard())
     g_sdl.SetWindowInputFocus(s->sdl);
 }
 
@@ -447,10 +449,6 @@ bool Translate(const SDL_Event& e, UiInput* out) {
     case SDL_MOUSEBUTTONUP: {
       Shown* s = FindSdl(e.button.windowID);
       if (!s || e.button.button != SDL_BUTTON_LEFT) return false;
-      // A press gives its window the keyboard, as a window manager would;
-      // one on a window under another that waits brings that one forward
-      // instead (the layer's).
-      if (e.type == SDL_MOUSEBUTTONDOWN && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
       out->type = e.type == SDL_MOUSEBUTTONDOWN ? kUiInputMouseDown : kUiInputMouseUp;
       out->window = s->window;
       out->where = UiPoint{float(e.button.x), float(e.button.y)};
@@ -731,7 +729,17 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
       if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout) && !ResizePending()) return false;
       continue;
     }
-    if (Translate(e, out)) return true;
+    if (Translate(e, out)) {
+      // A press taken gives its window the keyboard, as a window manager
+      // would (one only looked at in the queue does not); one on a window
+      // under another that waits brings that one forward instead (the
+      // layer's).
+      if (out->type == kUiInputMouseDown) {
+        Shown* s = FindSdl(e.button.windowID);
+        if (s && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
+      }
+      return true;
+    }
     if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
   }
 }
