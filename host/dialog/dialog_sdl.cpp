@@ -302,6 +302,12 @@ bool Covered(const Shown& under) {
 // for it, which a window manager keeps above it and moves with it, so that
 // a click on the window under it never hides it. Null when the display
 // refuses it.
+// What the window manager is told a window is before it first sees it: a
+// dialog when it stands over another, else an ordinary window.
+void HintWindowType(bool overAnother) {
+  g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, overAnother ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+}
+
 Shown* Make(UiWindow* w) {
   Shown* s = nullptr;
   for (Shown& slot : g_shown)
@@ -323,7 +329,7 @@ Shown* Make(UiWindow* w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (menu) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
   if (w->attributes & kUiWindowResizable) flags |= SDL_WINDOW_RESIZABLE;
-  g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  HintWindowType(owner != nullptr);
   s->sdl = g_sdl.CreateWindow(title, w->bounds.left, w->bounds.top, w->canvas.width, w->canvas.height, flags);
   if (!s->sdl) return nullptr;
   if (owner) g_sdl.SetWindowModalFor(s->sdl, owner->sdl);
@@ -773,14 +779,17 @@ bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
 bool FrameExtents(void*, const UiWindow* w, Rect* out) {
   const bool overAnother = w && w->owner;
   const bool resizable = w && (w->attributes & kUiWindowResizable);
-  static int asked[2][2] = {};  // 0: not yet, 1: told, -1: not told
-  static Rect told[2][2];
-  int& state = asked[overAnother][resizable];
-  if (state == 0) {
+  struct Frame {
+    int state;  // 0: not asked yet, 1: told, -1: not told
+    Rect sides;
+  };
+  static Frame frames[2][2] = {};
+  Frame& frame = frames[overAnother][resizable];
+  if (frame.state == 0) {
     long extents[4] = {};
     bool known = false;
     Guarded([&] {
-      g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, overAnother ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+      HintWindowType(overAnother);
       SDL_Window* probe =
           g_sdl.CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0));
       if (!probe) return;
@@ -793,11 +802,10 @@ bool FrameExtents(void*, const UiWindow* w, Rect* out) {
       g_sdl.DestroyWindow(probe);
     });
     const auto side = [](long v) { return int16_t(std::clamp<long>(v, 0, 1000)); };
-    told[overAnother][resizable] = Rect{side(extents[2]), side(extents[0]), side(extents[3]), side(extents[1])};
-    state = known ? 1 : -1;
+    frame = Frame{known ? 1 : -1, Rect{side(extents[2]), side(extents[0]), side(extents[3]), side(extents[1])}};
   }
-  if (state < 0) return false;
-  *out = told[overAnother][resizable];
+  if (frame.state < 0) return false;
+  *out = frame.sides;
   return true;
 }
 
