@@ -384,7 +384,9 @@ void PromptUserForInput(Globals* g) {
     // with the settings it holds then; their last step accepts it again.
     if (code == 1 && UiHaveHostSteps(UiStepsPhase::AfterOk)) {
       reply.result = 0;
-      UiRunHostSteps(w, UiStepsPhase::AfterOk);
+      // Steps that could not all be taken (their text did not even parse)
+      // leave saves unmade: the dialog is cancelled, never taken as accepted.
+      if (UiRunHostSteps(w, UiStepsPhase::AfterOk) > 0 && reply.result == 0) reply.result = 2;
       code = reply.result;
     }
   }

@@ -120,33 +120,6 @@ std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* 
   return "";
 }
 
-// What a save chooser is for, in its title bar and at its top: a person
-// saving a brick sphere's files, or a page after its folder of presets, is
-// asked more than once.
-const char* SaveChooserTitle(const std::string& kind) {
-  static constexpr struct {
-    const char* kind;
-    const char* title;
-  } kTitles[] = {
-      {"settings", "Save the settings"},
-      {"psd", "Save the layered result"},
-      {"jpeg", "Save the JPEG result"},
-      {"faces", "Save the polyhedron's faces"},
-      {"obj", "Save the 3D model"},
-      {"polymap", "Save the polyhedron map"},
-      {"cubemap", "Save the cube map"},
-      {"ldraw", "Save the brick sphere's LDraw model"},
-      {"brickstats", "Save the brick sphere's statistics page"},
-      {"presets", "Save the page of the presets"},
-      {"modes-gallery", "Save the gallery of output modes"},
-      {"dots-gallery", "Save the page of the memory dots"},
-      {"plan", "Save the brick sphere's plan"},
-  };
-  for (const auto& t : kTitles)
-    if (kind == t.kind) return t.title;
-  return "Save";
-}
-
 // The words of the replace prompt: what a kind writes, as the refusals say it.
 std::string PromptWords(const std::string& kind) {
   std::string what = SaveNameWhat(kind);
@@ -287,8 +260,10 @@ int32_t PromptAndSave(Globals* globals, FourCC fileType, FourCC creator, int32_t
   NavContext context{globals, extra, kind, 0, 0, fileType, creator, {}};
   char path[1024];
   const char* names = SaveNamesKind(kind, P(globals));
-  const char* title = SaveChooserTitle(names);
-  const UiChooserRequest request{kUiPutFile, title, defaultName, nullptr, nullptr, nullptr, title};
+  // At the chooser's top, and so in its title bar: a person saving a brick
+  // sphere's files, or a page after its folder of presets, is asked more
+  // than once.
+  const UiChooserRequest request{kUiPutFile, SaveNameTitle(names), defaultName, nullptr, nullptr, nullptr, nullptr};
   const std::string words = PromptWords(names);
   const UiSaveCheck check{words.c_str(), SaveChoiceRefusal, const_cast<char*>(names)};
   *chosen = UiRunSaveChooser(request, check, path, sizeof path);

@@ -1,6 +1,7 @@
 #include "dialog/window_fit.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "dialog/dialog_controls.h"
@@ -62,23 +63,25 @@ size_t SpanOf(const std::vector<Span>& spans, const UiControl* c, bool across) {
   return k;
 }
 
-// How far each span moves back when `take` pixels of the gaps between them
-// go, spread over the gaps by the room each has above its least: the gap
-// before the first span (from `start`, at least `outerGap`), those between
-// spans (`innerGap`) and, with `end` given, the one after the last (to
-// `end`, at least `outerGap`), which moves nothing. `room`: the most that
-// can go.
-std::vector<int32_t> Shifts(const std::vector<Span>& spans, int32_t start, const int32_t* end, int32_t innerGap,
-                            int32_t outerGap, int32_t take, int32_t* room) {
+// The room each gap before a span has above its least: the one before the
+// first span (from `start`, at least `outerGap`) and those between spans
+// (at least `innerGap`).
+std::vector<int32_t> Slack(const std::vector<Span>& spans, int32_t start, int32_t innerGap, int32_t outerGap) {
   std::vector<int32_t> slack;
   int32_t before = start;
   for (size_t k = 0; k < spans.size(); ++k) {
     slack.push_back(std::max(0, spans[k].from - before - (k == 0 ? outerGap : innerGap)));
     before = spans[k].to;
   }
-  int32_t total = end ? std::max(0, *end - before - outerGap) : 0;
-  for (int32_t s : slack) total += s;
-  *room = total;
+  return slack;
+}
+
+int32_t Sum(const std::vector<int32_t>& slack) { return std::accumulate(slack.begin(), slack.end(), 0); }
+
+// How far each span moves back when `take` pixels of the gaps go, spread
+// over them by their slack; `total` is all the room that can go (a gap
+// after the last span may count there, which moves nothing).
+std::vector<int32_t> Spread(const std::vector<int32_t>& slack, int32_t total, int32_t take) {
   take = std::clamp(take, 0, total);
   std::vector<int32_t> shifts;
   int64_t sum = 0;
@@ -146,15 +149,22 @@ WindowFit FitWindowToRoom(UiWindow* w, const UiWindowRoom& room) {
   const Rect p = preview->bounds;
   // Each control's move is found before any moves: an item in a group
   // goes with where its group stood.
-  std::vector<std::pair<UiControl*, UiPoint>> moves;
+  struct Moved {
+    UiControl* c;
+    int32_t dx, dy;
+  };
+  std::vector<Moved> moves;
   if (height > room.height) {
-    // The rows of settings come closer together.
+    // The rows of settings come closer together; the gap below the last
+    // (to the window's bottom) gives room too, and moves none of them.
     const Part rows = SettingsRows(w, p);
-    int32_t most = 0;
-    const std::vector<int32_t> up = Shifts(rows.spans, 0, &height, kRowGap, kEdgeGap, height - room.height, &most);
+    const std::vector<int32_t> slack = Slack(rows.spans, 0, kRowGap, kEdgeGap);
+    const int32_t last = rows.spans.empty() ? 0 : rows.spans.back().to;
+    const int32_t most = Sum(slack) + std::max(0, height - last - kEdgeGap);
     fit.shorter = std::min(height - room.height, most);
+    const std::vector<int32_t> up = Spread(slack, most, fit.shorter);
     if (!up.empty())
-      for (UiControl* c : rows.items) moves.push_back({c, UiPoint{0, float(up[SpanOf(rows.spans, c, false)])}});
+      for (UiControl* c : rows.items) moves.push_back({c, 0, up[SpanOf(rows.spans, c, false)]});
   }
   if (width > room.width) {
     // What lies below the preview comes closer together side by side, as
@@ -162,21 +172,18 @@ WindowFit FitWindowToRoom(UiWindow* w, const UiWindowRoom& room) {
     // right edge.
     const std::vector<Part> bands = BandsBelow(w, p);
     int32_t reach = p.left;  // how far right the bands must still reach
-    for (const Part& band : bands) {
-      int32_t most = 0;
-      Shifts(band.spans, p.left, nullptr, kSideGap, 0, 0, &most);
-      if (!band.spans.empty()) reach = std::max(reach, band.spans.back().to - most);
-    }
+    for (const Part& band : bands)
+      if (!band.spans.empty())
+        reach = std::max(reach, band.spans.back().to - Sum(Slack(band.spans, p.left, kSideGap, 0)));
     fit.narrower = std::clamp(width - room.width, 0, std::max(0, p.right - reach));
     const int32_t edge = p.right - fit.narrower;
     for (const Part& band : bands) {
       if (band.spans.empty()) continue;
-      int32_t most = 0;
-      const std::vector<int32_t> left =
-          Shifts(band.spans, p.left, nullptr, kSideGap, 0, band.spans.back().to - edge, &most);
+      const std::vector<int32_t> slack = Slack(band.spans, p.left, kSideGap, 0);
+      const std::vector<int32_t> left = Spread(slack, Sum(slack), band.spans.back().to - edge);
       for (UiControl* c : band.items) {
         const size_t k = SpanOf(band.spans, c, true);
-        moves.push_back({c, UiPoint{float(left[k]), 0}});
+        moves.push_back({c, left[k], 0});
         // A label reaching past what now stands beside it (or past the
         // narrower preview) keeps only its words' room.
         if (c->kind != kUiKindStaticText || Mover(c) != c) continue;
@@ -187,7 +194,7 @@ WindowFit FitWindowToRoom(UiWindow* w, const UiWindowRoom& room) {
       }
     }
   }
-  for (const auto& [c, by] : moves) Move(c, int32_t(by.x), int32_t(by.y));
+  for (const Moved& m : moves) Move(m.c, m.dx, m.dy);
   const int32_t fitted = width - fit.narrower, tall = height - fit.shorter;
   w->minWidth = int16_t(std::min<int32_t>(w->minWidth, fitted));
   w->minHeight = int16_t(std::min<int32_t>(w->minHeight, tall));

@@ -19,22 +19,24 @@ struct SaveNameRow {
   const char* what;
   std::vector<const char*> extensions;  // lower case, with the dot
   bool asNameEnds;                      // the format follows the name
+  const char* title;                    // of the chooser that asks where to save it
 };
 
 const SaveNameRow kSaveNames[] = {
-    {"settings", "a settings file", {".q2q"}, false},
-    {"psd", "the layered result", {".psd"}, false},
-    {"jpeg", "the JPEG result", {".jpg", ".jpeg"}, false},
-    {"faces", "the layered faces document", {".psd"}, false},
-    {"obj", "the OBJ model (its .mtl, .jpg and .stl beside it)", {".obj"}, false},
-    {"polymap", "a polyhedron map", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
-    {"cubemap", "a face file", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true},
-    {"ldraw", "the LDraw model", {".ldr", ".dat"}, false},
-    {"brickstats", "the statistics page", {".html", ".htm"}, false},
-    {"presets", "the presets page", {".html", ".htm"}, false},
-    {"modes-gallery", "the gallery page", {".html", ".htm"}, false},
-    {"dots-gallery", "the memory dots page", {".html", ".htm"}, false},
-    {"plan", "the layer plan, a layered document,", {".psd"}, false},
+    {"settings", "a settings file", {".q2q"}, false, "Save the settings"},
+    {"psd", "the layered result", {".psd"}, false, "Save the layered result"},
+    {"jpeg", "the JPEG result", {".jpg", ".jpeg"}, false, "Save the JPEG result"},
+    {"faces", "the layered faces document", {".psd"}, false, "Save the polyhedron's faces"},
+    {"obj", "the OBJ model (its .mtl, .jpg and .stl beside it)", {".obj"}, false, "Save the 3D model"},
+    {"polymap", "a polyhedron map", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true,
+     "Save the polyhedron map"},
+    {"cubemap", "a face file", {".psd", ".png", ".tif", ".tiff", ".jpg", ".jpeg", ".exr"}, true, "Save the cube map"},
+    {"ldraw", "the LDraw model", {".ldr", ".dat"}, false, "Save the brick sphere's LDraw model"},
+    {"brickstats", "the statistics page", {".html", ".htm"}, false, "Save the brick sphere's statistics page"},
+    {"presets", "the presets page", {".html", ".htm"}, false, "Save the page of the presets"},
+    {"modes-gallery", "the gallery page", {".html", ".htm"}, false, "Save the gallery of output modes"},
+    {"dots-gallery", "the memory dots page", {".html", ".htm"}, false, "Save the page of the memory dots"},
+    {"plan", "the layer plan, a layered document,", {".psd"}, false, "Save the brick sphere's plan"},
 };
 
 const SaveNameRow* FindSaveNames(const std::string& kind) {
@@ -109,6 +111,11 @@ std::string SaveNameEndings(const std::string& kind) {
 std::string SaveNameWhat(const std::string& kind) {
   const SaveNameRow* row = FindSaveNames(kind);
   return row ? row->what : "the file";
+}
+
+const char* SaveNameTitle(const std::string& kind) {
+  const SaveNameRow* row = FindSaveNames(kind);
+  return row ? row->title : "Save";
 }
 
 std::vector<std::string> SaveNameFiles(const std::string& kind, const std::string& path) {

@@ -22,6 +22,11 @@ std::string SaveNameEndings(const std::string& kind);
 // result", "a face file"; "the file" for a kind not listed.
 std::string SaveNameWhat(const std::string& kind);
 
+// The title of the chooser that asks where a file of `kind` goes, in its
+// title bar and at its top: "Save the layered result"; "Save" for a kind
+// not listed.
+const char* SaveNameTitle(const std::string& kind);
+
 // Every file a save of `kind` named `path` writes: the cube map's six faces
 // (named from it, "_d" to "_f" before its extension, which they keep), the
 // OBJ model and its .jpg, .mtl and .stl beside it, else `path` alone.

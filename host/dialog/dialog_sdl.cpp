@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "host/callbacks.h"
 #include "host/dialog/display_guard.h"
+#include "host/dialog/sdl_calls.h"
+#include "host/dialog/sdl_start.h"
 #include "host/dialog/x_desktop.h"
 #include "host/progress.h"
 #include "platform/mac_roman.h"
@@ -21,57 +21,10 @@
 #if GYRELLE_HAVE_SDL2
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 namespace gyhost {
 
 namespace {
-
-// SDL is opened only when a dialog asks for a display: a run without one
-// (every batch job) does not load it and the dozens of libraries it pulls
-// in, which took milliseconds at every start. The calls the dialog makes,
-// each bound by its name:
-#define GYRELLE_SDL_CALLS(X) X(AddEventWatch) X(CreateRenderer) X(CreateSystemCursor) X(CreateTexture) \
-   X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) X(DestroyWindow) X(EventState) X(FreeCursor) \
-   X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyboardFocus) X(GetModState) \
-   X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
-   X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RaiseWindow) X(RenderClear) X(RenderCopy) \
-   X(RenderPresent) X(SetClipboardText) X(SetRenderDrawColor) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
-   X(SetWindowInputFocus) X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
-   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
-
-struct SdlCalls {
-#define GYRELLE_SDL_FIELD(name) decltype(&SDL_##name) name;
-  GYRELLE_SDL_CALLS(GYRELLE_SDL_FIELD)
-#undef GYRELLE_SDL_FIELD
-};
-
-SdlCalls g_sdl;
-
-template <class F>
-bool Bind(void* library, const char* name, F* f) {
-  *f = reinterpret_cast<F>(dlsym(library, name));
-  return *f != nullptr;
-}
-
-// False, with the reason, when the library or one of its calls is missing.
-bool LoadSdl(std::string* reason) {
-  void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* why = dlerror();
-    *reason = why ? why : "SDL2 is not installed";
-    return false;
-  }
-  bool bound = true;
-#define GYRELLE_SDL_BIND(name) bound = bound && Bind(library, "SDL_" #name, &g_sdl.name);
-  GYRELLE_SDL_CALLS(GYRELLE_SDL_BIND)
-#undef GYRELLE_SDL_BIND
-  if (!bound) {
-    dlclose(library);
-    *reason = "the installed SDL2 lacks a call the dialog needs";
-  }
-  return bound;
-}
 
 constexpr int kWindows = 16;
 
@@ -260,8 +213,10 @@ void PresentPending() {
 bool NoManagerGivesTheKeyboard() { return g_xDisplay && !XDesktopHasManager(g_xDisplay); }
 
 void GiveKeyboard(Shown* s) {
-  if (s && s->sdl && !s->destroyedOutside && s->mapped && NoManagerGivesTheKeyboard() &&
-      g_sdl.GetKeyboardFocus() != s->sdl)
+  // Asking the display about a window manager costs a round trip: the
+  // focus already there answers first.
+  if (s && s->sdl && !s->destroyedOutside && s->mapped && g_sdl.GetKeyboardFocus() != s->sdl &&
+      NoManagerGivesTheKeyboard())
     g_sdl.SetWindowInputFocus(s->sdl);
 }
 
@@ -300,6 +255,12 @@ bool Covered(const Shown& under) {
 // for it, which a window manager keeps above it and moves with it, so that
 // a click on the window under it never hides it. Null when the display
 // refuses it.
+// What the window manager is told a window is before it first sees it: a
+// dialog when it stands over another, else an ordinary window.
+void HintWindowType(bool overAnother) {
+  g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, overAnother ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+}
+
 Shown* Make(UiWindow* w) {
   Shown* s = nullptr;
   for (Shown& slot : g_shown)
@@ -321,7 +282,7 @@ Shown* Make(UiWindow* w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (menu) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
   if (w->attributes & kUiWindowResizable) flags |= SDL_WINDOW_RESIZABLE;
-  g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, owner ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+  HintWindowType(owner != nullptr);
   s->sdl = g_sdl.CreateWindow(title, w->bounds.left, w->bounds.top, w->canvas.width, w->canvas.height, flags);
   if (!s->sdl) return nullptr;
   if (owner) g_sdl.SetWindowModalFor(s->sdl, owner->sdl);
@@ -447,10 +408,6 @@ bool Translate(const SDL_Event& e, UiInput* out) {
     case SDL_MOUSEBUTTONUP: {
       Shown* s = FindSdl(e.button.windowID);
       if (!s || e.button.button != SDL_BUTTON_LEFT) return false;
-      // A press gives its window the keyboard, as a window manager would;
-      // one on a window under another that waits brings that one forward
-      // instead (the layer's).
-      if (e.type == SDL_MOUSEBUTTONDOWN && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
       out->type = e.type == SDL_MOUSEBUTTONDOWN ? kUiInputMouseDown : kUiInputMouseUp;
       out->window = s->window;
       out->where = UiPoint{float(e.button.x), float(e.button.y)};
@@ -731,7 +688,17 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
       if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout) && !ResizePending()) return false;
       continue;
     }
-    if (Translate(e, out)) return true;
+    if (Translate(e, out)) {
+      // A press taken gives its window the keyboard, as a window manager
+      // would (one only looked at in the queue does not); one on a window
+      // under another that waits brings that one forward instead (the
+      // layer's).
+      if (out->type == kUiInputMouseDown) {
+        Shown* s = FindSdl(e.button.windowID);
+        if (s && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
+      }
+      return true;
+    }
     if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
   }
 }
@@ -765,14 +732,17 @@ bool ScreenBounds(void*, const UiWindow* w, Rect* out) {
 bool FrameExtents(void*, const UiWindow* w, Rect* out) {
   const bool overAnother = w && w->owner;
   const bool resizable = w && (w->attributes & kUiWindowResizable);
-  static int asked[2][2] = {};  // 0: not yet, 1: told, -1: not told
-  static Rect told[2][2];
-  int& state = asked[overAnother][resizable];
-  if (state == 0) {
+  struct Frame {
+    int state;  // 0: not asked yet, 1: told, -1: not told
+    Rect sides;
+  };
+  static Frame frames[2][2] = {};
+  Frame& frame = frames[overAnother][resizable];
+  if (frame.state == 0) {
     long extents[4] = {};
     bool known = false;
     Guarded([&] {
-      g_sdl.SetHint(SDL_HINT_X11_WINDOW_TYPE, overAnother ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL");
+      HintWindowType(overAnother);
       SDL_Window* probe =
           g_sdl.CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0));
       if (!probe) return;
@@ -785,23 +755,11 @@ bool FrameExtents(void*, const UiWindow* w, Rect* out) {
       g_sdl.DestroyWindow(probe);
     });
     const auto side = [](long v) { return int16_t(std::clamp<long>(v, 0, 1000)); };
-    told[overAnother][resizable] = Rect{side(extents[2]), side(extents[0]), side(extents[3]), side(extents[1])};
-    state = known ? 1 : -1;
+    frame = Frame{known ? 1 : -1, Rect{side(extents[2]), side(extents[0]), side(extents[3]), side(extents[1])}};
   }
-  if (state < 0) return false;
-  *out = told[overAnother][resizable];
+  if (frame.state < 0) return false;
+  *out = frame.sides;
   return true;
-}
-
-// Drivers that show a window on the desktop that DISPLAY names. SDL falls
-// back to one that draws nowhere when that display refuses it (or to one
-// that takes over the whole console); a dialog there would wait for ever
-// for a click no one can make.
-bool ShowsWindows(const char* driver) {
-  if (!driver) return false;
-  for (const char* seen : {"x11", "wayland"})
-    if (std::strcmp(driver, seen) == 0) return true;
-  return false;
 }
 
 void StopNow() {
@@ -819,60 +777,6 @@ void Stop() {
   DisplayHurry();
   if (g_destroyedOutside || !g_closedWhy.empty() || DisplayLost()) return;
   Guarded([] { StopNow(); });
-}
-
-void SetStartHints() {
-  // The host's own handlers stand for Ctrl-C and SIGTERM: the run ends
-  // as cancelled, not at the window library's next look at its queue.
-  g_sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A window's picture reaches the display as an image of its own, never
-  // through a GL drawable, whatever the environment asks: drawing into the
-  // drawable of a window another program had just destroyed crashed inside
-  // the GL driver, where a lost image is an X error the guard answers.
-  g_sdl.SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  // The dialog is for the X display DISPLAY names. Without a Wayland
-  // display, an X start given up (a server silent after the probe) must not
-  // go on to drivers that cannot show a window here, one of which prints a
-  // complaint of its own about the session. SDL_VIDEODRIVER still wins.
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!wayland || !*wayland) g_sdl.SetHint(SDL_HINT_VIDEODRIVER, "x11");
-}
-
-// A server with no other client resets as its last client leaves and drops
-// the connections that come meanwhile: the window library's own may fall
-// into that (it then finds no driver that shows a window), and is tried
-// again within the time allowed. At least once, whatever the time. Each
-// start has `answerMs`, as the probe gave the server, and again while the
-// server answers a question of its own: one that took the start's
-// connections and says nothing to anyone since (stopped or hung after it
-// answered the probe) is given up as a server that is not there, and the
-// library, left half started, is not called again.
-bool StartVideo(const char* display, int tryForMs, int answerMs, std::string* why, bool* broken) {
-  using Clock = std::chrono::steady_clock;
-  constexpr int kAgainMs = 50;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(0, tryForMs));
-  InstallDisplayErrorHandlerFirst();
-  for (;;) {
-    SetStartHints();
-    int status = -1;
-    bool silent = false;
-    if (!GuardedStart(display, answerMs, &silent, [&status] { status = g_sdl.Init(SDL_INIT_VIDEO); })) {
-      *why = silent ? "the X server there does not answer" : "the X server there went away as the window opened";
-      *broken = true;
-      return false;
-    }
-    if (status != 0) {
-      *why = g_sdl.GetError();
-    } else if (const char* driver = g_sdl.GetCurrentVideoDriver(); !ShowsWindows(driver)) {
-      *why = std::string("only the \"") + (driver ? driver : "") + "\" video driver could start, which shows no window";
-    } else {
-      return true;
-    }
-    // The hints go with it, and are given again.
-    g_sdl.Quit();
-    if (Clock::now() + std::chrono::milliseconds(kAgainMs) >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kAgainMs));
-  }
 }
 
 // What follows the library's start on its connection: the handlers, the

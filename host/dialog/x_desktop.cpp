@@ -19,6 +19,7 @@ struct Xlib {
   decltype(&XFlush) flush;
   decltype(&XDefaultRootWindow) defaultRoot;
   decltype(&XMapRaised) mapRaised;
+  decltype(&XGetWindowAttributes) getWindowAttributes;
 };
 
 // The window library's Xlib, never one loaded for this alone.
@@ -34,8 +35,9 @@ const Xlib* Bound() {
     x.flush = reinterpret_cast<decltype(x.flush)>(dlsym(lib, "XFlush"));
     x.defaultRoot = reinterpret_cast<decltype(x.defaultRoot)>(dlsym(lib, "XDefaultRootWindow"));
     x.mapRaised = reinterpret_cast<decltype(x.mapRaised)>(dlsym(lib, "XMapRaised"));
+    x.getWindowAttributes = reinterpret_cast<decltype(x.getWindowAttributes)>(dlsym(lib, "XGetWindowAttributes"));
     if (!x.internAtom || !x.getWindowProperty || !x.free || !x.sendEvent || !x.flush || !x.defaultRoot ||
-        !x.mapRaised)
+        !x.mapRaised || !x.getWindowAttributes)
       x = Xlib{};
     return x;
   }();
@@ -127,7 +129,15 @@ bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long 
   const Xlib* x = Bound();
   auto* d = static_cast<Display*>(display);
   if (!x || !d || !window) return false;
-  if (!XDesktopHasManager(display)) return true;
+  if (!XDesktopHasManager(display)) {
+    // A manager without EWMH still frames the windows, but will never tell
+    // by how much: only the one that redirects the root's children (there
+    // is at most one) tells it is there. A bare server frames nothing.
+    XWindowAttributes root{};
+    if (x->getWindowAttributes(d, x->defaultRoot(d), &root) && (root.all_event_masks & SubstructureRedirectMask))
+      return false;
+    return true;
+  }
   Ask(x, d, Window(window), "_NET_REQUEST_FRAME_EXTENTS", 0, 0);
   x->flush(d);
   // Each look is a round trip, so the manager's answer is seen as soon as

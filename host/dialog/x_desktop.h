@@ -20,7 +20,8 @@ void XDesktopBringBack(void* display, unsigned long window);
 // The frame the window manager would put round `window` (made, not shown):
 // left, right, top and bottom, in `extents`; all 0 where no window manager
 // runs. Asked as EWMH asks it before a window is shown, and waited for at
-// most `waitMs`: false when the manager did not tell.
+// most `waitMs`: false when the manager did not tell, or is one without
+// EWMH, which never tells.
 bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long extents[4]);
 
 }  // namespace gyhost

@@ -31,9 +31,9 @@ int16_t UiAlertMessageTop(const UiAlertLayout& a) {
   return int16_t(kUiAlertTitleTop + 24 + kUiAlertLineHeight * (TitleLines(a) - 1));
 }
 
-void UiLayOutCautionAlert(const char* title, const char* message, const Rect& screen, UiAlertLayout* out) {
-  const int32_t roomHigh = screen.bottom - screen.top - kUiAlertFrameTop - kUiAlertFrameEdge;
-  const int32_t widest = std::max<int32_t>(kUiAlertWidth, screen.right - screen.left - 2 * kUiAlertFrameEdge);
+void UiLayOutCautionAlert(const char* title, const char* message, const UiWindowRoom& room, UiAlertLayout* out) {
+  const int32_t roomHigh = room.height;
+  const int32_t widest = std::max<int32_t>(kUiAlertWidth, room.width);
   // As tall as the screen lets it first, and wider only when that is not
   // enough: lines of a readable length, the alert no larger than it needs.
   // The title is one line as wide as the screen allows: scripts and people
@@ -57,15 +57,13 @@ void UiLayOutCautionAlert(const char* title, const char* message, const Rect& sc
   out->height = int16_t(HeightFor(UiAlertMessageTop(*out), out->message.count));
 }
 
-Rect UiPlaceCautionAlert(const Rect& place, const Rect* parent, const Rect& screen, int16_t width, int16_t height) {
+Rect UiPlaceCautionAlert(const UiWindowRoom& room, const Rect& place, const Rect* parent, int16_t width,
+                         int16_t height) {
   int32_t left = place.left, top = place.top;
   if (parent) {
     left = parent->left + (parent->right - parent->left - width) / 2;
     top = parent->top + (parent->bottom - parent->top - height) / 2;
   }
-  // The far edges first, so that an alert larger than the screen keeps its
-  // top and left (its title bar and text) on it.
-  left = std::max<int32_t>(std::min<int32_t>(left, screen.right - kUiAlertFrameEdge - width), screen.left + kUiAlertFrameEdge);
-  top = std::max<int32_t>(std::min<int32_t>(top, screen.bottom - kUiAlertFrameEdge - height), screen.top + kUiAlertFrameTop);
-  return Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)};
+  return UiPlaceInRoom(room, Rect{int16_t(top), int16_t(left), int16_t(top + height), int16_t(left + width)}, width,
+                       height);
 }

@@ -14,9 +14,6 @@
 constexpr int16_t kUiAlertWidth = 460, kUiAlertLeastHeight = 110;
 constexpr int16_t kUiAlertTextLeft = 70, kUiAlertTextRight = 20;  // the text's margins
 constexpr int16_t kUiAlertTitleTop = 16, kUiAlertLineHeight = 16;
-// Room kept on the screen for a window manager's frame: its title bar
-// above, an edge elsewhere.
-constexpr int16_t kUiAlertFrameTop = kUiFrameRoomTop, kUiAlertFrameEdge = kUiFrameRoomEdge;
 // Beside every line, the window holds its title's first line and OK.
 constexpr int32_t kUiAlertMaxLines = 150;
 constexpr int32_t kUiAlertMaxTitleLines = 4;
@@ -34,8 +31,10 @@ struct UiAlertLayout {
 
 // The top of the message's first line, below the title's lines.
 int16_t UiAlertMessageTop(const UiAlertLayout& layout);
-// `screen` is the usable part of the display, in global coordinates.
-void UiLayOutCautionAlert(const char* title, const char* message, const Rect& screen, UiAlertLayout* out);
-// Where the alert opens: centred on `parent` (none: kept at `place`), then
-// moved wholly onto the screen, its frame's title bar too, as far as it fits.
-Rect UiPlaceCautionAlert(const Rect& place, const Rect* parent, const Rect& screen, int16_t width, int16_t height);
+// As large as `room` lets it, frame and all.
+void UiLayOutCautionAlert(const char* title, const char* message, const UiWindowRoom& room, UiAlertLayout* out);
+// Where the alert opens (its frame's outer corner, as every window is
+// placed): centred on `parent` (none: kept at `place`), then moved wholly
+// onto the screen, frame and all, as far as it fits.
+Rect UiPlaceCautionAlert(const UiWindowRoom& room, const Rect& place, const Rect* parent, int16_t width,
+                         int16_t height);

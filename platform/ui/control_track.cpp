@@ -482,11 +482,7 @@ bool UiInputsHoldCancel(const UiInput* inputs, int32_t count) {
     if (in.type != kUiInputMouseDown || UiControlAt(w, in.where) != w->cancelButton) continue;
     // A press is the Cancel once it is let go over the button: one taken
     // back by a release elsewhere presses nothing.
-    for (int32_t k = i + 1; k < count; ++k) {
-      if (inputs[k].type != kUiInputMouseUp) continue;
-      if (InputWindow(inputs[k]) == w && UiPointInRect(inputs[k].where, w->cancelButton->bounds)) return true;
-      break;
-    }
+    if (ReleasedOver(inputs, i, count, w, w->cancelButton)) return true;
   }
   return false;
 }

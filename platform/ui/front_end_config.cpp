@@ -19,19 +19,6 @@ bool g_haveHostFrontEnd = false;
 UiFrontEnd g_presenter;  // shows the windows of a scripted run
 bool g_havePresenter = false;
 UiFrontEnd g_scripted;
-
-void PresentChanged(void*, UiWindow* w) {
-  if (g_presenter.windowChanged) g_presenter.windowChanged(g_presenter.self, w);
-}
-void PresentGone(void*, UiWindow* w) {
-  if (g_presenter.windowGone) g_presenter.windowGone(g_presenter.self, w);
-}
-void PresentCursor(void*, int32_t cursor) {
-  if (g_presenter.cursorChanged) g_presenter.cursorChanged(g_presenter.self, cursor);
-}
-void PresentNow(void*) {
-  if (g_presenter.showNow) g_presenter.showNow(g_presenter.self);
-}
 int32_t g_depth = 0;
 UiScript* g_script = nullptr;
 
@@ -118,13 +105,8 @@ void UiBeginDialogInput() {
     g_script = !g_scriptText.empty() ? UiParseScript(g_scriptText.c_str(), "dialog steps") : UiLoadScript(g_scriptPath.c_str());
     if (g_script) {
       UiUseVirtualClock(true);
+      if (g_havePresenter) UiScriptShowOn(g_script, &g_presenter);
       g_scripted = *UiScriptFrontEnd(g_script);
-      if (g_havePresenter) {
-        g_scripted.windowChanged = PresentChanged;
-        g_scripted.windowGone = PresentGone;
-        g_scripted.cursorChanged = PresentCursor;
-        g_scripted.showNow = PresentNow;
-      }
       UiSetFrontEnd(&g_scripted);
       return;
     }

@@ -14,19 +14,6 @@ UiFrontEnd g_steps;
 UiWindow* g_window = nullptr;
 bool g_endsWithSteps = false;
 
-void ShowChanged(void*, UiWindow* w) {
-  if (g_person.windowChanged) g_person.windowChanged(g_person.self, w);
-}
-void ShowGone(void*, UiWindow* w) {
-  if (g_person.windowGone) g_person.windowGone(g_person.self, w);
-}
-void ShowCursor(void*, int32_t cursor) {
-  if (g_person.cursorChanged) g_person.cursorChanged(g_person.self, cursor);
-}
-void ShowNow(void*) {
-  if (g_person.showNow) g_person.showNow(g_person.self);
-}
-
 // The steps before the person's input end the window's loop, not its input:
 // the person's turn comes next. A window the steps left open over it (a
 // step failed there) is cancelled as the end of any input would.
@@ -57,19 +44,17 @@ int32_t UiRunHostSteps(UiWindow* window, UiStepsPhase phase) {
   UiScript* script = UiParseScript(text, "dialog steps");
   if (!script) {
     if (host.failures) ++*host.failures;
+    if (phase == UiStepsPhase::BeforeInput) UiSetMessageHook(nullptr);
     return 1;
   }
   const UiFrontEnd* person = UiGetFrontEnd();
   g_person = person ? *person : UiFrontEnd{};
+  UiScriptShowOn(script, &g_person);
   g_steps = *UiScriptFrontEnd(script);
   g_window = window;
   g_endsWithSteps = phase == UiStepsPhase::BeforeInput;
   UiFrontEnd steps = g_steps;
   steps.next = NextThenHandOver;
-  steps.windowChanged = ShowChanged;
-  steps.windowGone = ShowGone;
-  steps.cursorChanged = ShowCursor;
-  steps.showNow = ShowNow;
   // The steps keep time as a script does: the dialog's timers (the typing
   // pause, the memory dots) wait for them rather than fire between them.
   const bool wasVirtual = UiClockIsVirtual();

@@ -28,6 +28,7 @@ struct UiScript {
   int32_t commandFailuresSeen = 0;
   int32_t menuPick = 0;  // an item to click once the menu a "menu" step opened is up
   UiFrontEnd frontEnd;
+  UiFrontEnd display;  // shows the windows the steps drive (UiScriptShowOn)
 };
 
 namespace {
@@ -471,6 +472,34 @@ UiScript* UiLoadScript(const char* path) {
 }
 
 const UiFrontEnd* UiScriptFrontEnd(UiScript* s) { return s ? &s->frontEnd : nullptr; }
+
+namespace {
+
+// A script's front end shows its windows on the display it was given.
+const UiFrontEnd& Display(void* self) { return static_cast<UiScript*>(self)->display; }
+void ShowChanged(void* self, UiWindow* w) {
+  if (const UiFrontEnd& d = Display(self); d.windowChanged) d.windowChanged(d.self, w);
+}
+void ShowGone(void* self, UiWindow* w) {
+  if (const UiFrontEnd& d = Display(self); d.windowGone) d.windowGone(d.self, w);
+}
+void ShowCursor(void* self, int32_t cursor) {
+  if (const UiFrontEnd& d = Display(self); d.cursorChanged) d.cursorChanged(d.self, cursor);
+}
+void ShowNow(void* self) {
+  if (const UiFrontEnd& d = Display(self); d.showNow) d.showNow(d.self);
+}
+
+}  // namespace
+
+void UiScriptShowOn(UiScript* s, const UiFrontEnd* display) {
+  if (!s) return;
+  s->display = display ? *display : UiFrontEnd{};
+  s->frontEnd.windowChanged = ShowChanged;
+  s->frontEnd.windowGone = ShowGone;
+  s->frontEnd.cursorChanged = ShowCursor;
+  s->frontEnd.showNow = ShowNow;
+}
 
 int32_t UiFinishScript(UiScript* s) {
   if (!s) return 0;

@@ -55,5 +55,9 @@ UiScript* UiLoadScript(const char* path);
 // Null (the message on stderr) when the text is refused.
 UiScript* UiParseScript(const char* text, const char* name);
 const UiFrontEnd* UiScriptFrontEnd(UiScript* script);
+// The windows the steps drive show on `display` (a copy is kept; null: on
+// none), as a person's display shows them: a scripted run shown on the
+// host's screen, or steps taken in a dialog a person drives.
+void UiScriptShowOn(UiScript* script, const UiFrontEnd* display);
 // Reports steps not run and frees the script; answers the failed steps.
 int32_t UiFinishScript(UiScript* script);

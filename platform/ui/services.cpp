@@ -10,6 +10,7 @@
 #include "platform/ui/event_loop.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_room.h"
 
 namespace {
 
@@ -39,9 +40,11 @@ int32_t UiRunCautionAlert(const char* title, const char* message) {
   title = title ? title : "";
   message = message ? message : "";
   UiWindow* parent = UiFrontWindow();
-  const Rect screen = UiScreenBounds(parent);
+  // The room the parent's frame leaves on its screen: the alert is placed,
+  // as every window is, by its frame's outer corner.
+  const UiWindowRoom room = UiRoomForWindow(parent);
   static UiAlertLayout layout;  // two wrapped texts: kept off the stack
-  UiLayOutCautionAlert(title, message, screen, &layout);
+  UiLayOutCautionAlert(title, message, room, &layout);
   static_assert(kUiAlertLineBytes + sizeof kUiAlertEllipsis <= kUiTitleBytes, "a line and its ellipsis fit a title");
   static_assert(kUiAlertMaxLines + kUiAlertMaxTitleLines + 2 <= kUiMaxControls, "every line is a control");
   static char lines[kUiAlertMaxLines + kUiAlertMaxTitleLines][kUiTitleBytes];
@@ -83,7 +86,7 @@ int32_t UiRunCautionAlert(const char* title, const char* message) {
   UiWindow* w = UiCreateWindow(&def);
   if (!w) return 1;
   const Rect* over = parent ? &parent->bounds : nullptr;
-  UiSetWindowBounds(w, UiPlaceCautionAlert(w->bounds, over, screen, layout.width, bottom));
+  UiSetWindowBounds(w, UiPlaceCautionAlert(room, w->bounds, over, layout.width, bottom));
   UiInstallEventHandler(&w->target, AlertCommand, 1, (const UiEventTypeSpec[]){{kUiClassCommand, kUiCommandProcess}},
                         w, nullptr);
   UiShowWindow(w);
