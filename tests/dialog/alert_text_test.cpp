@@ -103,6 +103,17 @@ TEST(AlertText, TextBreaksAtWordsAndSlashes) {
   EXPECT_EQ(Lines(words, three), std::vector<std::string>(first.begin(), first.begin() + 3));
 }
 
+namespace {
+
+// The room a window has on `screen` under the usual frame.
+UiWindowRoom UsualRoom(const Rect& screen) {
+  const Rect frame{kUiFrameRoomTop, kUiFrameRoomEdge, kUiFrameRoomEdge, kUiFrameRoomEdge};
+  return UiWindowRoom{screen, frame, screen.right - screen.left - 2 * kUiFrameRoomEdge,
+                      screen.bottom - screen.top - kUiFrameRoomTop - kUiFrameRoomEdge};
+}
+
+}  // namespace
+
 TEST(AlertText, TheAlertGrowsAsFarAsTheScreen) {
   const Rect large{0, 0, 1024, 1280}, small{0, 0, 600, 800};
   std::string tall;
@@ -126,7 +137,8 @@ TEST(AlertText, TheAlertGrowsAsFarAsTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     static UiAlertLayout a;
-    UiLayOutCautionAlert("The export was not started", c.message.c_str(), c.screen, &a);
+    const UiWindowRoom room = UsualRoom(c.screen);
+    UiLayOutCautionAlert("The export was not started", c.message.c_str(), room, &a);
     if (c.width == 0) {
       EXPECT_GT(a.width, kUiAlertWidth);
     } else {
@@ -136,8 +148,8 @@ TEST(AlertText, TheAlertGrowsAsFarAsTheScreen) {
     if (!c.cut) {
       EXPECT_EQ(a.height, std::max<int32_t>(kUiAlertLeastHeight, 64 + kUiAlertLineHeight * a.message.count + 40));
     }
-    EXPECT_LE(a.height, c.screen.bottom - c.screen.top - kUiAlertFrameTop - kUiAlertFrameEdge);
-    EXPECT_LE(a.width, std::max<int32_t>(kUiAlertWidth, c.screen.right - c.screen.left - 2 * kUiAlertFrameEdge));
+    EXPECT_LE(a.height, room.height);
+    EXPECT_LE(a.width, std::max<int32_t>(kUiAlertWidth, room.width));
     EXPECT_EQ(a.cut, c.cut);
     EXPECT_FALSE(a.titleCut);
     if (!c.cut) {
@@ -150,15 +162,18 @@ TEST(AlertText, TheAlertGrowsAsFarAsTheScreen) {
           << "no room for the ellipsis";
     }
   }
-  // Placed over its parent, and moved onto the screen with its title bar.
+  // Placed over its parent, and moved onto the screen with its frame: a
+  // window's place is its frame's outer corner.
   const Rect parent{100, 100, 698, 960};
-  const Rect centred = UiPlaceCautionAlert(Rect{40, 40, 150, 500}, &parent, large, 460, 110);
+  const Rect centred = UiPlaceCautionAlert(UsualRoom(large), Rect{40, 40, 150, 500}, &parent, 460, 110);
   EXPECT_EQ(centred.left, 100 + (860 - 460) / 2);
   EXPECT_EQ(centred.top, 100 + (598 - 110) / 2);
-  const Rect tallOne = UiPlaceCautionAlert(Rect{}, &parent, small, 460, 560);
-  EXPECT_EQ(tallOne.top, kUiAlertFrameTop);
-  EXPECT_EQ(tallOne.bottom, kUiAlertFrameTop + 560);
-  EXPECT_LE(tallOne.right, small.right);
+  const UiWindowRoom smallRoom = UsualRoom(small);
+  const Rect tallOne = UiPlaceCautionAlert(smallRoom, Rect{}, &parent, 460, int16_t(smallRoom.height));
+  EXPECT_EQ(tallOne.top, small.top);
+  EXPECT_EQ(tallOne.bottom - tallOne.top, smallRoom.height);
+  EXPECT_EQ(tallOne.bottom + kUiFrameRoomTop + kUiFrameRoomEdge, small.bottom) << "its frame's bottom off the screen";
+  EXPECT_LE(tallOne.right + 2 * kUiFrameRoomEdge, small.right);
 }
 
 namespace {
@@ -263,9 +278,10 @@ TEST(AlertText, WhatTheScreenCannotHoldIsToldOnTheTerminal) {
   ASSERT_FALSE(seen.lines.empty());
   const std::string& last = seen.lines.back();
   EXPECT_EQ(last.substr(last.size() - 3), "...");
-  EXPECT_GE(seen.window.top, screen.top + kUiAlertFrameTop);
-  EXPECT_LE(seen.window.bottom, screen.bottom);
+  // Placed by its frame's outer corner: the frame lies within the screen.
+  EXPECT_GE(seen.window.top, screen.top);
+  EXPECT_LE(seen.window.bottom + kUiFrameRoomTop + kUiFrameRoomEdge, screen.bottom);
   EXPECT_GE(seen.window.left, screen.left);
-  EXPECT_LE(seen.window.right, screen.right);
+  EXPECT_LE(seen.window.right + 2 * kUiFrameRoomEdge, screen.right);
   EXPECT_LE(seen.ok.bottom, seen.height);
 }
