@@ -144,9 +144,12 @@ bool FlushStandardOutput(std::string* why) {
   struct pollfd out {};
   out.fd = STDOUT_FILENO;
   out.events = POLLOUT;
-  if (e == EPIPE || (poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0))
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  // The stand-in of a stream the run was started without takes no writes.
+  const bool closed = e == EBADF || flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
+  if (e == EPIPE || (!closed && poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0))
     *why = "its reader has gone (the pipe is closed)";
-  else if (e == EBADF || fcntl(STDOUT_FILENO, F_GETFD) < 0)
+  else if (closed)
     *why = "it is closed";
   else if (e == ENOSPC || e == EDQUOT || (e == 0 && StandardOutputOnFullDisk()))
     *why = "its disk is full";

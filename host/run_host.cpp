@@ -794,8 +794,12 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     if (!outcome.recorded) Say("warning: the filter recorded no settings");
     const std::string text = FormatDescriptorText(outcome.descriptor);
     if (recordToStdout) {
-      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        Say(std::string("cannot write the settings to the standard output: ") + std::strerror(errno));
+      // In the words of any product the standard output did not take: a
+      // reader gone, a stream the run was started without.
+      std::string why;
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || !FlushStandardOutput(&why)) {
+        if (why.empty()) FlushStandardOutput(&why);
+        Say("cannot write the settings to the standard output: " + why);
         return kExitCannotWrite;
       }
     } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
