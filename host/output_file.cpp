@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "export/save_names.h"
@@ -160,6 +161,22 @@ bool FlushStandardOutput(std::string* why) {
   return false;
 }
 
+namespace {
+
+// A writer's words name the file it was given, the hidden temporary beside
+// the target, which the user never asked for and will not find: they name
+// the target instead.
+std::string NamingTheTarget(std::string words, const std::string& temp, const std::string& path) {
+  const std::string tempName = BaseOfPath(temp), name = BaseOfPath(path);
+  for (const auto& [from, to] : {std::pair<const std::string&, const std::string&>{temp, path}, {tempName, name}}) {
+    if (from.empty()) continue;
+    for (size_t at = 0; (at = words.find(from, at)) != std::string::npos; at += to.size()) words.replace(at, from.size(), to);
+  }
+  return words;
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused) {
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
@@ -194,7 +211,7 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
   if (!ok) {
     DropTemporary(temp, slot);
     EndStopsAtOnce(false);
-    *error = DescribeWriteFailure(dir, e, *error);
+    *error = DescribeWriteFailure(dir, e, NamingTheTarget(*error, temp, path));
     return false;
   }
   e = PutTemporaryInPlace(temp, path, slot);
