@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "export/save_names.h"
 #include "host/callbacks.h"
+#include "host/io/image_io.h"
 #include "host/progress.h"
 #include "platform/file_replace.h"
 
@@ -175,9 +177,17 @@ std::string NamingTheTarget(std::string words, const std::string& temp, const st
   return words;
 }
 
+bool WriterOutOfMemory(int errorNumber, const std::string& error) {
+  return errorNumber == ENOMEM || SaysOutOfMemory(error) || error.find("bad_alloc") != std::string::npos;
+}
+
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused) {
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused,
+                         bool* outOfMemory) {
+  bool outOfMemoryHere = false;
+  if (!outOfMemory) outOfMemory = &outOfMemoryHere;
+  *outOfMemory = false;
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
@@ -206,12 +216,21 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
     return false;
   }
   errno = 0;
-  bool ok = writer(temp, error);
-  e = errno;
+  bool ok = false;
+  try {
+    ok = writer(temp, error);
+    e = errno;
+  } catch (const std::bad_alloc&) {
+    // Nothing of the file is kept: it goes as any failed write's.
+    e = ENOMEM;
+    *error = "std::bad_alloc";
+  }
   if (!ok) {
     DropTemporary(temp, slot);
     EndStopsAtOnce(false);
-    *error = DescribeWriteFailure(dir, e, NamingTheTarget(*error, temp, path));
+    *error = NamingTheTarget(*error, temp, path);
+    *outOfMemory = WriterOutOfMemory(e, *error);
+    if (!*outOfMemory) *error = DescribeWriteFailure(dir, e, *error);
     return false;
   }
   e = PutTemporaryInPlace(temp, path, slot);
