@@ -131,13 +131,14 @@ bool FailedForMemory(const std::string& error) {
 }
 
 // A failure of the plug-in's for want of memory: its own code for it, its
-// work buffers missing, or any failure (but a cancel) that followed an
-// allocation the system refused it, the host's buffers and handles, or the
-// plug-in's own where it tells, whatever the plug-in made of that (a mode
-// "refused", a dialog step that found no window).
-bool PlugInRanOutOfMemory(int16_t result, int64_t refusalsBefore) {
+// work buffers missing, or a failure that followed an allocation the system
+// refused it (the host's buffers and handles, or the plug-in's own where it
+// tells), whatever the plug-in made of that (a mode "refused", a dialog
+// step that found no window, an export's dialog cancelled by its failure).
+// A cancel of the user's own is no failure of the plug-in's.
+bool PlugInRanOutOfMemory(int16_t result, int64_t refusalsBefore, bool cancelIsFailure) {
   if (result == -108 || result == 3) return true;
-  return result != -128 && AllocationRefusals() > refusalsBefore;
+  return (result != -128 || cancelIsFailure) && AllocationRefusals() > refusalsBefore;
 }
 
 // A plug-in that cannot be loaded: missing or broken (exit 5), or one the
@@ -776,8 +777,10 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   const bool stepsFailed = DialogScriptFailures() > 0 || DialogSaveMessagesSaid() > 0;
   if (stepsFailed && !InterruptRequested()) {
     // A step that failed for want of memory (a window that could not be
-    // made, an export's picture) failed for the run's memory.
-    if (PlugInRanOutOfMemory(outcome.result, refusalsBefore)) return SayRanOutOfMemory(o.output);
+    // made, an export's picture) failed for the run's memory; a target the
+    // rule refused is the command line's still.
+    if (g_writeRefusals == 0 && PlugInRanOutOfMemory(outcome.result, refusalsBefore, true))
+      return SayRanOutOfMemory(o.output);
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
         " (see above)" + NotWritten(o.output));
@@ -790,7 +793,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   }
   if (outcome.result != 0) {
     if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);
-    if (PlugInRanOutOfMemory(outcome.result, refusalsBefore)) return SayRanOutOfMemory(o.output);
+    if (PlugInRanOutOfMemory(outcome.result, refusalsBefore, false)) return SayRanOutOfMemory(o.output);
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
     // A cancel names, as a stop's line does, what else it left unwritten (an
     // export of the dialog that a window closed from outside ended).

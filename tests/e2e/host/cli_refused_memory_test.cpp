@@ -56,7 +56,7 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
   WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
   const struct {
     const char* what;
-    std::vector<std::string> args;  // OUTPUT last
+    std::vector<std::string> args;  // OUTPUT last, or a --save's path last but one
     const char* after;              // refused from the opening of a path holding this
     int at;
     size_t from = 4096;  // the least block refused
@@ -74,16 +74,23 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
       {"coding an OpenEXR result", {"--set", "Foky=Fo45", "plasma.png", "o.exr"}, ".o.exr.gyrelle-partial-", 1},
       // The host reads the script first to check it; the dialog reads it as it opens.
       {"opening the dialog of a script", {"--dialog-script", "steps.txt", "plasma.png", "o.tif"}, "steps.txt", 2},
+      // Once the first face's file is begun, the picture a face is drawn in.
+      {"a cube face's picture", {"--set", "Foky=Fo07", "--save", "cubemap=c.exr,face=128", "plasma.png"},
+       ".c_d.exr.gyrelle-partial-", 1, 64 << 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string output = c.args.back();
+    const std::string& last = c.args.back();
+    const bool save = c.args[c.args.size() - 2].rfind("cubemap=", 0) == 0;
+    const std::string output = save ? "c_f.exr" : last;
+    const std::string notWritten =
+        save ? "--save cubemap=" + (dir_ / "c.exr") + " was not written, nothing of it stays" : output + " was not written";
     WriteFile(dir_ / output, "earlier");
     bool refused = false;
     const RunResult r = RunRefused(c.args, c.after, c.at, c.from, &refused);
     EXPECT_TRUE(refused) << "nothing was refused: the run never reached the point";
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_TRUE(Contains(r.err, std::string(kMemoryWords) + "; " + output + " was not written\n")) << r.err;
+    EXPECT_TRUE(Contains(r.err, std::string(kMemoryWords) + "; " + notWritten + "\n")) << r.err;
     EXPECT_FALSE(Contains(r.err, ".gyrelle-")) << r.err;
     EXPECT_EQ(ReadFile(dir_ / output), "earlier");
     for (const std::string& entry : dir_.Entries())
