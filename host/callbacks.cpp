@@ -179,7 +179,7 @@ void SayOutOfMemory() {
   // nothing more.
   int expected = kLineUnsaid;
   if (!g_cancelLine.compare_exchange_strong(expected, kLineSaid)) return;
-  static constexpr char kHead[] = "gyrelle: out of memory: the system refused memory the run needed";
+  static constexpr char kHead[] = "gyrelle: ";
   static constexpr char kCancelled[] = "gyrelle: cancelled";
   constexpr size_t kCancelledBytes = sizeof kCancelled - 1;
   // What the cancelled line names after its first words ("; OUTPUT was not
@@ -188,6 +188,7 @@ void SayOutOfMemory() {
       g_cancelNoticeBytes > kCancelledBytes && std::memcmp(g_cancelNotice, kCancelled, kCancelledBytes) == 0;
   if (ProgressLineOpen()) (void)!write(2, "\n", 1);
   (void)!write(2, kHead, sizeof kHead - 1);
+  (void)!write(2, kOutOfMemoryWords, sizeof kOutOfMemoryWords - 1);
   if (named)
     (void)!write(2, g_cancelNotice + kCancelledBytes, g_cancelNoticeBytes - kCancelledBytes);
   else

@@ -46,6 +46,9 @@ bool BeginCancelLine();
 void EndCancelLine();
 // Ends a stopped run now, as a second signal does.
 [[noreturn]] void EndRunStopped();
+// The words every run the system refused memory ends with, whatever asked
+// for it and whatever the refused code made of it.
+constexpr char kOutOfMemoryWords[] = "out of memory: the system refused memory the run needed";
 // Says that the run ran out of memory (an allocation that failed, whatever
 // thread made it), naming what the "cancelled" line would name as not
 // written, once every temporary the process holds is removed. Only

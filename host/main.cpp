@@ -2,11 +2,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "host/callbacks.h"
 #include "host/output_file.h"
@@ -19,6 +21,16 @@ namespace {
 
 std::terminate_handler g_usualTerminate = nullptr;
 
+// A failure the library throws for memory the system refused: ENOMEM, or a
+// thread that could not start (EAGAIN) under an address-space limit, which
+// had no room for its stack.
+bool RefusedMemory(const std::system_error& failure) {
+  const int code = failure.code().value();
+  const bool errnoCode =
+      failure.code().category() == std::generic_category() || failure.code().category() == std::system_category();
+  return errnoCode && (code == ENOMEM || (code == EAGAIN && AddressSpaceLimit() > 0));
+}
+
 // An allocation that fails on a thread of the run's (a coder's, the
 // plug-in's) ends the run as one on the main thread does: in words, with
 // the memory status, leaving no temporary. Anything else ends it as before.
@@ -29,6 +41,11 @@ std::terminate_handler g_usualTerminate = nullptr;
     } catch (const std::bad_alloc&) {
       gyhost::SayOutOfMemory();
       _exit(gyhost::kExitBadInput);
+    } catch (const std::system_error& e) {
+      if (RefusedMemory(e)) {
+        gyhost::SayOutOfMemory();
+        _exit(gyhost::kExitBadInput);
+      }
     } catch (...) {
     }
   }
@@ -65,6 +82,12 @@ int main(int argc, char** argv) {
     // The memory status, as for a run refused by its plan.
     gyhost::SayOutOfMemory();
     return gyhost::kExitBadInput;
+  } catch (const std::system_error& e) {
+    if (RefusedMemory(e)) {
+      gyhost::SayOutOfMemory();
+      return gyhost::kExitBadInput;
+    }
+    gyhost::WriteMessageLine((std::string("gyrelle: ") + e.what()).c_str());
   } catch (const std::exception& e) {
     gyhost::WriteMessageLine((std::string("gyrelle: ") + e.what()).c_str());
   } catch (...) {

@@ -14,10 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "export/save_names.h"
 #include "host/callbacks.h"
+#include "host/io/image_io.h"
 #include "host/progress.h"
 #include "platform/file_replace.h"
 
@@ -144,9 +147,12 @@ bool FlushStandardOutput(std::string* why) {
   struct pollfd out {};
   out.fd = STDOUT_FILENO;
   out.events = POLLOUT;
-  if (e == EPIPE || (poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0))
+  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+  // The stand-in of a stream the run was started without takes no writes.
+  const bool closed = e == EBADF || flags < 0 || (flags & O_ACCMODE) == O_RDONLY;
+  if (e == EPIPE || (!closed && poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0))
     *why = "its reader has gone (the pipe is closed)";
-  else if (e == EBADF || fcntl(STDOUT_FILENO, F_GETFD) < 0)
+  else if (closed)
     *why = "it is closed";
   else if (e == ENOSPC || e == EDQUOT || (e == 0 && StandardOutputOnFullDisk()))
     *why = "its disk is full";
@@ -157,7 +163,31 @@ bool FlushStandardOutput(std::string* why) {
   return false;
 }
 
-bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused) {
+namespace {
+
+// A writer's words name the file it was given, the hidden temporary beside
+// the target, which the user never asked for and will not find: they name
+// the target instead.
+std::string NamingTheTarget(std::string words, const std::string& temp, const std::string& path) {
+  const std::string tempName = BaseOfPath(temp), name = BaseOfPath(path);
+  for (const auto& [from, to] : {std::pair<const std::string&, const std::string&>{temp, path}, {tempName, name}}) {
+    if (from.empty()) continue;
+    for (size_t at = 0; (at = words.find(from, at)) != std::string::npos; at += to.size()) words.replace(at, from.size(), to);
+  }
+  return words;
+}
+
+bool WriterOutOfMemory(int errorNumber, const std::string& error) {
+  return errorNumber == ENOMEM || SaysOutOfMemory(error) || error.find("bad_alloc") != std::string::npos;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error, bool* refused,
+                         bool* outOfMemory) {
+  bool outOfMemoryHere = false;
+  if (!outOfMemory) outOfMemory = &outOfMemoryHere;
+  *outOfMemory = false;
   // A stop during the write abandons it, whoever calls.
   InstallInterruptHandler();
   const std::string target = ResolveOutputPath(path);
@@ -186,12 +216,21 @@ bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std:
     return false;
   }
   errno = 0;
-  bool ok = writer(temp, error);
-  e = errno;
+  bool ok = false;
+  try {
+    ok = writer(temp, error);
+    e = errno;
+  } catch (const std::bad_alloc&) {
+    // Nothing of the file is kept: it goes as any failed write's.
+    e = ENOMEM;
+    *error = "std::bad_alloc";
+  }
   if (!ok) {
     DropTemporary(temp, slot);
     EndStopsAtOnce(false);
-    *error = DescribeWriteFailure(dir, e, *error);
+    *error = NamingTheTarget(*error, temp, path);
+    *outOfMemory = WriterOutOfMemory(e, *error);
+    if (!*outOfMemory) *error = DescribeWriteFailure(dir, e, *error);
     return false;
   }
   e = PutTemporaryInPlace(temp, path, slot);

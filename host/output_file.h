@@ -24,11 +24,14 @@ void SetWriteCancelNotice(const std::string& text);
 
 // On failure the temporary file is removed and `path` is left as it was; a
 // target that broke the rule, found before the work or at its end, is named
-// in the rule's words and sets `refused` (when given). An old file a run
-// that was ended left aside beside the target is put back or kept first,
-// and said (see kept_files.h).
+// in the rule's words and sets `refused` (when given), and a writer that
+// failed for want of memory (its words, std::bad_alloc or ENOMEM) sets
+// `outOfMemory` (when given). The error names `path`, never the hidden
+// temporary the writer was given. An old file a run that was ended left
+// aside beside the target is put back or kept first, and said (see
+// kept_files.h).
 bool WriteFileAtomically(const std::string& path, const FileWriter& writer, std::string* error,
-                         bool* refused = nullptr);
+                         bool* refused = nullptr, bool* outOfMemory = nullptr);
 
 // What stands in the way of writing a path, found before any work.
 enum class OutputCheck {

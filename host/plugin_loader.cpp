@@ -13,7 +13,20 @@ namespace {
 constexpr const char* kDefaultPluginName = "Gyrelle2.so";
 }  // namespace
 
-bool LoadPlugin(const std::string& path, PluginModule* module, std::string* error) {
+bool LoaderOutOfMemory(const std::string& error) {
+  // The loader's own words for a mapping the system refused (it says no
+  // errno with them) or a block it was refused, and the C library's for
+  // ENOMEM. A full static TLS block ("cannot allocate memory in static TLS
+  // block") is the library's make, which no memory mends: not among them.
+  static constexpr const char* kWords[] = {"failed to map segment", "cannot map zero-fill pages",
+                                           "Cannot allocate memory", "out of memory"};
+  for (const char* w : kWords)
+    if (error.find(w) != std::string::npos) return true;
+  return false;
+}
+
+bool LoadPlugin(const std::string& path, PluginModule* module, std::string* error, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
   // A bare file name would make dlopen search the library path; the user
   // means a file.
   const std::string target = path.find('/') == std::string::npos ? "./" + path : path;
@@ -21,6 +34,7 @@ bool LoadPlugin(const std::string& path, PluginModule* module, std::string* erro
   if (!library) {
     const char* why = dlerror();
     *error = why ? why : "cannot load the plug-in";
+    if (outOfMemory) *outOfMemory = LoaderOutOfMemory(*error);
     return false;
   }
   auto entry = reinterpret_cast<PluginMainProc>(dlsym(library, kPluginMainSymbol));

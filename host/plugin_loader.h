@@ -19,7 +19,12 @@ struct PluginModule {
 };
 
 // The plug-in stays loaded for the life of the process, as a host keeps it.
-bool LoadPlugin(const std::string& path, PluginModule* module, std::string* error);
+// `outOfMemory` (when given) tells a plug-in the system had not the memory
+// to map (under an address-space limit) from one that is missing or broken.
+bool LoadPlugin(const std::string& path, PluginModule* module, std::string* error, bool* outOfMemory = nullptr);
+// Whether the dynamic loader's words say it had not the memory to map a
+// library (the plug-in or one it needs).
+bool LoaderOutOfMemory(const std::string& error);
 
 // Gyrelle2.so in the directory of the running executable.
 std::string DefaultPluginPath();

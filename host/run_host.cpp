@@ -39,6 +39,7 @@
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
 #include "host/io/xmp_panorama.h"
+#include "platform/memory.h"
 #include "platform/stream_text.h"
 #include "platform/temp_registry.h"
 #include "platform/thread_stacks.h"
@@ -114,6 +115,53 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 // The end of a refusal's line: OUTPUT, when the run has one, was not written.
 std::string NotWritten(const std::string& output) { return output.empty() ? "" : "; " + output + " was not written"; }
+
+// A run the system refused memory ends in the memory's words and status,
+// whatever code was refused and whatever words that code chose (a mode
+// refused, a file that cannot be written): it names what was not written,
+// as a stop's line does.
+int SayRanOutOfMemory(const std::string& output) {
+  Say(OutOfMemoryText(output));
+  return kExitBadInput;
+}
+
+// A failure whose words are a coder's or a reader's for want of memory.
+bool FailedForMemory(const std::string& error) {
+  return SaysOutOfMemory(error) || error.find("bad_alloc") != std::string::npos;
+}
+
+// A failure of the plug-in's for want of memory: its own code for it, its
+// work buffers missing, or a failure that followed an allocation the system
+// refused it (the host's buffers and handles, or the plug-in's own where it
+// tells), whatever the plug-in made of that (a mode "refused", a dialog
+// step that found no window, an export's dialog cancelled by its failure).
+// A cancel of the user's own is no failure of the plug-in's.
+bool PlugInRanOutOfMemory(int16_t result, int64_t refusalsBefore, bool cancelIsFailure) {
+  if (result == -108 || result == 3) return true;
+  return (result != -128 || cancelIsFailure) && AllocationRefusals() > refusalsBefore;
+}
+
+// A plug-in that cannot be loaded: missing or broken (exit 5), or one the
+// system had not the memory to map, which is the run's memory (exit 3),
+// named with the limit that refused it.
+int SayPluginNotLoaded(const std::string& path, const std::string& error, bool outOfMemory,
+                       const std::string& output) {
+  if (!outOfMemory) {
+    Say("cannot load the plug-in " + path + ": " + error);
+    return kExitNoPlugin;
+  }
+  const int64_t limit = AddressSpaceLimit();
+  std::string words = std::string(kOutOfMemoryWords) + " to map the plug-in " + path;
+  if (limit > 0) words += " under its address-space limit (ulimit -v " + std::to_string(limit >> 10) + ")";
+  // What the line of a stop names as not written ("; OUTPUT was not
+  // written; --save ..."), which is nothing of a batch yet.
+  static constexpr char kCancelled[] = "cancelled";
+  const std::string notWritten = CancelledText(output).substr(sizeof kCancelled - 1);
+  words += notWritten.empty() ? "; nothing was written" : notWritten;
+  if (limit > 0) words += "; to go on, run gyrelle again under a larger ulimit -v, or none";
+  Say(words);
+  return kExitBadInput;
+}
 
 // The run's one "cancelled" line, unless a second signal said it already.
 int SayCancelled(const std::string& output) {
@@ -447,10 +495,9 @@ int RunHost(int argc, const char* const* argv) {
   const bool checkSettings = pluginPath.size() >= 11 && pluginPath.compare(pluginPath.size() - 11, 11, "Gyrelle2.so") == 0;
   // The plug-in is looked for before any file is read: a run that cannot
   // render stops at once.
-  if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error)) {
-    Say("cannot load the plug-in " + pluginPath + ": " + error);
-    return kExitNoPlugin;
-  }
+  bool unmapped = false;
+  if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error, &unmapped))
+    return SayPluginNotLoaded(pluginPath, error, unmapped, o.output);
   // Under an address-space limit every thread's stack counts whole: the
   // run's threads take what they use, with room to spare, not 8 MiB each.
   FitThreadStacksToAddressSpace();
@@ -554,6 +601,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   if (o.memoryReport && plan.planned) Say(MemoryPlanText(plan.plan, plan.available));
   if (!read) {
     if (InterruptRequested()) return SayCancelled(o.output);
+    if (!plan.refused && FailedForMemory(error)) return SayRanOutOfMemory(o.output);
     Say(plan.refused ? plan.refusal : "cannot read " + o.input + ": " + error);
     return kExitBadInput;
   }
@@ -613,14 +661,14 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   }
   HostImage mask;
   if (!o.maskFile.empty() && !ReadMask(o.maskFile, input, &mask, &error)) {
+    if (FailedForMemory(error)) return SayRanOutOfMemory(o.output);
     Say("cannot use the mask " + o.maskFile + ": " + error);
     return kExitBadInput;
   }
 
-  if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error)) {
-    Say("cannot load the plug-in " + pluginPath + ": " + error);
-    return kExitNoPlugin;
-  }
+  bool unmapped = false;
+  if (!g_plugin.module.library && !LoadPlugin(pluginPath, &g_plugin.module, &error, &unmapped))
+    return SayPluginNotLoaded(pluginPath, error, unmapped, o.output);
   PlatformConfigureProc configure = g_plugin.module.configure;
   if (configure) {
     configure("processors", o.threads);
@@ -639,6 +687,9 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     configure("write_failures", int64_t(reinterpret_cast<intptr_t>(&g_writeFailures)));
     configure("write_refusals", int64_t(reinterpret_cast<intptr_t>(&g_writeRefusals)));
     configure("temporary_registry", int64_t(reinterpret_cast<intptr_t>(TempRegistryInUse())));
+    // The plug-in's refused allocations are the run's, whatever it makes of
+    // them (a plug-in that keeps no record answers that it knows no such key).
+    configure("allocation_refusal_hook", int64_t(reinterpret_cast<intptr_t>(&NoteAllocationRefused)));
     // Pages and pictures a --save writes are named, not opened: no one may
     // be at the screen of a command-line run.
     if (HaveDialogSaves() && !DialogUserAsked()) configure("command_line_saves", 1);
@@ -663,6 +714,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
                            ? ResampleImage(input, o.canvasWidth, o.canvasHeight, &canvasImage, &error, o.threads)
                            : StretchForCanvas(o, &input, &error);
     if (!ready) {
+      if (FailedForMemory(error)) return SayRanOutOfMemory(o.output);
       Say("cannot set up the canvas: " + error);
       return kExitFilterFailed;
     }
@@ -708,6 +760,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   }
 
   InvocationOutcome outcome;
+  const int64_t refusalsBefore = AllocationRefusals();
   for (int32_t i = 0; i < o.invocations; ++i) {
     RunInvocation(&g_plugin, setup, &result, &outcome);
     if (outcome.forgottenTokens > 0) {
@@ -723,6 +776,11 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   // A failed save or step stops the run: exit 1 means nothing was written.
   const bool stepsFailed = DialogScriptFailures() > 0 || DialogSaveMessagesSaid() > 0;
   if (stepsFailed && !InterruptRequested()) {
+    // A step that failed for want of memory (a window that could not be
+    // made, an export's picture) failed for the run's memory; a target the
+    // rule refused is the command line's still.
+    if (g_writeRefusals == 0 && PlugInRanOutOfMemory(outcome.result, refusalsBefore, true))
+      return SayRanOutOfMemory(o.output);
     Say(std::string(HaveDialogSaves() && !DialogScriptStepFailed() ? "a --save or --load failed"
                                                                    : "a step of the dialog script failed") +
         " (see above)" + NotWritten(o.output));
@@ -735,6 +793,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   }
   if (outcome.result != 0) {
     if (InterruptRequested() && outcome.result == -128) return SayCancelled(o.output);
+    if (PlugInRanOutOfMemory(outcome.result, refusalsBefore, false)) return SayRanOutOfMemory(o.output);
     if (checkSettings && outcome.result == 1) SayWhichMode(o, replay);
     // A cancel names, as a stop's line does, what else it left unwritten (an
     // export of the dialog that a window closed from outside ended).
@@ -748,6 +807,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   if (canvas && !renderOnCanvas && writeResult) {
     HostImage reduced;
     if (!ResampleImage(result, o.canvasWidth, o.canvasHeight, &reduced, &error, o.threads)) {
+      if (FailedForMemory(error)) return SayRanOutOfMemory(o.output);
       Say("cannot reduce the result to the canvas: " + error);
       return kExitFilterFailed;
     }
@@ -776,31 +836,37 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     if (!left.empty()) Say("note: " + left);
   }
   if (writeResult) BeginProgressPhase("writing");
-  bool refused = false;
+  bool refused = false, outOfMemory = false;
   const bool written = !writeResult || WriteFileAtomically(
       o.output, [&](const std::string& temp, std::string* e) {
         return haveStreamed ? stream->MoveTo(temp, e) : WriteImageFile(temp, outputFormat, result, e, writeOptions);
       },
-      &error, &refused);
+      &error, &refused, &outOfMemory);
   if (writeResult) EndProgressPhase(written);
   if (!written && InterruptRequested()) return SayCancelled(o.output);
   if (!written) {
-    Say("cannot write " + o.output + ": " + error);
     // A coder that ran out of memory failed for the run's memory, not for
-    // the file's place: as a run refused for memory (exit 3).
-    return refused ? kExitUsage : TakeCoderOutOfMemory() ? kExitBadInput : kExitCannotWrite;
+    // the file or its disk.
+    if (!refused && (outOfMemory || TakeCoderOutOfMemory())) return SayRanOutOfMemory(o.output);
+    Say("cannot write " + o.output + ": " + error);
+    return refused ? kExitUsage : kExitCannotWrite;
   }
   if (!o.recordFile.empty()) {
     if (!outcome.recorded) Say("warning: the filter recorded no settings");
     const std::string text = FormatDescriptorText(outcome.descriptor);
     if (recordToStdout) {
-      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-        Say(std::string("cannot write the settings to the standard output: ") + std::strerror(errno));
+      // In the words of any product the standard output did not take: a
+      // reader gone, a stream the run was started without.
+      std::string why;
+      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || !FlushStandardOutput(&why)) {
+        if (why.empty()) FlushStandardOutput(&why);
+        Say("cannot write the settings to the standard output: " + why);
         return kExitCannotWrite;
       }
     } else if (SetWriteCancelNotice("gyrelle: " + CancelledText(o.recordFile) + "\n"), !WriteFileAtomically(
             o.recordFile, [&](const std::string& temp, std::string* e) { return WriteTextFile(temp, text, e); },
-            &error, &refused)) {
+            &error, &refused, &outOfMemory)) {
+      if (!refused && outOfMemory) return SayRanOutOfMemory(o.recordFile);
       Say("cannot write the record " + o.recordFile + ": " + error);
       return refused ? kExitUsage : kExitCannotWrite;
     }

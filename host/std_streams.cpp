@@ -13,8 +13,8 @@ int OpenClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // Inherited as a standard stream is (no close-on-exec): a program the
-    // run starts gets it too.
-    const int standIn = ::open("/dev/null", O_RDWR);
+    // run starts gets it too, as closed for writing as the run found it.
+    const int standIn = ::open("/dev/null", O_RDONLY);
     if (standIn < 0) return fd;
     if (standIn != fd) {
       const bool moved = ::dup2(standIn, fd) == fd;

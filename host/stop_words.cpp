@@ -81,6 +81,11 @@ std::string CancelledText(const std::string& output) {
          (one ? ", nothing of it stays" : ", nothing of them stays");
 }
 
+std::string OutOfMemoryText(const std::string& output) {
+  static constexpr char kCancelled[] = "cancelled";
+  return kOutOfMemoryWords + CancelledText(output).substr(sizeof kCancelled - 1);
+}
+
 void PrepareCancelNotice(const std::string& output) {
   g_noticeOutput = output;
   SetWriteCancelNotice("gyrelle: " + CancelledText(output) + "\n");

@@ -13,6 +13,9 @@ namespace gyhost {
 // cubemap=C was not written either, nothing of it stays", for `output`
 // (empty: a run without OUTPUT) and the --save requests not in place yet.
 std::string CancelledText(const std::string& output);
+// The same for a run the system refused memory: "out of memory: the system
+// refused memory the run needed; OUT was not written; ...".
+std::string OutOfMemoryText(const std::string& output);
 // From now on a second signal says CancelledText(output).
 void PrepareCancelNotice(const std::string& output);
 // A file the plug-in put in place: a --save all of whose files are in place

@@ -61,6 +61,9 @@ OSErr16 AllocateBuffer(int32_t size, BufferID* id) {
   if (size >= kAwaitFreesFrom) AwaitFreeing();
   void* block = std::malloc(size > 0 ? size_t(size) : 1);
   if (!block) {
+    // The system's refusal, unlike the suite's own limit, is the run's
+    // memory whatever the plug-in makes of it.
+    NoteAllocationRefused();
     ++s.stats.refusals;
     return kMemFull;
   }
@@ -70,6 +73,7 @@ OSErr16 AllocateBuffer(int32_t size, BufferID* id) {
     s.live.emplace(newId, HostBuffer{block, size, 0, false});
   } catch (const std::bad_alloc&) {
     std::free(block);
+    NoteAllocationRefused();
     ++s.stats.refusals;
     return kMemFull;
   }

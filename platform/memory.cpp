@@ -18,14 +18,25 @@ struct HandleRecord {
 };
 
 std::atomic<int64_t> g_budget{-1};
+std::atomic<int64_t> g_refusals{0};
+std::atomic<void (*)()> g_refusalHook{nullptr};
 
 bool TakeFromBudget() {
   int64_t b = g_budget.load();
   while (b >= 0) {
-    if (b == 0) return false;
+    if (b == 0) {
+      NoteAllocationRefused();
+      return false;
+    }
     if (g_budget.compare_exchange_weak(b, b - 1)) return true;
   }
   return true;
+}
+
+// The block the system gave, or null, noted as refused.
+void* Noted(void* block) {
+  if (!block) NoteAllocationRefused();
+  return block;
 }
 
 HandleRecord* RecordOf(Handle h) {
@@ -37,11 +48,19 @@ HandleRecord* RecordOf(Handle h) {
 
 void SetSystemAllocationBudget(int64_t successes) { g_budget.store(successes); }
 
+int64_t AllocationRefusals() { return g_refusals.load(); }
+void NoteAllocationRefused() {
+  g_refusals.fetch_add(1);
+  if (void (*hook)() = g_refusalHook.load()) hook();
+}
+
+void TellAllocationRefusalsTo(void (*hook)()) { g_refusalHook.store(hook); }
+
 Handle NewHandle(int64_t size) {
   if (size < 0 || !TakeFromBudget()) return nullptr;
-  auto* r = static_cast<HandleRecord*>(std::malloc(sizeof(HandleRecord)));
+  auto* r = static_cast<HandleRecord*>(Noted(std::malloc(sizeof(HandleRecord))));
   if (!r) return nullptr;
-  r->data = static_cast<char*>(std::malloc(size > 0 ? size_t(size) : 1));
+  r->data = static_cast<char*>(Noted(std::malloc(size > 0 ? size_t(size) : 1)));
   if (!r->data) {
     std::free(r);
     return nullptr;
@@ -74,7 +93,7 @@ bool SetHandleSize(Handle h, int64_t newSize) {
   HandleRecord* r = RecordOf(h);
   if (!r || newSize < 0) return false;
   if (newSize > r->size && !TakeFromBudget()) return false;
-  char* grown = static_cast<char*>(std::realloc(r->data, newSize > 0 ? size_t(newSize) : 1));
+  char* grown = static_cast<char*>(Noted(std::realloc(r->data, newSize > 0 ? size_t(newSize) : 1)));
   if (!grown) return false;
   r->data = grown;
   r->size = newSize;
@@ -83,12 +102,12 @@ bool SetHandleSize(Handle h, int64_t newSize) {
 
 void* NewPtr(int64_t size) {
   if (size < 0 || !TakeFromBudget()) return nullptr;
-  return std::malloc(size > 0 ? size_t(size) : 1);
+  return Noted(std::malloc(size > 0 ? size_t(size) : 1));
 }
 
 void* NewPtrClear(int64_t size) {
   if (size < 0 || !TakeFromBudget()) return nullptr;
-  return std::calloc(size > 0 ? size_t(size) : 1, 1);
+  return Noted(std::calloc(size > 0 ? size_t(size) : 1, 1));
 }
 
 void DisposePtr(void* p) { std::free(p); }

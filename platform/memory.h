@@ -40,3 +40,14 @@ void ReleasePages(void* block, int64_t bytes);
 // Test hook: refuse every system allocation after `successes` more of them
 // (-1 turns refusals off). Counts NewPtr and NewHandle alike.
 void SetSystemAllocationBudget(int64_t successes);
+
+// How many allocations this copy of the code was refused so far (by the
+// system, or by the test hook standing for it), and the host's own
+// allocations it reports here: a run that then fails, in whatever words the
+// failing code chose, failed for want of memory.
+int64_t AllocationRefusals();
+void NoteAllocationRefused();
+// Every refusal noted from now on is told to `hook` as well (null: none):
+// the plug-in's copy of this code tells the host's, whose record the run's
+// words are chosen by.
+void TellAllocationRefusalsTo(void (*hook)());

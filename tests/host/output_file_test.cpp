@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -283,6 +285,74 @@ TEST(OutputFile, ANameOfUpTo255BytesIsWritten) {
     EXPECT_EQ(GetText(f / name), "again");
   }
   EXPECT_EQ(f.Entries().size(), 3u);  // no temporary left
+}
+
+// A writer that fails speaks of the file it was given, the hidden temporary:
+// the error names the target instead, and a failure for want of memory (its
+// words, std::bad_alloc, ENOMEM) is told apart from the file's own; either
+// way the old file stays and no temporary is left.
+TEST(OutputFile, AFailedWriteNamesTheTargetAndTellsMemoryApart) {
+  const struct {
+    const char* what;
+    std::function<bool(const std::string&, std::string*)> writer;
+    bool memory;
+    const char* says;  // the error holds it, with TARGET for the target's path
+  } cases[] = {
+      {"a coder naming its file",
+       [](const std::string& temp, std::string* e) {
+         *e = "Failed to write pixel data to image file \"" + temp + "\". Input/output error.";
+         errno = EIO;
+         return false;
+       },
+       false, "image file \"TARGET\". Input/output error."},
+      {"a coder naming its file by its last name",
+       [](const std::string& temp, std::string* e) {
+         *e = "cannot write " + temp.substr(temp.rfind('/') + 1);
+         errno = EIO;
+         return false;
+       },
+       false, "cannot write out.exr"},
+      {"ENOMEM", [](const std::string& temp, std::string* e) {
+         *e = "cannot write " + temp + ": Cannot allocate memory";
+         errno = ENOMEM;
+         return false;
+       },
+       true, "cannot write TARGET"},
+      {"a coder's words for memory", [](const std::string&, std::string* e) {
+         *e = "No space for output buffer";
+         errno = 0;
+         return false;
+       },
+       true, "No space for output buffer"},
+      {"std::bad_alloc thrown", [](const std::string& temp, std::string*) -> bool {
+         PutText(temp, "half");
+         throw std::bad_alloc();
+       },
+       true, ""},
+      {"std::bad_alloc caught in words", [](const std::string&, std::string* e) {
+         *e = "std::bad_alloc";
+         errno = 0;
+         return false;
+       },
+       true, "bad_alloc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder f;
+    const std::string target = f / "out.exr";
+    PutText(target, "earlier");
+    std::string error;
+    bool refused = true, memory = !c.memory;
+    EXPECT_FALSE(WriteFileAtomically(target, c.writer, &error, &refused, &memory));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(memory, c.memory) << error;
+    std::string says = c.says;
+    if (const size_t at = says.find("TARGET"); at != std::string::npos) says.replace(at, 6, target);
+    EXPECT_NE(error.find(says), std::string::npos) << error;
+    EXPECT_EQ(error.find(".gyrelle-"), std::string::npos) << error;
+    EXPECT_EQ(GetText(target), "earlier");
+    EXPECT_EQ(f.Entries(), std::vector<std::string>{"out.exr"});
+  }
 }
 
 TEST(OutputFile, AFullDiskIsNamed) {

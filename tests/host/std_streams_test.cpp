@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ int OpenDescriptors() {
 
 // In a child whose standard descriptors `closed` are closed and the others
 // are the ends of a pipe: 0 when every closed one is /dev/null afterwards,
-// kept across exec as a standard stream is, and the others are untouched;
-// the number of the first check that failed otherwise.
+// kept across exec as a standard stream is, taking no writes as the closed
+// one took none, and the others are untouched; the number of the first
+// check that failed otherwise.
 int StandInsIn(const std::vector<int>& closed) {
   const pid_t child = fork();
   if (child != 0) {
@@ -48,6 +50,11 @@ int StandInsIn(const std::vector<int>& closed) {
     const bool isNull = S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev;
     if (wasClosed != isNull) _exit(30 + fd);
     if (wasClosed && (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0) _exit(40 + fd);
+    // The run still knows it was started without the stream: what it writes
+    // there fails as on the closed descriptor, and a read finds nothing.
+    char byte = 'x';
+    if (wasClosed && fd > 0 && (write(fd, &byte, 1) != -1 || errno != EBADF)) _exit(60 + fd);
+    if (wasClosed && fd == 0 && read(fd, &byte, 1) != 0) _exit(60);
   }
   // Nothing else was left open on the way.
   if (OpenDescriptors() != before + int(closed.size())) _exit(50);

@@ -113,7 +113,8 @@ class Given : public PluginOnPlasma {
 TEST_F(Given, AClosedStandardStreamChangesNoFileTheRunWrites) {
   const struct {
     const char* what;
-    const char* args;  // aloud, so that every phase says its progress
+    const char* args;       // aloud, so that every phase says its progress
+    bool toStdout = false;  // a product for the standard output, which fails without it (exit 4)
   } runs[] = {
       {"a PNG result, a record and --save files of seven kinds",
        "--threads 2 --set Foky=Fo07 --record r.txt --save settings=s.q2q "
@@ -123,7 +124,7 @@ TEST_F(Given, AClosedStandardStreamChangesNoFileTheRunWrites) {
       {"a JPEG result", "--set Foky=Fo45 plasma.png o.jpg"},
       {"a batch", "--set Foky=Fo45 -o b plasma.png"},
       {"a dialog script's export", "--dialog-script steps.txt --save psd=d.psd plasma.png o.png"},
-      {"a record to the standard output", "--set Foky=Fo45 --record /dev/stdout plasma.png o.png"},
+      {"a record to the standard output", "--set Foky=Fo45 --record /dev/stdout plasma.png o.png", true},
   };
   for (const auto& run : runs) {
     const std::string open = Folder("open");
@@ -132,7 +133,8 @@ TEST_F(Given, AClosedStandardStreamChangesNoFileTheRunWrites) {
     for (const int closed : {0, 1, 2}) {
       SCOPED_TRACE(std::string(run.what) + ", descriptor " + std::to_string(closed) + " closed");
       const std::string folder = Folder("closed");
-      EXPECT_EQ(Wait(Spawn({Gyrelle(run.args), folder, closed, {}, Env(folder)})), 0) << ReadFile(folder + ".err.txt");
+      EXPECT_EQ(Wait(Spawn({Gyrelle(run.args), folder, closed, {}, Env(folder)})), closed == 1 && run.toStdout ? 4 : 0)
+          << ReadFile(folder + ".err.txt");
       const std::map<std::string, std::string> got = Files(folder);
       ASSERT_EQ(got.size(), written.size());
       for (const auto& [name, bytes] : written) {

@@ -21,7 +21,9 @@
 namespace gyhost_e2e {
 namespace {
 
-enum Closed : int { kNone = 0, kOut = 1, kErr = 2, kBoth = 3 };
+// Into a pipe with no reader: the standard output, the error, both; or
+// the standard output closed outright, as `>&-` starts a run.
+enum Closed : int { kNone = 0, kOut = 1, kErr = 2, kBoth = 3, kOutShut = 4 };
 
 struct Ended {
   int status = -1;  // the exit status, -1 when a signal ended it
@@ -30,8 +32,9 @@ struct Ended {
 
 // Runs `command` through the shell in `dir`, its standard output and error
 // going into a pipe whose reading end is closed before it starts (those
-// `closed` names) or into out.txt and err.txt there. The run starts with
-// SIGPIPE as a shell gives it, whatever the test's own.
+// `closed` names) or into out.txt and err.txt there; with kOutShut, without
+// a standard output at all. The run starts with SIGPIPE as a shell gives
+// it, whatever the test's own.
 Ended RunBesideClosedPipe(const std::string& command, int closed, const ScratchDir& dir) {
   int ends[2];
   if (pipe(ends) != 0) return {};
@@ -44,6 +47,7 @@ Ended RunBesideClosedPipe(const std::string& command, int closed, const ScratchD
     const int outFd = (closed & kOut) ? ends[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int errFd = (closed & kErr) ? ends[1] : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+    if (closed & kOutShut) close(1);
     execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -118,6 +122,67 @@ TEST_F(ClosedPipes, AReaderThatLeavesChangesNothingButWhatItWasToRead) {
       const std::string err = ReadFile(dir_ / "err.txt");
       EXPECT_TRUE(Contains(err, c.says)) << err;
     }
+  }
+}
+
+// A product for a standard output the run was started without fails as
+// one whose reader has gone: exit 4, in the same words but for why, the
+// files written before it whole. Said where the error is open, and a run
+// that puts nothing there is not touched by its absence.
+TEST_F(ClosedPipes, AProductForAClosedStandardOutputFailsAsForAReaderGone) {
+  const struct {
+    const char* what;
+    const char* args;
+    int status;
+    const char* says;  // on stderr, then why: the reader gone or the stream closed
+    std::vector<std::string> files;
+  } cases[] = {
+      {"the list", "--list", 4, "gyrelle: cannot write to the standard output: ", {}},
+      {"the help", "--help", 4, "gyrelle: cannot write to the standard output: ", {}},
+      {"a mode's note", "--list gores", 4, "gyrelle: cannot write to the standard output: ", {}},
+      {"the version", "--version", 4, "gyrelle: cannot write to the standard output: ", {}},
+      {"settings recorded to stdout", "--set Foky=Fo45 --record /dev/stdout plasma.png o.tif", 4,
+       "gyrelle: cannot write the settings to the standard output: ", {"o.tif"}},
+      {"a run that writes nothing to stdout", "--set Foky=Fo07 plasma.png o.tif", 0, "gyrelle: wrote o.tif", {"o.tif"}},
+  };
+  for (const auto& c : cases) {
+    for (const int closed : {int(kOut), int(kOutShut)}) {
+      SCOPED_TRACE(std::string(c.what) + (closed == kOut ? ", a reader gone" : ", the stream closed"));
+      Clear(c.files);
+      const Ended e = RunBesideClosedPipe(Command(c.args), closed, dir_);
+      EXPECT_EQ(e.signal, 0);
+      EXPECT_EQ(e.status, c.status);
+      const std::string err = ReadFile(dir_ / "err.txt");
+      const std::string why = closed == kOut ? "its reader has gone (the pipe is closed)\n" : "it is closed\n";
+      EXPECT_TRUE(Contains(err, c.says + (c.status == 0 ? "" : why))) << err;
+      for (const std::string& f : c.files) EXPECT_FALSE(ReadFile(dir_ / f).empty()) << f << " was not written";
+    }
+  }
+}
+
+// Without an error stream the run's progress, notes and names of files go
+// nowhere, and the run is the one it would be with it.
+TEST_F(ClosedPipes, WithoutAnErrorStreamWhatIsSaidIsDroppedAndTheRunGoesOn) {
+  WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
+  const struct {
+    const char* what;
+    const char* args;
+    int status;
+    const char* out;  // on the standard output
+  } cases[] = {
+      {"progress and the names of files", "--set Foky=Fo45 plasma.png o.tif", 0, ""},
+      {"a note", "--set Foky=Fo45 --save jpeg=j.jpg plasma.png o.jpg", 0, ""},
+      {"the list, on its own stream", "--list", 0, "Fo01"},
+      {"an error", "--set Foky=Fo45 missing.png o.tif", 3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string command = "/bin/sh -c " + Quote(Command(c.args) + " 2>&-");
+    const Ended e = RunBesideClosedPipe(command, kNone, dir_);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_EQ(ReadFile(dir_ / "err.txt"), "");
+    EXPECT_TRUE(Contains(ReadFile(dir_ / "out.txt"), c.out));
   }
 }
 

@@ -3,12 +3,16 @@
 // numbers a user has seen taken as they were shown.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "measured_run.h"
 #include "plugin_fixture.h"
 
 namespace gyhost_e2e {
@@ -38,6 +42,32 @@ class Words : public PluginOnPlasma {
     return RunCommand(command, dir_);
   }
 };
+
+// A file the disk does not take is named as the user named it: the hidden
+// temporary it was coded into, which is gone, never appears in the words,
+// whatever the coder says of the file it was given.
+TEST_F(Words, AFailedWriteNamesOutputNeverItsTemporary) {
+  const std::string noise = dir_ / "noise.png", disk = dir_ / "disk";
+  WritePng(noise, 1024, 512, 16, true);
+  ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=256k tmpfs " + Quote(disk) + " 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no small disk can be mounted here";
+  // Unmounted however the test ends, before its folder goes.
+  struct Unmount {
+    std::string disk;
+    ~Unmount() { std::system(("umount " + Quote(disk)).c_str()); }
+  } unmount{disk};
+  for (const char* name : {"o.exr", "o.tif", "o.png", "o.jpg"}) {
+    SCOPED_TRACE(name);
+    const std::string output = disk + "/" + name;
+    const RunResult r = RunWithOpener("-q", {"--set", "Foky=Fo45", noise, output});
+    EXPECT_EQ(r.status, 4) << r.err;
+    EXPECT_TRUE(Contains(r.err, "gyrelle: cannot write " + output + ": the disk holding " + disk + " is full"))
+        << r.err;
+    EXPECT_FALSE(Contains(r.err, ".gyrelle-")) << r.err;
+    for (const auto& e : std::filesystem::directory_iterator(disk)) ADD_FAILURE() << e.path() << " is left";
+  }
+}
 
 TEST_F(Words, QuietMeansNothingOnSuccess) {
   const std::vector<std::vector<std::string>> runs = {
