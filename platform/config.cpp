@@ -75,6 +75,10 @@ int GyrellePlatformConfigure(const char* key, int64_t value) {
     g_writeFailures.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
     return 0;
   }
+  if (std::strcmp(key, "allocation_refusal_hook") == 0) {
+    TellAllocationRefusalsTo(reinterpret_cast<void (*)()>(static_cast<intptr_t>(value)));
+    return 0;
+  }
   if (std::strcmp(key, "write_refusals") == 0) {
     g_writeRefusals.store(reinterpret_cast<int32_t*>(static_cast<intptr_t>(value)));
     return 0;

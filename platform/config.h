@@ -34,8 +34,11 @@ extern "C" {
 // machine's memory, --memory-limit; 0: none) and "memory_limit_unit" (the
 // unit it was typed in as a power of two: 0 bytes, 10 K, 20 M, 30 G, 40 T),
 // "memory_held" (the bytes the host's plan counts the run holding beside
-// each export: its pictures, the filter's levels, the program) and
-// "memory_read_width" (the width of the picture the filter reads).
+// each export: its pictures, the filter's levels, the program),
+// "memory_read_width" (the width of the picture the filter reads) and
+// "allocation_refusal_hook" (a void (*)() the plug-in calls at every
+// allocation refused it, so that the host ends a run that then fails in
+// the memory's words; 0: none).
 __attribute__((visibility("default"))) int GyrellePlatformConfigure(const char* key, int64_t value);
 }
 constexpr const char* kPlatformConfigureSymbol = "GyrellePlatformConfigure";

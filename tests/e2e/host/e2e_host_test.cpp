@@ -105,8 +105,11 @@ TEST_F(HostRun, FaultsReachThePlugIn) {
        {"1 allocated, 1 freed, 0 outstanding", "host handles: 1 created, 0 disposed", "at the end: empty"},
        nullptr},
       // The data handle takes the one system allocation allowed; the scratch row finds none.
-      {{"--refuse-buffers", "--system-alloc-budget", "1"}, 1, {"out of memory; "}, nullptr},
-      {{"--system-alloc-budget", "0"}, 1, {"out of memory; "}, nullptr},
+      {{"--refuse-buffers", "--system-alloc-budget", "1"},
+       3,
+       {"out of memory: the system refused memory the run needed; "},
+       nullptr},
+      {{"--system-alloc-budget", "0"}, 3, {"out of memory: the system refused memory the run needed; "}, nullptr},
       {{"--no-advance-state", "--no-display-pixels"}, 0, {"0 outstanding"}, nullptr},
       {{"--host-sig", "8BIM", "--threads", "1"}, 0, {}, nullptr},
       {{"--invocations", "3"}, 0, {"3 allocated, 3 freed, 0 outstanding"}, nullptr},

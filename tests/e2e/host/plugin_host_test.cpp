@@ -37,16 +37,17 @@ TEST_F(RealPlugin, SelectorsOutsideAnInvocation) {
 struct FailureCase {
   std::vector<std::string> args;
   const char* message;
+  int status;
 };
 
 // Every failure leaves nothing allocated, asks for no more rectangles, and
 // leaves the existing output file as it was.
 TEST_F(RealPlugin, FailuresCleanUpAndLeaveTheOutputAlone) {
   const FailureCase cases[] = {
-      {{"--multichannel"}, "the filter refused the image"},
-      {{"--abort-after", "1"}, "cancelled; "},
-      {{"--no-advance-state"}, "the filter refused the image"},
-      {{"--refuse-buffers", "--system-alloc-budget", "0"}, "out of memory"},
+      {{"--multichannel"}, "the filter refused the image", 1},
+      {{"--abort-after", "1"}, "cancelled; ", 1},
+      {{"--no-advance-state"}, "the filter refused the image", 1},
+      {{"--refuse-buffers", "--system-alloc-budget", "0"}, "out of memory: the system refused memory the run needed", 3},
   };
   const std::string out = dir_ / "out.png";
   for (const FailureCase& c : cases) {
@@ -54,7 +55,7 @@ TEST_F(RealPlugin, FailuresCleanUpAndLeaveTheOutputAlone) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {in_, out});
     const RunResult r = Run(args);
-    EXPECT_EQ(r.status, 1) << c.args[0] << "\n" << r.err;
+    EXPECT_EQ(r.status, c.status) << c.args[0] << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, c.message)) << c.args[0] << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, " 0 outstanding")) << c.args[0] << "\n" << r.err;
     EXPECT_TRUE(Contains(r.err, "rectangles at the end: empty")) << c.args[0] << "\n" << r.err;
