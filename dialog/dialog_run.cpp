@@ -343,6 +343,9 @@ void PromptUserForInput(Globals* g) {
   void* bundle = CreateTWBundle();
   if (!bundle) {
     UnregisterDialogViewClasses();
+    // No one chose the settings of a dialog that never showed: the run must
+    // not go on as if it had been accepted.
+    g->result = kOutOfMemory;
     return;
   }
   UiBeginDialogInput();
@@ -404,6 +407,8 @@ void PromptUserForInput(Globals* g) {
   if (g->storage) std::memset(g->storage->dialogUPPs, 0, sizeof g->storage->dialogUPPs);
   g->dialogWindow = nullptr;
   UiEndDialogInput();
+  // The window's picture could not be had: as above, not an OK.
+  if (!w) g->result = kOutOfMemory;
   if (code == 2) {
     g->dialogOutcome = 2;
     UnFerreting(&ferret, g);

@@ -97,7 +97,10 @@ void DoPrepare_zor(Globals* globals) {
 void DoStart_zor(Globals* globals) {
   FilterRecord* fr = globals->filterRecord;
   ValidateParameters(globals);
-  if (!DoGrabbing(globals) || globals->result != kOK) {
+  // Work buffers refused are memory, as DoGrabbing says: not a refusal
+  // of the picture or its settings.
+  if (!DoGrabbing(globals)) return;
+  if (globals->result != kOK) {
     globals->result = kRefused;
     return;
   }

@@ -1,13 +1,20 @@
 // A sanitized program that loses memory on purpose, run without
-// LSAN_OPTIONS: messages the system's D-Bus library made, as the window
-// library leaves D-Bus memory until exit, and with "ours" a block of its
-// own. What it carries built in must let the first pass and still report
-// the second.
+// LSAN_OPTIONS, with what it carries built in. With no word, or "ours":
+// messages the system's D-Bus library made, as the window library leaves
+// D-Bus memory until exit, and with "ours" a block of its own: the first
+// must pass and the second still be reported. With "lost" or "well":
+// blocks lost inside a call of the window library (as the program's guard
+// tells the leak check of such a call) in which the display was lost, or
+// which ended well; only the first are the library's, and "ours" adds a
+// block of its own lost outside any call, which must still be reported.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+extern "C" void gyrelle_leaks_call_begins();
+extern "C" void gyrelle_leaks_call_ends(int lost);
 
 namespace {
 
@@ -34,17 +41,40 @@ __attribute__((noinline)) void LoseOwnBlock() {
   block = nullptr;
 }
 
+// What a library's call keeps of a connection that died in it: a block
+// that points to another, both lost, and one made and freed on the way.
+__attribute__((noinline)) void LoseInCall() {
+  void* volatile freed = std::malloc(24);
+  void** volatile held = static_cast<void**>(std::malloc(32));
+  held[0] = std::malloc(96);
+  std::free(freed);
+  held = nullptr;
+}
+
+bool Asked(int argc, char** argv, const char* word) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], word) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW);
-  auto newMethodCall = dbus ? reinterpret_cast<NewMethodCall>(dlsym(dbus, "dbus_message_new_method_call")) : nullptr;
-  if (!newMethodCall) {
-    std::printf("no D-Bus library here: skipped\n");
-    return 77;
+  const bool lost = Asked(argc, argv, "lost"), well = Asked(argc, argv, "well");
+  if (lost || well) {
+    gyrelle_leaks_call_begins();
+    LoseInCall();
+    gyrelle_leaks_call_ends(lost ? 1 : 0);
+  } else {
+    void* dbus = dlopen("libdbus-1.so.3", RTLD_NOW);
+    auto newMethodCall = dbus ? reinterpret_cast<NewMethodCall>(dlsym(dbus, "dbus_message_new_method_call")) : nullptr;
+    if (!newMethodCall) {
+      std::printf("no D-Bus library here: skipped\n");
+      return 77;
+    }
+    LoseDbusMessages(newMethodCall);
   }
-  LoseDbusMessages(newMethodCall);
-  if (argc > 1 && std::strcmp(argv[1], "ours") == 0) LoseOwnBlock();
+  if (Asked(argc, argv, "ours")) LoseOwnBlock();
   WipeStack();
   return 0;
 }

@@ -188,7 +188,7 @@ void Present(Shown* s) {
     const bool heard = s->windowWidth == s->handedWidth && s->windowHeight == s->handedHeight;
     if (!SizedAsDrawn(*s) && (heard || !Resizable(*s))) SizeAsDrawn(s);
   }
-  if (!s->texture) return;
+  if (!s->texture) EndRunForDrawingMemory();
   g_sdl.UpdateTexture(s->texture, nullptr, cv.pixels, cv.width * 4);
   // Drawn at its own size, never stretched to the window's: what shows
   // under the pointer is what a click there reaches, even in the moment
@@ -197,6 +197,9 @@ void Present(Shown* s) {
   g_sdl.SetRenderDrawColor(s->renderer, 232, 232, 232, 255);
   g_sdl.RenderClear(s->renderer);
   g_sdl.RenderCopy(s->renderer, s->texture, nullptr, &whole);
+  // The window's own image, made again at each new size, is had as the
+  // drawing is done: without it nothing reaches the window.
+  if (g_sdl.RenderFlush(s->renderer) < 0) EndRunForDrawingMemory();
   g_sdl.RenderPresent(s->renderer);
   s->presentedAt = g_sdl.GetTicks();
   s->pending = false;
@@ -284,10 +287,18 @@ Shown* Make(UiWindow* w) {
   if (w->attributes & kUiWindowResizable) flags |= SDL_WINDOW_RESIZABLE;
   HintWindowType(owner != nullptr);
   s->sdl = g_sdl.CreateWindow(title, w->bounds.left, w->bounds.top, w->canvas.width, w->canvas.height, flags);
-  if (!s->sdl) return nullptr;
+  if (!s->sdl) EndRunForDrawingMemory();
   if (owner) g_sdl.SetWindowModalFor(s->sdl, owner->sdl);
   if (w->attributes & kUiWindowResizable) g_sdl.SetWindowMinimumSize(s->sdl, w->minWidth, w->minHeight);
+  // All its picture needs is had before it shows: a window that cannot be
+  // drawn never opens black.
   s->renderer = g_sdl.CreateRenderer(s->sdl, -1, SDL_RENDERER_SOFTWARE);
+  if (!s->renderer) EndRunForDrawingMemory();
+  s->texture = g_sdl.CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w->canvas.width,
+                                   w->canvas.height);
+  if (!s->texture) EndRunForDrawingMemory();
+  s->width = w->canvas.width;
+  s->height = w->canvas.height;
   s->window = w;
   s->windowWidth = s->handedWidth = w->canvas.width;
   s->windowHeight = s->handedHeight = w->canvas.height;

@@ -26,6 +26,12 @@
 #define GYRELLE_HAVE_XLIB 1
 #endif
 
+// A sanitized program's leak check is told what a call the display was
+// lost in keeps (cmake/leak_suppressions.cpp); other programs have no such
+// calls.
+extern "C" __attribute__((weak)) void gyrelle_leaks_call_begins();
+extern "C" __attribute__((weak)) void gyrelle_leaks_call_ends(int lost);
+
 namespace gyhost {
 
 namespace {
@@ -316,6 +322,10 @@ bool RunGuarded(void (*call)(void* context), void* context) {
     return !g_lost;
   }
   if (sigsetjmp(g_escape, 0) != 0) {
+    // What the window library had made in the call stays where the loss
+    // stopped it, some of it held by the frames just left: the library's,
+    // never called again.
+    if (gyrelle_leaks_call_ends) gyrelle_leaks_call_ends(1);
     g_depth = 0;
     g_callSince = 0;
     g_inCallSince = 0;
@@ -325,7 +335,9 @@ bool RunGuarded(void (*call)(void* context), void* context) {
   g_depth = 1;
   g_callSince = NowMs();
   g_inCallSince = g_callSince.load();
+  if (gyrelle_leaks_call_begins) gyrelle_leaks_call_begins();
   call(context);
+  if (gyrelle_leaks_call_ends) gyrelle_leaks_call_ends(0);
   g_callSince = 0;
   g_inCallSince = 0;
   g_awaitingManager = false;

@@ -2,6 +2,10 @@
 
 #if GYRELLE_HAVE_SDL2
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include "host/callbacks.h"
+#include "host/run_host.h"
 
 namespace gyhost {
 
@@ -33,6 +37,13 @@ bool LoadSdl(std::string* reason) {
     *reason = "the installed SDL2 lacks a call the dialog needs";
   }
   return bound;
+}
+
+void EndRunForDrawingMemory() {
+  // As a refused allocation on any of the run's threads ends it: the window
+  // goes with the process, and the display takes it down.
+  SayOutOfMemory();
+  _exit(kExitBadInput);
 }
 
 }  // namespace gyhost

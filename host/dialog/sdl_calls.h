@@ -18,7 +18,7 @@ namespace gyhost {
    X(GetClipboardText) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError) X(GetKeyboardFocus) X(GetModState) \
    X(GetMouseState) X(GetTicks) X(GetWindowDisplayIndex) X(GetWindowID) X(GetWindowWMInfo) X(HasClipboardText) \
    X(HideWindow) X(Init) X(PeepEvents) X(PumpEvents) X(Quit) X(RaiseWindow) X(RenderClear) X(RenderCopy) \
-   X(RenderPresent) X(SetClipboardText) X(SetRenderDrawColor) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
+   X(RenderFlush) X(RenderPresent) X(SetClipboardText) X(SetRenderDrawColor) X(SetCursor) X(SetHint) X(SetHintWithPriority) X(SetWindowMinimumSize) \
    X(SetWindowInputFocus) X(SetWindowModalFor) X(SetWindowSize) X(ShowWindow) \
    X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout) X(free)
 
@@ -33,6 +33,15 @@ extern SdlCalls g_sdl;
 // Binds g_sdl. False, with the reason, when the library or one of its
 // calls is missing.
 bool LoadSdl(std::string* reason);
+
+// The window's picture is memory of the process's own: the software
+// renderer draws into an image of the window held here, from a texture
+// held here too. A window, its renderer, a texture or that image the
+// library cannot make is memory the system refused, and a dialog that
+// cannot show itself must not wait for a click on a black window: the run
+// ends as for any allocation refused, in the memory line, with nothing
+// written and the memory status.
+[[noreturn]] void EndRunForDrawingMemory();
 
 }  // namespace gyhost
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "entry_fake_host.h"
+#include "frame/base/result_codes.h"
 #include "frame/globals.h"
 #include "frame/plugin_main.h"
 #include "platform/memory.h"
@@ -171,7 +172,9 @@ TEST(EntryInvocation, NoMemoryAtStartIsRefusedWithEverythingFreed) {
   ASSERT_EQ(host.Call(kSelectorPrepare), 0);
   host.refuseAllocate = true;
   BudgetGuard refuse(1);  // the column records get system memory, nothing else does
-  EXPECT_EQ(host.Call(kSelectorStart), 1);
+  // Said as memory (the work buffers), not as a refusal of the picture or
+  // its settings, which would send the user looking for a message above.
+  EXPECT_EQ(host.Call(kSelectorStart), kWorkBuffersMissing);
   const Globals* g = GlobalsOf(host);
   EXPECT_EQ(g->storage, nullptr);
   EXPECT_EQ(g->columnRecords, nullptr);

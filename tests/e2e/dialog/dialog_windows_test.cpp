@@ -10,13 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +27,7 @@
 #include <vector>
 
 #include "platform/ui/window.h"
+#include "relay_server.h"
 #include "save_run.h"
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
@@ -85,34 +83,6 @@ class NeverShows {
   std::atomic<int> requests_{0};
 };
 
-// A stand-in server's listening socket on the loopback port of a display
-// number free there (150-249), the number in `number`; -1 when none is.
-int ListenAsDisplay(int* number) {
-  for (*number = 150; *number < 250; ++*number) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(6000 + *number));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listener, 16) == 0)
-      return listener;
-    ::close(listener);
-  }
-  return -1;
-}
-
-// A connection to the real server a relay stands before, by its socket;
-// -1 when it refuses.
-int ConnectBehind(const std::string& socketPath) {
-  const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socketPath.c_str());
-  if (::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return server;
-  ::close(server);
-  return -1;
-}
-
 // An X server on a TCP port of its own that answers the display probe's
 // connection (the first) and nothing after it, or nothing at all: one
 // stopped or hung just after it was asked, or before.
@@ -161,91 +131,6 @@ class SilentServer {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> accepted_{0};
-};
-
-// A real server behind a TCP port of its own that relays every connection
-// to it, slow or dying as the window opens: it keeps back what it says to
-// one connection, the window library's (the second, after the probe's),
-// for `holdMs`, and relays every other at once: a server slow to answer
-// that one connection (a loaded machine, a server with the processor in
-// short turns) that still answers a new question in time. Or, with
-// `cutAfter` of 0 or more, once it has said `cutAfter` bytes to the window
-// library's connections (the probe's aside), it drops them and takes no
-// more, at a point of the library's start of the test's choosing.
-class RelayServer {
- public:
-  ~RelayServer() {
-    stop_ = true;
-    if (acceptor_.joinable()) acceptor_.join();
-    if (listener_ >= 0) ::close(listener_);
-  }
-  bool Start(const std::string& behind, int holdMs, long cutAfter) {
-    behind_ = "/tmp/.X11-unix/X" + behind.substr(behind.find(':') + 1);
-    holdMs_ = holdMs;
-    cutAfter_ = cutAfter;
-    listener_ = ListenAsDisplay(&number_);
-    if (listener_ < 0) return false;
-    acceptor_ = std::thread([this] {
-      std::vector<std::thread> relays;
-      for (int taken = 0; !stop_;) {
-        pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0) continue;
-        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0) continue;
-        ++taken;
-        if (cut_) {
-          ::close(client);
-          continue;
-        }
-        relays.emplace_back([this, client, taken] { Relay(client, taken == 2, taken >= 2 && cutAfter_ >= 0); });
-      }
-      for (std::thread& t : relays) t.join();
-    });
-    return true;
-  }
-  std::string display() const { return "127.0.0.1:" + std::to_string(number_); }
-
- private:
-  void Relay(int client, bool hold, bool counted) {
-    const int server = ConnectBehind(behind_);
-    if (server < 0) {
-      ::close(client);
-      return;
-    }
-    const double heldUntil = NowMs() + (hold ? holdMs_ : 0);
-    char buffer[65536];
-    for (bool open = true; open && !stop_ && !(counted && cut_);) {
-      // What the server says waits in its socket while it is held back.
-      const bool held = NowMs() < heldUntil;
-      pollfd p[2] = {{client, POLLIN, 0}, {server, short(held ? 0 : POLLIN), 0}};
-      if (::poll(p, 2, 20) <= 0) continue;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        ssize_t n = ::recv(p[i].fd, buffer, sizeof buffer, 0);
-        // What the server says up to the cut reaches the library; then its
-        // connections end as a dead server's do.
-        if (i == 1 && counted && n > 0) {
-          const long before = said_.fetch_add(n);
-          if (before + n >= cutAfter_) {
-            n = std::max(0L, cutAfter_ - before);
-            if (n > 0) (void)!::send(client, buffer, size_t(n), MSG_NOSIGNAL);
-            cut_ = true;
-            open = false;
-            break;
-          }
-        }
-        open = n > 0 && ::send(p[1 - i].fd, buffer, size_t(n), MSG_NOSIGNAL) == n;
-      }
-    }
-    ::close(server);
-    ::close(client);
-  }
-  int listener_ = -1, number_ = 0, holdMs_ = 0;
-  long cutAfter_ = -1;
-  std::string behind_;
-  std::thread acceptor_;
-  std::atomic<bool> stop_{false}, cut_{false};
-  std::atomic<long> said_{0};
 };
 
 class DialogWindows : public WindowSuite {
@@ -479,14 +364,8 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
   Desk desk;
   std::string why;
   if (!desk.Start(kScreenWidth, kScreenHeight, false, &why)) GTEST_SKIP() << why;
-  // What the window library's start took on the dead connection stays
-  // (its own records; Xlib's keyboard map is let off everywhere): this run
-  // alone is let off it, with whatever leak options the test was given.
-  const std::string suppressions = dir_ + "/lsan.supp";
-  std::ofstream(suppressions) << "leak:libSDL2-2.0.so.0\n";
-  const char* given = std::getenv("LSAN_OPTIONS");
-  const std::string leakOptions = "LSAN_OPTIONS=" + std::string(given && *given ? given + std::string(":") : "") +
-                                  "suppressions=" + suppressions + ":print_suppressions=0";
+  // What the window library's start kept of the dead connection is let off
+  // by the program itself, and nothing else: no suppressions of the test's.
   // The connection's opening takes about 10 kB; the library's start, about
   // 40 kB more.
   for (const long cutAfter : {32L, 12000L, 20000L, 30000L, 40000L}) {
@@ -494,7 +373,7 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
     RelayServer server;
     ASSERT_TRUE(server.Start(desk.display(), 0, cutAfter)) << "no free port for the server";
     Child gyrelle;
-    ASSERT_TRUE(Spawn(&gyrelle, server.display(), {leakOptions}));
+    ASSERT_TRUE(Spawn(&gyrelle, server.display()));
     // A start that got through before the cut opens the window, which the
     // lost display then cancels; a stop ends it otherwise.
     if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown)) gyrelle.Signal(SIGTERM);
