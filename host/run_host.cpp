@@ -131,13 +131,14 @@ bool FailedForMemory(const std::string& error) {
 }
 
 // A failure of the plug-in's for want of memory: its own code for it, its
-// work buffers missing, or a failure that followed an allocation the system
-// refused it (the host's buffers and handles, or the plug-in's own where it
-// tells), whatever the plug-in made of that (a mode "refused", a dialog
-// step that found no window, an export's dialog cancelled by its failure).
+// work buffers or its pyramids missing, or a failure that followed an
+// allocation the system refused it (the host's buffers and handles, or the
+// plug-in's own where it tells), whatever the plug-in made of that (a mode
+// "refused", a dialog step that found no window, an export's dialog
+// cancelled by its failure).
 // A cancel of the user's own is no failure of the plug-in's.
 bool PlugInRanOutOfMemory(int16_t result, int64_t refusalsBefore, bool cancelIsFailure) {
-  if (result == -108 || result == 3) return true;
+  if (result == -108 || result == 3 || result == 999) return true;
   return (result != -128 || cancelIsFailure) && AllocationRefusals() > refusalsBefore;
 }
 
