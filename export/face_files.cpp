@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cctype>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,6 +25,7 @@
 
 #include "frame/base/result_codes.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "pyramid/pyramid_descriptor.h"
 
 namespace {
@@ -88,6 +90,13 @@ constexpr int32_t kRowsBetweenStopChecks = 16;
 // The stop hook of the coding under way (coding runs on one thread).
 const FaceCodingStop* g_stop = nullptr;
 bool g_stopped = false;
+// Whether the coder failed for memory the system refused it, which the run
+// says as its memory, not as a fault of the file or the disk.
+bool g_memoryRefused = false;
+
+void NoteIfOutOfMemory(const char* message) {
+  if (SaysOutOfMemory(message)) g_memoryRefused = true;
+}
 
 bool StopAt(int32_t y) {
   if (!g_stop || !g_stop->requested || y % kRowsBetweenStopChecks != 0) return false;
@@ -187,12 +196,15 @@ void PngQuiet(png_structp, png_const_charp) {}
 
 // A failure (the file refused, the library's own) says nothing on stderr:
 // the export's caller names it.
-[[noreturn]] void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message) {
+  NoteIfOutOfMemory(message);
+  png_longjmp(png, 1);
+}
 
 bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const bool wide = DepthOf(c) != Depth::Eight;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngQuiet);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -254,6 +266,12 @@ toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
 
 int TiffClose(thandle_t) { return 0; }
 int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int TiffFailed(TIFF*, void*, const char*, const char* format, va_list arguments) {
+  char message[256];
+  std::vsnprintf(message, sizeof message, format, arguments);
+  NoteIfOutOfMemory(message);
+  return 1;
+}
 toff_t TiffSize(thandle_t h) { return toff_t(static_cast<FaceSink*>(h)->Size()); }
 int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
 void TiffUnmap(thandle_t, tdata_t, toff_t) {}
@@ -265,7 +283,7 @@ bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   // by the export's caller, and the host's handlers are not touched.
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (!options) return false;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, TiffFailed, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
   TIFF* tif = TIFFClientOpenExt("face", "w", out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
                                 TiffUnmap, options);
@@ -313,7 +331,10 @@ struct JpegFailure {
   std::jmp_buf jump;
 };
 
-void JpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
+void JpegFailed(j_common_ptr info) {
+  if (info->err->msg_code == JERR_OUT_OF_MEMORY) g_memoryRefused = true;
+  std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
 
 // The coder's output a block at a time into the file.
 struct JpegToFile {
@@ -437,8 +458,14 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
       file.setFrameBuffer(frame);
       file.writePixels(rows);
     }
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
+    g_memoryRefused = true;
+    return false;
+  } catch (const std::exception& e) {
     // No exception leaves the plug-in: a failed coding is a failed write.
+    NoteIfOutOfMemory(e.what());
+    return false;
+  } catch (...) {
     return false;
   }
   return true;
@@ -481,10 +508,20 @@ int32_t WriteFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, c
   FaceSink sink(fork);
   g_stop = stop;
   g_stopped = false;
-  const bool coded = EncodeInFormat(canvas, format, profile, &sink);
+  g_memoryRefused = false;
+  bool coded = false;
+  try {
+    coded = EncodeInFormat(canvas, format, profile, &sink);
+  } catch (const std::bad_alloc&) {
+    // A coder's rows and bands: no exception leaves the plug-in.
+    g_memoryRefused = true;
+  }
   g_stop = nullptr;
   if (g_stopped) return kUserCancelled;
   // The disk's answer first: a coder fails when its file does.
   if (const int32_t e = sink.Finish()) return e;
-  return coded ? 0 : kIOError;
+  if (coded) return 0;
+  if (!g_memoryRefused) return kIOError;
+  NoteAllocationRefused();
+  return kOutOfMemory;
 }

@@ -44,7 +44,8 @@ struct FaceCodingStop {
 // at its start), never held whole in memory; the fork's mark is left at the
 // file's end. 0; kUserCancelled when `stop` said so; the file layer's
 // failure when the disk did not take the file (told as a write failure
-// already); kIOError when the library failed. The caller throws away what
+// already); kOutOfMemory when the library was refused memory (noted as the
+// run's); kIOError when it failed otherwise. The caller throws away what
 // was written unless it answered 0.
 int32_t WriteFaceImage(const PyramidDescriptor* canvas, FaceFileFormat format, const FaceIcc& icc, int16_t fork,
                        const FaceCodingStop* stop = nullptr);

@@ -1,8 +1,10 @@
 #include "platform/memory.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -141,4 +143,17 @@ void CommitPagesForWriting(void* block, int64_t bytes) {
 void ReleasePages(void* block, int64_t bytes) {
   uintptr_t first = 0, end = 0;
   if (WholePages(block, bytes, &first, &end)) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
+bool SaysOutOfMemory(const char* message) {
+  if (!message) return false;
+  std::string lower(message);
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  static constexpr const char* kWords[] = {"out of memory", "insufficient memory", "not enough memory",
+                                           "allocate memory", "memory allocation failed"};
+  for (const char* w : kWords)
+    if (lower.find(w) != std::string::npos) return true;
+  // libtiff's own phrase, matched as it writes it: the C library says "No
+  // space left on device" for a full disk.
+  return std::strstr(message, "No space for ") != nullptr;
 }

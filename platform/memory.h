@@ -51,3 +51,8 @@ void NoteAllocationRefused();
 // the plug-in's copy of this code tells the host's, whose record the run's
 // words are chosen by.
 void TellAllocationRefusalsTo(void (*hook)());
+
+// Whether a coder's message (libpng's, libtiff's, libjpeg's, OpenEXR's or
+// the C library's) says that it was refused memory, rather than that its
+// file or the disk failed.
+bool SaysOutOfMemory(const char* message);

@@ -14,6 +14,7 @@
 #include "export/metadata/iptc.h"
 #include "export/jpeg/jpeg_tables.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_pixels.h"
 #include "pyramid/pyramid_reads.h"
@@ -33,7 +34,12 @@ struct CoderError {
   jmp_buf jump;
 };
 
-[[noreturn]] void LeaveCoder(j_common_ptr c) { std::longjmp(reinterpret_cast<CoderError*>(c->err)->jump, 1); }
+// A coder refused memory failed for the run's memory, which the run then
+// says, whatever its caller makes of the failure.
+[[noreturn]] void LeaveCoder(j_common_ptr c) {
+  if (c->err->msg_code == JERR_OUT_OF_MEMORY) NoteAllocationRefused();
+  std::longjmp(reinterpret_cast<CoderError*>(c->err)->jump, 1);
+}
 void IgnoreMessage(j_common_ptr, int) {}
 void IgnoreOutput(j_common_ptr) {}
 

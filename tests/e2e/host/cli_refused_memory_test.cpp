@@ -77,14 +77,24 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
       // Once the first face's file is begun, the picture a face is drawn in.
       {"a cube face's picture", {"--set", "Foky=Fo07", "--save", "cubemap=c.exr,face=128", "plasma.png"},
        ".c_d.exr.gyrelle-partial-", 1, 64 << 10},
+      // Once the first face's file is begun, its coder's own blocks.
+      {"coding a cube face as PNG", {"--set", "Foky=Fo07", "--save", "cubemap=c.png,face=128", "plasma.png"},
+       ".c_d.png.gyrelle-partial-", 1},
+      {"coding a cube face as TIFF", {"--set", "Foky=Fo07", "--save", "cubemap=c.tif,face=128", "plasma.png"},
+       ".c_d.tif.gyrelle-partial-", 1},
+      {"coding a cube face as JPEG", {"--set", "Foky=Fo07", "--save", "cubemap=c.jpg,face=128", "plasma.png"},
+       ".c_d.jpg.gyrelle-partial-", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string& last = c.args.back();
-    const bool save = c.args[c.args.size() - 2].rfind("cubemap=", 0) == 0;
-    const std::string output = save ? "c_f.exr" : last;
+    const std::string& saved = c.args[c.args.size() - 2];
+    const bool save = saved.rfind("cubemap=", 0) == 0;
+    // cubemap=c.EXT,face=N: a face of it, and the --save as the stop line names it.
+    const std::string cube = save ? saved.substr(8, saved.find(',') - 8) : "";
+    const std::string output = save ? "c_f" + cube.substr(1) : last;
     const std::string notWritten =
-        save ? "--save cubemap=" + (dir_ / "c.exr") + " was not written, nothing of it stays" : output + " was not written";
+        save ? "--save cubemap=" + (dir_ / cube) + " was not written, nothing of it stays" : output + " was not written";
     WriteFile(dir_ / output, "earlier");
     bool refused = false;
     const RunResult r = RunRefused(c.args, c.after, c.at, c.from, &refused);
@@ -92,6 +102,8 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_TRUE(Contains(r.err, std::string(kMemoryWords) + "; " + notWritten + "\n")) << r.err;
     EXPECT_FALSE(Contains(r.err, ".gyrelle-")) << r.err;
+    // Nothing blames the file or the disk for what memory did.
+    EXPECT_FALSE(Contains(r.err, "disk")) << r.err;
     EXPECT_EQ(ReadFile(dir_ / output), "earlier");
     for (const std::string& entry : dir_.Entries())
       EXPECT_EQ(entry.find(".gyrelle-"), std::string::npos) << entry << " is left";
