@@ -99,10 +99,11 @@ bool Present(const std::string& path) {
 }
 
 // A chosen name is refused, in the command line's words, when a file of its
-// kind is never written under it, or when one of the files it names is the
+// kind is never written under it, when one of the files it names is the
 // picture the run works on or the file the host writes once the dialog is
 // accepted (which would put its own result over the save, or leave a file
-// of another kind under its name when the dialog is cancelled).
+// of another kind under its name when the dialog is cancelled), or when
+// what stands there may not be replaced.
 std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* replaced) {
   const std::string kind = static_cast<const char*>(data);
   replaced->clear();
@@ -115,6 +116,9 @@ std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* 
     if (!output.empty() && NamesOneFile(file, output))
       return what + " would write over OUTPUT " + output + ", which the dialog's OK writes; choose another name; "
              "nothing was written";
+    // The writer would refuse it only once its file is whole, after all the
+    // work; and the replace prompt would offer what cannot be done.
+    if (std::string why; !WriteTargetAllowed(file, &why)) return why + "; nothing was written";
     if (replaced->empty() && Present(file)) *replaced = file;
   }
   return "";
