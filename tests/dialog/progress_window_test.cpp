@@ -16,6 +16,7 @@
 #include "frame/globals.h"
 #include "frame/settings/settings_defaults.h"
 #include "platform/ui/window.h"
+#include "projection/tumble.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_pixels.h"
 #include "support/fake_host.h"
@@ -105,6 +106,34 @@ TEST(ProgressWindow, CancelIsHeardWhileABrickSphereIsBuilt) {
   DestroyLegoBall(&ball, g);
   DisposePyramidData(&canvas);
   p->runMode = RunMode_Preview;
+  DestroyMondoProgress(g);
+  EXPECT_EQ(UiLiveWindowCount(), 0);
+}
+
+// A Cancel heard as the build starts stops it at its first layer of cells:
+// not one pass over the whole ball (millions of cells for a large one) is
+// made first.
+TEST(ProgressWindow, ABuildStopsBeforeItsFirstPassOverTheBall) {
+  RowRenderHarness h(64, 32, 1);
+  ASSERT_TRUE(h.PaintInput([](int, int, float c[4]) { c[0] = c[1] = c[2] = 0.5f, c[3] = 1.0f; }));
+  UiFixture fixture;
+  fixture.endWhenEmpty = false;
+  Globals* g = h.globals();
+  g->savedFilterRect = Rect{0, 0, 32, 64};
+  CreateMondoProgressWindow(g);
+  g->storage->exportCancelled = 1;
+  LegoStructure ball{};
+  CreateLegoBall(&ball, g, 40, 0, 0, h.Settings()->brickPalette);
+  ASSERT_NE(ball.cells, nullptr);
+  tumbletype tumble;
+  LegoTumbleFromSettings(g, &tumble);
+  EXPECT_FALSE(BuildLegoball(&ball, g, &tumble, true));
+  int32_t marked = 0;
+  for (int32_t z = 0; z < ball.layers; ++z)
+    for (int32_t y = 0; y < ball.depth; ++y)
+      for (int32_t x = 0; x < ball.width; ++x) marked += LegoCellAt(&ball, x, y, z)->code != 0;
+  EXPECT_EQ(marked, 0) << "a pass over the whole ball was made after the Cancel";
+  DestroyLegoBall(&ball, g);
   DestroyMondoProgress(g);
   EXPECT_EQ(UiLiveWindowCount(), 0);
 }
