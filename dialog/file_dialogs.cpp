@@ -19,6 +19,8 @@
 #include "dialog/memory_dots.h"
 #include "platform/config.h"
 #include "platform/file_replace.h"
+#include "platform/kept_files.h"
+#include "platform/temp_registry.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/services.h"
 
@@ -98,11 +100,25 @@ bool Present(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// A file is written whole beside its name first, under a longer name of the
+// program's own, whose path a table of fixed room holds so that a stop can
+// remove it: a path that leaves no room for it would fail once the work is
+// done.
+std::string TemporaryRoomRefusal(const std::string& file) {
+  const std::string target = ResolveWriteTarget(file);
+  const size_t needs = FolderOfPath(target).size() + 1 + TemporaryNameFor(target, "00000000").size();
+  if (needs < kTempRegistryPathBytes) return "";
+  return file + ": the path is too long for the file gyrelle writes beside it first (" + std::to_string(needs) +
+         " bytes, more than the " + std::to_string(kTempRegistryPathBytes - 1) +
+         " it may have); choose a shorter name or a folder nearer the root; nothing was written";
+}
+
 // A chosen name is refused, in the command line's words, when a file of its
-// kind is never written under it, or when one of the files it names is the
+// kind is never written under it, when one of the files it names is the
 // picture the run works on or the file the host writes once the dialog is
 // accepted (which would put its own result over the save, or leave a file
-// of another kind under its name when the dialog is cancelled).
+// of another kind under its name when the dialog is cancelled), or when
+// what stands there may not be replaced.
 std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* replaced) {
   const std::string kind = static_cast<const char*>(data);
   replaced->clear();
@@ -115,6 +131,10 @@ std::string SaveChoiceRefusal(const std::string& path, void* data, std::string* 
     if (!output.empty() && NamesOneFile(file, output))
       return what + " would write over OUTPUT " + output + ", which the dialog's OK writes; choose another name; "
              "nothing was written";
+    // The writer would refuse it only once its file is whole, after all the
+    // work; and the replace prompt would offer what cannot be done.
+    if (std::string why; !WriteTargetAllowed(file, &why)) return why + "; nothing was written";
+    if (std::string why = TemporaryRoomRefusal(file); !why.empty()) return why;
     if (replaced->empty() && Present(file)) *replaced = file;
   }
   return "";
@@ -158,7 +178,7 @@ bool ListsPictures(const char* name, bool isFolder, void*) { return PICT_FilterP
 
 int32_t PromptAndLoadSomethingNavServices(Globals* globals, int32_t kind, void*, FSRef* out, const char* message) {
   NavContext context{globals, 0, kind, 0, 0, 0, 0, {}};
-  char path[1024];
+  char path[kFSRefPathBytes];  // as long as the file layer takes one: a longer one is refused, never cut
   // Its title bar says what it is for, as its message does.
   UiChooserRequest request{kind == kOpenKindFolder ? kUiChooseFolder : kUiChooseFile, message, nullptr, nullptr,
                            nullptr, nullptr, nullptr};
@@ -258,7 +278,7 @@ namespace {
 int32_t PromptAndSave(Globals* globals, FourCC fileType, FourCC creator, int32_t kind, const char* defaultName,
                       int32_t extra, bool* chosen) {
   NavContext context{globals, extra, kind, 0, 0, fileType, creator, {}};
-  char path[1024];
+  char path[kFSRefPathBytes];  // as long as the file layer takes one: a longer one is refused, never cut
   const char* names = SaveNamesKind(kind, P(globals));
   // At the chooser's top, and so in its title bar: a person saving a brick
   // sphere's files, or a page after its folder of presets, is asked more

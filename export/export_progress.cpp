@@ -1,5 +1,8 @@
 #include "export/export_progress.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 
 #include "export/export_services.h"
@@ -38,16 +41,47 @@ bool ExportProgressCancelled(const Globals* globals) {
   return globals && globals->progressWindow && globals->storage && globals->storage->exportCancelled != 0;
 }
 
-bool ExportStopRequested(Globals* globals) {
+namespace {
+
+// A Cancel in the progress window is heard only once the window's input is
+// looked at. Work that asks for the stop often (a plane's rows, a plan's
+// cells) looks at it this often, not at every question: a look is a round
+// of the window system. Well under the half second a Cancel is promised in,
+// however loaded the machine.
+constexpr auto kLookEvery = std::chrono::milliseconds(10);
+std::chrono::steady_clock::time_point g_lastLook{};
+
+void LookAtTheWindow() {
+  g_lastLook = std::chrono::steady_clock::now();
+  UiPumpEvents();
+}
+
+// Only for a person at a real window: a script's steps are taken at the
+// export's own points, whatever the clock says, so that a scripted run goes
+// the same way every time. The window is the main thread's.
+bool LookDue(Globals* globals) {
+  if (std::chrono::steady_clock::now() - g_lastLook < kLookEvery) return false;
+  const UiFrontEnd* fe = UiGetFrontEnd();
+  return fe && fe->interactive && globals && UiWindowFromRef(globals->progressWindow) && ::gettid() == ::getpid();
+}
+
+bool Asked(Globals* globals) {
   if (ExportProgressCancelled(globals)) return true;
   const FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   return fr && fr->abortProc && fr->abortProc() != 0;
 }
 
+}  // namespace
+
+bool ExportStopRequested(Globals* globals) {
+  if (LookDue(globals)) LookAtTheWindow();
+  return Asked(globals);
+}
+
 bool ExportStopRequestedPumping(Globals* globals) {
   // A stand-in record is no window: nothing to pump for.
-  if (globals && UiWindowFromRef(globals->progressWindow)) UiPumpEvents();
-  return ExportStopRequested(globals);
+  if (globals && UiWindowFromRef(globals->progressWindow)) LookAtTheWindow();
+  return Asked(globals);
 }
 
 void ExportLayerProgress(Globals* globals, int32_t done, int32_t total) {

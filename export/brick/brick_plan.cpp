@@ -78,9 +78,18 @@ void GenerateOneLayerOfLego(Globals* globals, PyramidDescriptor* canvas, int32_t
   }
   if (!ball->cells) return;
   const int32_t w = LegoBallWidth(ball->layerCount, ball->plates);
+  // A layer of a large sphere is millions of pixels: a stop is heard between
+  // its rows of cells, not once it is drawn (the sphere is freed with the
+  // document).
   for (int pass = 0; pass < 2; ++pass)
-    for (int32_t y = 0; y < w; ++y)
+    for (int32_t y = 0; y < w; ++y) {
+      if (cancelled && ExportStopRequested(globals)) {
+        *cancelled = 1;
+        MondoProgressShowCancelling(globals);
+        return;
+      }
       for (int32_t x = 0; x < w; ++x) DrawLegoCell(ball, canvas, x, y, layer - 1, pass == 1);
+    }
   if (cancelled && CCTestAbort(globals)) {
     *cancelled = 1;
     MondoProgressShowCancelling(globals);

@@ -12,7 +12,9 @@ struct PyramidDescriptor;
 // Draws plan layer `layer` (1-based) into level 0 of the canvas. Layer 1
 // builds the ball from the settings into `ball`, the export's own record;
 // after the last layer the statistics are counted and the cells freed. A
-// cancel seen here sets `cancelled`.
+// stop asked for (ExportStopRequested) is heard between the layer's rows of
+// cells and sets `cancelled`; the layer is left unfinished and a ball still
+// held is its owner's to free.
 void GenerateOneLayerOfLego(Globals* globals, PyramidDescriptor* canvas, int32_t layer, uint8_t* cancelled,
                             LegoStructure* ball);
 // The same, as the layered export calls its layer renderers: the ball is

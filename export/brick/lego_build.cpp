@@ -193,12 +193,13 @@ bool BuildLegoball(LegoStructure* ball, Globals* globals, const tumbletype* tumb
 bool BuildLegoballFrom(LegoStructure* ball, LegoSampling* s) {
   if (!ball || !ball->cells) return true;
   // 1. Inside the ball: strictly within half a unit of the centre.
-  EveryCell(ball, [&](int32_t x, int32_t y, int32_t z) {
+  if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {
     const float c[3] = {(float(x) + 0.5f) / float(ball->width) - ball->centre[0],
                         (float(y) + 0.5f) / float(ball->depth) - ball->centre[1],
                         (float(z) + 0.5f) / float(ball->layers) - ball->centre[2]};
     SetCode(LegoCellAt(ball, x, y, z), (c[0] * c[0] + c[1] * c[1] + c[2] * c[2] < 0.25f) ? kCellInside : 0);
-  });
+  }))
+    return false;
   // 2. Exposures, measured on the solid ball.
   if (ball->dither) {
     if (!EveryCellUntil(ball, s, [&](int32_t x, int32_t y, int32_t z) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,8 @@ struct Chooser {
   int32_t scroll = 0;
   bool accepted = false;
   std::string chosen;
+  UiEditStore name{};  // the Name field's text: a whole path, however long
+  int32_t room = 0;    // the bytes the caller holds a path in, its end included
 };
 
 Chooser* g_chooser = nullptr;  // the one shown: choosers are modal
@@ -104,11 +107,11 @@ void List(Chooser* ch) {
 // typing replaces the name and keeps the kind of file.
 void ProposeName(UiControl* field, const char* name) {
   if (!field) return;
-  if (name) UiSetControlTitle(field, name);
-  const char* dot = std::strrchr(field->title, '.');
+  if (name) UiEditSetText(field, name);
+  const char* text = UiEditText(field);
+  const char* dot = std::strrchr(text, '.');
   UiEditSetCaret(field, 0, false);
-  UiEditSetCaret(field, dot && dot != field->title ? int32_t(dot - field->title) : int32_t(std::strlen(field->title)),
-                 true);
+  UiEditSetCaret(field, dot && dot != text ? int32_t(dot - text) : int32_t(std::strlen(text)), true);
 }
 
 void Enter(Chooser* ch, std::string folder) {
@@ -119,7 +122,7 @@ void Enter(Chooser* ch, std::string folder) {
   // What was typed to get here is a path from the folder left behind: kept,
   // the next name typed would be appended to it. Saving keeps its name.
   if (ch->window && ch->request.mode != kUiPutFile)
-    if (UiControl* field = Item(ch->window, kUiChooserItemName)) UiSetControlTitle(field, "");
+    if (UiControl* field = Item(ch->window, kUiChooserItemName)) UiEditSetText(field, "");
 }
 
 // A typed name may be a whole path, a path from the folder shown, or a name;
@@ -213,14 +216,58 @@ std::string Refusal(const UiSaveCheck& check, const std::string& path, std::stri
 }
 
 constexpr const char* kNotSaved = "The file could not be saved";
+constexpr const char* kTooLong = "The name is too long";
+
+// The start of a long name, as a refusal quotes it: a few words' worth, not
+// a whole screen, never ending inside a UTF-8 character.
+std::string Beginning(const std::string& text) {
+  constexpr size_t kQuoted = 48;
+  if (text.size() <= kQuoted) return text;
+  size_t cut = kQuoted;
+  while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+// What the system takes, asked before anything acts on a name: a whole path
+// of fewer than PATH_MAX bytes (and of fewer than `room`, what the caller
+// can hold), each name in it of at most NAME_MAX. Empty when `path` is
+// within them.
+std::string TooLong(const std::string& path, int32_t room) {
+  const size_t most = std::min<size_t>(PATH_MAX, size_t(std::max(room, 1))) - 1;
+  if (path.size() > most)
+    return "the path \"" + Beginning(path) + "\" is " + std::to_string(path.size()) + " bytes long, more than the " +
+           std::to_string(most) + " a path may have here; choose a shorter one";
+  for (size_t from = 0; from < path.size();) {
+    const size_t slash = path.find('/', from);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    if (end - from > NAME_MAX)
+      return "the name \"" + Beginning(path.substr(from, end - from)) + "\" in the path is " +
+             std::to_string(end - from) + " bytes long, more than the " + std::to_string(NAME_MAX) +
+             " a file or folder name may have; choose a shorter one";
+    from = end + 1;
+  }
+  return "";
+}
+
+// A name too long is said where it was typed, which stays for a shorter
+// one; nothing acts on it, nor on what the field could not hold.
+bool RefusedAsTooLong(const Chooser* ch, const UiControl* nameField, const std::string& path) {
+  std::string why = TooLong(path, ch->room);
+  if (UiEditTextCut(nameField))
+    why = "the name typed is longer than the " + std::to_string(PATH_MAX - 1) + " bytes a path may have";
+  if (why.empty()) return false;
+  UiRunCautionAlert(kTooLong, why.c_str());
+  return true;
+}
 
 void Accept(Chooser* ch) {
   UiControl* nameField = Item(ch->window, kUiChooserItemName);
-  const std::string typed = nameField ? nameField->title : "";
+  const std::string typed = nameField ? UiEditText(nameField) : "";
   std::string path;
   switch (ch->request.mode) {
     case kUiPutFile:
       path = Resolve(ch, WithoutKeptExtension(typed, Extension(ch->request.defaultName)));
+      if (RefusedAsTooLong(ch, nameField, path)) return;
       if (path.empty() || IsFolder(path)) {
         // A folder typed is opened, and the name is proposed again in it.
         if (!path.empty()) {
@@ -244,6 +291,7 @@ void Accept(Chooser* ch) {
       path = !typed.empty() ? Resolve(ch, typed)
              : ch->selected >= 0 ? Join(ch->folder, ch->entries[size_t(ch->selected)].name)
                                  : ch->folder;
+      if (RefusedAsTooLong(ch, nameField, path)) return;
       if (!IsFolder(path)) {
         UiBeep();
         return;
@@ -253,6 +301,7 @@ void Accept(Chooser* ch) {
       path = !typed.empty() ? Resolve(ch, typed)
              : ch->selected >= 0 ? Join(ch->folder, ch->entries[size_t(ch->selected)].name)
                                  : "";
+      if (RefusedAsTooLong(ch, nameField, path)) return;
       if (path.empty()) {
         UiBeep();
         return;
@@ -283,7 +332,7 @@ void PressRow(Chooser* ch, int32_t row) {
     return;
   }
   if (!e.isFolder && ch->selected == index) {  // a second press takes the chosen file, as OK would
-    if (ch->request.mode == kUiChooseFile) UiSetControlTitle(Item(ch->window, kUiChooserItemName), "");
+    if (ch->request.mode == kUiChooseFile) UiEditSetText(Item(ch->window, kUiChooserItemName), "");
     Accept(ch);
     return;
   }
@@ -368,10 +417,11 @@ UiStatus ChooserCommand(UiHandlerCall*, UiEvent* e, void* data) {
   return kUiNoErr;
 }
 
-bool RunWindow(const UiChooserRequest& request, const UiSaveCheck& check, std::string* out) {
+bool RunWindow(const UiChooserRequest& request, const UiSaveCheck& check, int32_t room, std::string* out) {
   Chooser ch;
   ch.request = request;
   ch.check = check;
+  ch.room = room;
   std::string start = request.startFolder && *request.startFolder ? request.startFolder : g_lastFolder;
   if (start.empty() || !IsFolder(start)) start = g_homeFolder;
   if (start.empty() || !IsFolder(start)) {
@@ -415,6 +465,7 @@ bool RunWindow(const UiChooserRequest& request, const UiSaveCheck& check, std::s
   g_chooser = &ch;
   ch.window = UiCreateWindow(&def);
   if (ch.window) {
+    UiEditUseStore(Item(ch.window, kUiChooserItemName), &ch.name);
     Enter(&ch, start);
     const UiEventTypeSpec cmd[] = {{kUiClassCommand, kUiCommandProcess}};
     UiInstallEventHandler(&ch.window->target, ChooserCommand, 1, cmd, &ch, nullptr);
@@ -442,6 +493,12 @@ void Refuse(const std::string& message) { UiNoteCommandFailure(message.c_str());
 // sees it.
 bool Deliver(const UiChooserRequest& request, const UiSaveCheck& check, const std::string& chosen, char* path,
              int32_t size) {
+  if (!path || size <= 0) return false;
+  if (const std::string why = TooLong(chosen, size); !why.empty()) {
+    Refuse(why + (request.mode == kUiPutFile ? "; nothing was written" : ""));
+    UiRunCautionAlert(kTooLong, why.c_str());
+    return false;
+  }
   if (request.mode == kUiPutFile && IsFolder(chosen)) {
     Refuse("cannot save as \"" + chosen + "\": it is a folder, and a folder is never replaced; nothing was written");
     return false;
@@ -453,11 +510,6 @@ bool Deliver(const UiChooserRequest& request, const UiSaveCheck& check, const st
       UiRunCautionAlert(kNotSaved, why.c_str());
       return false;
     }
-  }
-  if (!path || size <= 0 || chosen.size() >= size_t(size)) {
-    Refuse("cannot use \"" + chosen + "\": the path is longer than " + std::to_string(size > 0 ? size - 1 : 0) +
-           " bytes");
-    return false;
   }
   std::memcpy(path, chosen.c_str(), chosen.size() + 1);
   if (!chosen.empty() && chosen[0] == '/') g_lastFolder = request.mode == kUiChooseFolder ? chosen : Parent(chosen);
@@ -494,8 +546,8 @@ bool UiRunSaveChooser(const UiChooserRequest& request, const UiSaveCheck& check,
   }
   const UiChooserAnswerKind waiting = UiPeekChooserAnswer();
   if (waiting == kUiChooserPath || waiting == kUiChooserCancel) {
-    char answer[1024];
-    if (!UiTakeChooserAnswer(answer, int32_t(sizeof answer))) return false;
+    std::string answer;
+    if (!UiTakeChooserAnswer(&answer)) return false;
     return Deliver(request, check, answer, path, size);
   }
   const UiFrontEnd* fe = UiGetFrontEnd();
@@ -505,7 +557,7 @@ bool UiRunSaveChooser(const UiChooserRequest& request, const UiSaveCheck& check,
     return false;  // nobody to ask: as if cancelled
   }
   std::string chosen;
-  if (!RunWindow(request, check, &chosen)) return false;
+  if (!RunWindow(request, check, size, &chosen)) return false;
   return Deliver(request, check, chosen, path, size);
 }
 

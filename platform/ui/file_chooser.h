@@ -24,9 +24,12 @@ struct UiChooserRequest {
   const char* title = nullptr;
 };
 
-// True with the chosen path (a file, a folder, or the file to save). An
-// answer that does not fit `size` is refused, never cut; a folder given as
-// the file to save is refused (a folder is never replaced). Both count as a
+// True with the chosen path (a file, a folder, or the file to save). A path
+// that does not fit `size`, or that the system cannot take (PATH_MAX bytes
+// or more, a name in it longer than NAME_MAX), is refused as too long and
+// never cut: typed into the window, in an alert there, the window staying
+// for a shorter one. A folder given as the file to save is refused (a
+// folder is never replaced). A refused answer given in advance counts as a
 // failed command.
 bool UiRunFileChooser(const UiChooserRequest& request, char* path, int32_t size);
 

@@ -15,6 +15,7 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/script_check.h"
 #include "platform/ui/services.h"
+#include "platform/ui/text_edit.h"
 #include "platform/ui/window.h"
 
 struct UiScript {
@@ -144,7 +145,9 @@ void Expect(UiScript* s, UiWindow* w, std::istringstream& in) {
     std::string text;
     std::getline(in >> std::ws, text);
     // A popup shows the text of its current item.
-    const char* shown = c->kind == kUiKindPopup && UiPopupItemText(c, c->value) ? UiPopupItemText(c, c->value) : c->title;
+    const char* shown = c->kind == kUiKindPopup && UiPopupItemText(c, c->value) ? UiPopupItemText(c, c->value)
+                        : c->kind == kUiKindEditText                              ? UiEditText(c)
+                                                                                  : c->title;
     if (text != shown) Fail(s, "item " + std::to_string(id) + " shows \"" + std::string(shown) + "\"");
   } else if (what == "colour") {
     uint16_t want[3] = {0, 0, 0}, got[3] = {0, 0, 0};

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kChooserSlots = 8;
-char g_answers[kChooserSlots][1024];
+std::string g_answers[kChooserSlots];  // whole: a path is never cut to fit
 bool g_answerIsPath[kChooserSlots];
 bool g_answerIsWindow[kChooserSlots];
 int32_t g_answerCount = 0;
@@ -100,7 +100,7 @@ void UiQueueChooserWindow() {
   if (g_answerCount == kChooserSlots) return;
   g_answerIsPath[g_answerCount] = false;
   g_answerIsWindow[g_answerCount] = true;
-  g_answers[g_answerCount][0] = 0;
+  g_answers[g_answerCount].clear();
   ++g_answerCount;
 }
 
@@ -114,20 +114,27 @@ void UiQueueChooserAnswer(const char* path) {
   if (g_answerCount == kChooserSlots) return;
   g_answerIsWindow[g_answerCount] = false;
   g_answerIsPath[g_answerCount] = path != nullptr;
-  std::snprintf(g_answers[g_answerCount], sizeof g_answers[0], "%s", path ? path : "");
+  g_answers[g_answerCount] = path ? path : "";
   ++g_answerCount;
 }
 
-bool UiTakeChooserAnswer(char* path, int32_t size) {
+bool UiTakeChooserAnswer(std::string* path) {
   if (g_answerCount == 0) return false;
   const bool isPath = g_answerIsPath[0];
-  if (isPath && path && size > 0) std::snprintf(path, size_t(size), "%s", g_answers[0]);
+  if (isPath && path) *path = g_answers[0];
   for (int32_t i = 1; i < g_answerCount; ++i) {
-    std::memcpy(g_answers[i - 1], g_answers[i], sizeof g_answers[0]);
+    g_answers[i - 1].swap(g_answers[i]);
     g_answerIsPath[i - 1] = g_answerIsPath[i];
     g_answerIsWindow[i - 1] = g_answerIsWindow[i];
   }
   --g_answerCount;
+  return isPath;
+}
+
+bool UiTakeChooserAnswer(char* path, int32_t size) {
+  std::string answer;
+  const bool isPath = UiTakeChooserAnswer(&answer);
+  if (isPath && path && size > 0) std::snprintf(path, size_t(size), "%s", answer.c_str());
   return isPath;
 }
 

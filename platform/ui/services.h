@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Shows a caution alert with a title line and a message and waits for OK;
 // answers the item hit (1).
@@ -13,6 +14,8 @@ int32_t UiRunCautionAlert(const char* title, const char* message);
 // "chooser" steps): a path, or null for Cancel. At most 8 wait.
 void UiQueueChooserAnswer(const char* pathOrNull);
 // The next answer: true with the path, false when cancelled or none waits.
+// The path is kept whole however long; the second form cuts it to `size`.
+bool UiTakeChooserAnswer(std::string* path);
 bool UiTakeChooserAnswer(char* path, int32_t size);
 // Instead of an answer: the next chooser shows its window (a script's
 // "chooser window" step), to be driven by the steps that follow.

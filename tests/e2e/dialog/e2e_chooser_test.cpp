@@ -219,4 +219,98 @@ TEST_F(Chooser, OptionPresetsRefreshesThePreviewsOfEveryPresetInAFolder) {
   }
 }
 
+// Folders under `from`, each `each` bytes long, nested until the path is at
+// least `bytes` long; the deepest, made.
+std::string NestedFolders(const std::string& from, size_t bytes, size_t each) {
+  std::string path = from;
+  for (char letter = 'a'; path.size() < bytes; ++letter) path += "/" + std::string(each, letter);
+  std::system(("mkdir -p '" + path + "'").c_str());
+  return path;
+}
+
+// A long name typed into the chooser's window is taken whole, saved and
+// opened where it says, not cut to the 255 bytes a title holds (which was
+// taken as a name without its extension, or as a folder to open).
+TEST_F(Chooser, ALongNameTypedIsTakenWhole) {
+  const std::string deep = NestedFolders(dir_ + "/files", 420, 200);
+  Run("chooser " + dir_ + "/files/saved.q2q\nclick 26\nexpect command-ok\n", "--set 0034=-33");
+  ASSERT_EQ(status_, 0) << err_;
+  std::system(("cp '" + dir_ + "/files/saved.q2q' '" + deep + "/" + std::string(200, 's') + ".q2q'").c_str());
+  struct Case {
+    const char* what;
+    std::string steps;
+    std::string saved;  // a file the case writes; empty: it loads settings of 0034=-33
+  } cases[] = {
+      {"a path typed into the save chooser", "click 26\nwindow chooser\nfill 4 " + deep + "/mine.q2q\nkey return\n",
+       deep + "/mine.q2q"},
+      {"a long name typed in the folder shown",
+       "click 26\nwindow chooser\nfill 4 " + deep + "/\nkey return\ntype " + std::string(240, 'n') + "\nkey return\n",
+       deep + "/" + std::string(240, 'n') + ".q2q"},
+      {"a path typed into the open chooser",
+       "click 35\nwindow chooser\ntype " + deep + "/" + std::string(200, 's') + ".q2q\nkey return\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rec = Run("chooser window\n" + c.steps + "window xparams\nexpect command-ok\n", "--set 0034=10");
+    EXPECT_EQ(status_, 0) << err_;
+    if (c.saved.empty()) {
+      EXPECT_EQ(rec["0034"], "-33") << err_;
+    } else {
+      EXPECT_TRUE(Exists(c.saved)) << err_;
+    }
+  }
+}
+
+// A name longer than the system or the dialog takes is said to be too long
+// where it was typed, the chooser staying for a shorter one, and an answer
+// given in advance is refused so: nothing acts on a cut name. A save whose
+// file the writers could not stage beside its name is refused before any
+// work.
+TEST_F(Chooser, ANameTooLongIsSaidBeforeAnythingActsOnIt) {
+  const std::string longerThanTheDialogTakes = NestedFolders(dir_ + "/files", 1500, 250) + "/p.q2q";
+  // 1010 bytes, which the dialog takes, but its file's temporary would not
+  // fit the 1023 a path of it may have.
+  const std::string stagingFolder = NestedFolders(dir_ + "/files", 800, 200);
+  const std::string tooLongForStaging = stagingFolder + "/" + std::string(1010 - stagingFolder.size() - 5, 'r') + ".psd";
+  std::string longerThanAnyPath = "fill 4 /";  // typed in pieces, as a script line holds at most 4096 bytes
+  for (int line = 0; line < 3; ++line) {
+    for (int name = 0; name < 6; ++name) longerThanAnyPath += std::string(240, char('a' + line)) + "/";
+    longerThanAnyPath += "\ntype ";
+  }
+  longerThanAnyPath += "end.q2q\n";
+  const std::string typed = "window xparams\nchooser window\nclick 26\nwindow chooser\n";
+  const std::string saidThere =
+      "key return\nwindow caution alert\nexpect text 2 The name is too long\nclick 1\nwindow chooser\n"
+      "expect window chooser\nclick 9\n";
+  struct Case {
+    const char* what;
+    std::string steps;
+    const char* says;  // on stderr; null: nothing (said in the window only)
+  } cases[] = {
+      {"a name of 300 bytes, typed", typed + "fill 4 " + dir_ + "/files/" + std::string(300, 'x') + ".q2q\n" + saidThere,
+       nullptr},
+      {"a path longer than the dialog takes, typed", typed + "fill 4 " + longerThanTheDialogTakes + "\n" + saidThere,
+       nullptr},
+      {"a path longer than any, typed", typed + longerThanAnyPath + saidThere, nullptr},
+      {"a path longer than the dialog takes, a script's answer",
+       "window xparams\nchooser " + longerThanTheDialogTakes +
+           "\nclick 35\nwindow caution alert\nexpect text 2 The name is too long\nclick 1\n",
+       "bytes long, more than the 1023 a path may have here"},
+      {"a sized result the writers could not stage",
+       "window xparams\nclick 40\nwindow Export PSD with size\nchooser " + tooLongForStaging +
+           "\nclick 1\nwindow caution alert\nexpect text 2 The file could not be saved\nclick 1\n",
+       "the path is too long for the file gyrelle writes beside it first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(c.steps);
+    EXPECT_EQ(status_, 0) << err_;
+    EXPECT_EQ(err_.find("steps.txt:"), std::string::npos) << err_;
+    if (c.says) {
+      EXPECT_NE(err_.find(c.says), std::string::npos) << err_;
+    }
+    EXPECT_EQ(std::system(("test -z \"$(find '" + dir_ + "/files' -type f ! -name notes.txt)\"").c_str()), 0)
+        << "written";
+  }
+}
 }  // namespace

@@ -135,6 +135,80 @@ TEST_F(SaveRefusals, EveryChooserRefusesTheInputOutputAndNamesOfAnotherFormat) {
   }
 }
 
+// A file that may not be replaced (here write-protected, which even root
+// may not replace) is refused by every save chooser before any work, in
+// the command line's words with the path named once, and no replace
+// prompt offers it; a model's or a cube map's file beside the chosen name
+// counts as the name itself.
+TEST_F(SaveRefusals, EveryChooserRefusesAWriteProtectedFileBeforeAnyWork) {
+  const std::string brick = "click 64\nwindow brick sphere\nfill 3 5\n";
+  const std::string polyhedron = "click 83\nwindow Export polyhedron\nfill 3 32\n";
+  struct Case {
+    const char* what;
+    std::string steps;    // the chooser's answer queued, then the command
+    const char* locked;   // the write-protected file
+    const char* sets;
+  } cases[] = {
+      {"settings", "chooser DIR/s.q2q\nclick 26\n", "s.q2q", ""},
+      {"sized result", "click 40\nwindow Export PSD with size\nchooser DIR/r.psd\nclick 1\n", "r.psd", ""},
+      {"JPEG result", "chooser DIR/r.jpg\nclick 40 option\n", "r.jpg", ""},
+      {"faces", polyhedron + "popup 7 1\nchooser DIR/f.psd\nclick 1\n", "f.psd", "--set Foky=Fo07"},
+      {"model, its STL", polyhedron + "popup 7 2\nchooser DIR/m.obj\nclick 1\n", "m.stl", "--set Foky=Fo07"},
+      {"polyhedron map", polyhedron + "popup 7 3\nchooser DIR/map.png\nclick 1\n", "map.png", "--set Foky=Fo07"},
+      {"cube map, one face", "click 65\nwindow cubemap\nfill 3 32\nchooser DIR/c.png\nclick 1\n", "c_b.png", ""},
+      {"layer plan", brick + "check 8 1\ncheck 9 0\ncheck 10 0\nchooser DIR/p.psd\nclick 1\n", "p.psd", ""},
+      {"brick statistics", brick + "check 8 0\ncheck 9 1\ncheck 10 0\nchooser DIR/s.html\nclick 1\n", "s.html", ""},
+      {"LDraw model", brick + "check 8 0\ncheck 9 0\ncheck 10 1\nchooser DIR/b.ldr\nclick 1\n", "b.ldr", ""},
+      {"presets page", "chooser DIR\nchooser DIR/presets.html\nclick 15\n", "presets.html", ""},
+      {"modes gallery", "chooser DIR/modes.html\nclick 63\n", "modes.html", ""},
+      {"memory dots page", "click 47\nchooser DIR/dots.html\nclick 98 option\n", "dots.html", ""},
+  };
+  auto expand = [&](std::string text) {
+    for (size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at + dir_.size()))
+      text.replace(at, 3, dir_);
+    return text;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(Picture("in.png").empty());
+    const std::string locked = dir_ + "/" + c.locked;
+    std::ofstream(locked) << "kept";
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const int status = Run("in.png",
+                           "window xparams\n" + expand(c.steps) +
+                               "window caution alert\nexpect text 2 The file could not be saved\nclick 1\n"
+                               "window xparams\nclick 3\n",
+                           c.sets);
+    EXPECT_EQ(status, 1) << "cancelled\n" << err_;
+    const std::string says = "gyrelle: " + locked +
+                             " is write-protected (mode 0444), so it is not replaced; make it writable (chmod u+w) "
+                             "or choose another name; nothing was written\n";
+    EXPECT_NE(err_.find(says), std::string::npos) << err_;
+    EXPECT_EQ(err_.find("exporting"), std::string::npos) << "refused only after the work\n" << err_;
+    EXPECT_EQ(err_.find("steps.txt:"), std::string::npos) << "the alert came\n" << err_;
+    EXPECT_EQ(err_.find("wrote"), std::string::npos) << err_;
+    EXPECT_EQ(Bytes(locked), "kept");
+    std::system(("chmod -R u+w '" + dir_ + "' && rm -rf '" + dir_ + "'/*").c_str());
+  }
+}
+
+// Typed into the chooser's window, such a name is refused where it was
+// typed, the window staying for another: no replace prompt comes first.
+TEST_F(SaveRefusals, TheChooserWindowRefusesAWriteProtectedFileWithoutAskingToReplaceIt) {
+  ASSERT_FALSE(Picture("in.png").empty());
+  const std::string locked = dir_ + "/locked.q2q";
+  std::ofstream(locked) << "kept";
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  const int status = Run("in.png", "window xparams\nchooser window\nclick 26\nwindow chooser\nfill 4 " + locked +
+                                       "\nkey return\nexpect window caution alert\nwindow caution alert\n"
+                                       "expect text 2 The file could not be saved\nclick 1\n"
+                                       "window chooser\nexpect window chooser\nclick 9\nwindow xparams\nclick 2\n");
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_EQ(err_.find("steps.txt:"), std::string::npos) << "no replace prompt came\n" << err_;
+  EXPECT_EQ(Bytes(locked), "kept");
+  ::chmod(locked.c_str(), 0644);
+}
+
 // Return on the replace prompt keeps the file, as on any prompt that would
 // lose something; the prompt says what would take its place.
 TEST_F(SaveRefusals, TheReplacePromptSaysWhatIsWrittenAndReturnKeepsTheFile) {
