@@ -20,6 +20,7 @@
 #include "platform/config.h"
 #include "platform/file_replace.h"
 #include "platform/kept_files.h"
+#include "platform/memory.h"
 #include "platform/temp_registry.h"
 #include "platform/ui/file_chooser.h"
 #include "platform/ui/services.h"
@@ -54,6 +55,10 @@ std::string Folder(const std::string& path) {
 }
 
 void ReportSaveFailure(const std::string& path, int32_t e) {
+  // A save refused its memory failed for the run's memory: the host ends
+  // the run in those words.
+  if (e == kOutOfMemory || e == kCanvasRefused || e == kWorkBuffersMissing || e == kInputPyramidMissing)
+    NoteAllocationRefused();
   std::string message;
   if (e == kWriterNotBuilt)
     message = "cannot save \"" + path + "\": this build has no writer for that kind of file; nothing was written";
