@@ -163,10 +163,13 @@ UiStatus MyDragSendData_send_a_file_somewhither_Proc(FourCC, void* replyRef, uin
   }
   // A promise that could not be kept leaves no empty or partial file behind.
   // The export's line ends with the drop: done, with the file named below
-  // it, or where it stood.
+  // it, or where it stood (saying so when the person cancelled it).
   if (written != 0) {
     std::remove(file.path);
-    ReportExportStopped(g);
+    if (written == -128)
+      ReportExportCancelled(g);
+    else
+      ReportExportStopped(g);
     if (written != -128) NoteDragFailure(name, folder.path);
     return kUiNoErr;
   }

@@ -268,7 +268,10 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   // The export's line ends now, not at whatever the user does next: done,
   // with the files named below it, or where it stood for one that stopped.
   if (e != 0) {
-    ReportExportStopped(context->globals);
+    if (e == kUserCancelled)
+      ReportExportCancelled(context->globals);
+    else
+      ReportExportStopped(context->globals);
     if (e != kUserCancelled) ReportSaveFailure(target, e);
     return e;
   }

@@ -88,9 +88,12 @@ int32_t ExportToiPhoto(Globals* globals, char* writtenPath, size_t writtenBytes)
   const int16_t w = ReallyWritePNGFile(globals, &file, &cancelled);
   // The export's line ends with the write, before the viewer is asked: done,
   // with the file named below it once (that is where it is), or where it
-  // stood.
+  // stood (saying so when the person cancelled it).
   if (cancelled || w != 0) {
-    ReportExportStopped(globals);
+    if (cancelled)
+      ReportExportCancelled(globals);
+    else
+      ReportExportStopped(globals);
     return cancelled ? 0 : w;
   }
   ReportExportFinished(globals);

@@ -15,7 +15,7 @@ constexpr int32_t kJumpThatReports = 4;
 constexpr int32_t kExportProgressTotal = 1 << 20;
 // What an export's end is told as, out of that total, and the levels of
 // the picture standing.
-constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2, kLevelsStood = -3;
+constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2, kLevelsStood = -3, kExportEndedCancelled = -4;
 constexpr int32_t kPermille = 1000;
 
 int32_t RunModeOf(const Globals* globals) {
@@ -88,6 +88,11 @@ void ReportExportFinished(Globals* globals) {
 void ReportExportStopped(Globals* globals) {
   FilterRecord* fr = globals ? globals->filterRecord : nullptr;
   if (fr && fr->progressProc) fr->progressProc(kExportEndedStopped, kExportProgressTotal);
+}
+
+void ReportExportCancelled(Globals* globals) {
+  FilterRecord* fr = globals ? globals->filterRecord : nullptr;
+  if (fr && fr->progressProc) fr->progressProc(kExportEndedCancelled, kExportProgressTotal);
 }
 
 void ReportLevelsStand(Globals* globals) {

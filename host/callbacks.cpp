@@ -260,11 +260,13 @@ void HostProgressProc(int32_t done, int32_t total) {
   if (g_config.quiet || total <= 0 || InterruptRequested()) return;
   // The export's end ends its line at once, not at whatever the dialog does
   // next: done, with the files it put in place named below it, or where it
-  // stood for one that stopped (cancelled in its window, a file refused),
-  // which what follows must not fill to 100 and call done. An export that
-  // showed no line (a settings file) starts none.
-  if (total == kExportProgressTotal && (done == kExportEndedFinished || done == kExportEndedStopped)) {
-    if (InPluginPhase()) EndProgressPhase(done == kExportEndedFinished);
+  // stood for one that stopped (cancelled in its window, saying so; a file
+  // refused), which what follows must not fill to 100 and call done. An
+  // export that showed no line (a settings file) starts none.
+  if (total == kExportProgressTotal &&
+      (done == kExportEndedFinished || done == kExportEndedStopped || done == kExportEndedCancelled)) {
+    if (InPluginPhase() && done == kExportEndedCancelled) EndProgressPhaseCancelled();
+    else if (InPluginPhase()) EndProgressPhase(done == kExportEndedFinished);
     return;
   }
   const char* label = ProgressPhaseLabel();

@@ -69,11 +69,12 @@ void ResetCallbacks(const CallbackConfig& config);
 // The total of the plug-in's progress reports of an export (no pass's row
 // count reaches it): the host shows them as the export's, not the render's.
 // The export's end comes as a figure of its own: finished (the line ends
-// done, the files are named below it) or stopped (the line ends where it
-// stands). So do the picture's levels standing when the dialog opens on
-// them (their line ends done).
+// done, the files are named below it), stopped (the line ends where it
+// stands) or cancelled (the line ends where it stands, saying so). So do
+// the picture's levels standing when the dialog opens on them (their line
+// ends done).
 constexpr int32_t kExportProgressTotal = 1 << 20;
-constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2, kLevelsStood = -3;
+constexpr int32_t kExportEndedFinished = -1, kExportEndedStopped = -2, kLevelsStood = -3, kExportEndedCancelled = -4;
 // `done` of `total` pixels of the picture handed to the plug-in so far, when
 // it reads the picture to build its levels.
 void NoteInputDelivered(int64_t done, int64_t total);

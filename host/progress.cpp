@@ -128,6 +128,21 @@ void EndProgressPhase(bool finished) {
   WriteAfterPhase();
 }
 
+void EndProgressPhaseCancelled() {
+  if (!g_open) return;
+  g_open = false;
+  if (g_style != ProgressStyle::Quiet) {
+    // A line ended for a message goes on below it to say so.
+    if (g_broken) {
+      Resume();
+      if (g_style == ProgressStyle::Terminal) DrawBar(g_percent < 0 ? 0 : g_percent);
+    }
+    std::fputs(" - cancelled.\n", Stream());
+    std::fflush(Stream());
+  }
+  WriteAfterPhase();
+}
+
 bool ProgressLineOpen() { return g_open && g_style != ProgressStyle::Quiet && !g_broken; }
 
 void BreakProgressLine() {

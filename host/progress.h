@@ -28,6 +28,9 @@ void ReportProgress(int64_t done, int64_t total);
 // log line ended) or not (the line is ended where it stands, so that a
 // message can follow). Nothing when no phase is open.
 void EndProgressPhase(bool finished);
+// Ends the open phase where it stands, saying it was cancelled ("gyrelle:
+// exporting: 0...30 - cancelled."). Nothing when no phase is open.
+void EndProgressPhaseCancelled();
 // Whether a phase is open with its line on the stream, unended.
 bool ProgressLineOpen();
 

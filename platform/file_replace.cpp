@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/kept_files.h"
@@ -418,10 +419,29 @@ int CheckPlaceable(const std::string& path) {
   return kPlaceRefused;
 }
 
+namespace {
+
+// The pages of a large file are freed with its last descriptor, which takes
+// a while (a second for gigabytes under load): closed on a thread of its
+// own, so that what drops the file goes on at once. A process that ends
+// meanwhile closes it as it ends.
+void CloseAside(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (...) {
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 void DropTemporary(const std::string& temp, int32_t slot) {
   if (!temp.empty()) {
     const Spot spot = SpotIn(TempRegistryFolder(slot), temp);
+    // Held open across the unlink: the name goes at once, the pages later.
+    const int fd = ::openat(spot.dir, spot.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     ::unlinkat(spot.dir, spot.name.c_str(), 0);
+    if (fd >= 0) CloseAside(fd);
   }
   TempRegistryRemove(slot);
 }

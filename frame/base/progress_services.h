@@ -22,9 +22,12 @@ bool CCTestAbort(Globals* globals);
 bool CCStopRequested(Globals* globals);
 
 // Tell the host that an export is over: finished, its files in place (a
-// host ends the export's line done and names the files below it), or
-// stopped before its end, cancelled or its file refused (the line ends where
-// it stands). Either is a negative share of the export's whole, which no
-// report of its rows gives; a host that showed no line for it shows none.
+// host ends the export's line done and names the files below it), stopped
+// before its end by a failure (its file refused: the line ends where it
+// stands, the failure said below it), or cancelled by the person (the line
+// ends where it stands, saying so). Each is a negative share of the export's
+// whole, which no report of its rows gives; a host that showed no line for
+// it shows none.
 void ReportExportFinished(Globals* globals);
 void ReportExportStopped(Globals* globals);
+void ReportExportCancelled(Globals* globals);

@@ -109,7 +109,9 @@ bool FieldKey(UiControl* f, int32_t key, uint32_t modifiers) {
     return true;
   }
   if (key == 'v') {
-    char text[kUiTitleBytes];
+    // Room for a whole path and a byte more, so that a longer one overfills
+    // a field that holds paths, which then says so, rather than going in cut.
+    char text[kUiEditStoreBytes + 1];
     UiGetClipboardText(text, sizeof text);
     // One line of printable text goes in; a paste of nothing changes nothing.
     size_t n = 0;

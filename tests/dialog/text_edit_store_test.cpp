@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -74,6 +75,50 @@ TEST(TextEditStore, AFieldWithAStoreKeepsAWholePathAndSaysWhatItCouldNotHold) {
     UiEditSetText(Field(w), path.c_str());
     EXPECT_EQ(std::string(UiEditText(Field(w))), path.substr(0, c.kept));
     EXPECT_EQ(UiEditTextCut(Field(w)), c.cut);
+    UiDisposeWindow(w);
+  }
+}
+
+// A path pasted goes in whole, as typed; one longer than a path may be
+// overfills the field, which says so, rather than going in cut.
+TEST(TextEditStore, APathPastedGoesInWholeOrIsSaidToBeTooLong) {
+  for (const size_t bytes : {size_t(600), size_t(PATH_MAX + 100)}) {
+    SCOPED_TRACE(bytes);
+    UiFixture fixture;
+    fixture.endWhenEmpty = false;
+    static std::string clipboard;
+    clipboard = PathOf(bytes);
+    struct Person {
+      UiFixture* fixture;
+    } person{&fixture};
+    UiFrontEnd fe{&person,
+                  [](void* self, UiInput* out, double) {
+                    UiFixture* f = static_cast<Person*>(self)->fixture;
+                    if (f->at >= f->pending.size()) return false;
+                    *out = f->pending[f->at++];
+                    return true;
+                  },
+                  nullptr, nullptr, nullptr, true};
+    fe.getClipboard = [](void*, char* text, int32_t size) {
+      std::snprintf(text, size_t(size), "%s", clipboard.c_str());
+      return true;
+    };
+    UiSetFrontEnd(&fe);
+    UiWindow* w = UiCreateWindow(&kWindow);
+    ASSERT_NE(w, nullptr);
+    UiEditStore store{};
+    UiEditUseStore(Field(w), &store);
+    UiShowWindow(w);
+    UiSelectWindow(w);
+    UiSetKeyboardFocus(w, Field(w));
+    fixture.pending.push_back(UiInput{kUiInputKey, w, {0, 0}, kUiCommandKeyBit, 'v', 0, {}, nullptr});
+    UiPumpEvents();
+    if (bytes < PATH_MAX) {
+      EXPECT_EQ(std::string(UiEditText(Field(w))), clipboard);
+      EXPECT_FALSE(UiEditTextCut(Field(w)));
+    } else {
+      EXPECT_TRUE(UiEditTextCut(Field(w)));
+    }
     UiDisposeWindow(w);
   }
 }

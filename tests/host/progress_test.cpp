@@ -60,6 +60,31 @@ TEST(Progress, ATerminalBarOnlyMovesForwardAndIsClearedWhenDone) {
   EXPECT_EQ(text.find('\n'), std::string::npos);
 }
 
+// A phase cancelled says so where its line stands, in a log and on a
+// terminal, also once a message broke its line.
+TEST(Progress, ACancelledPhaseEndsSayingSo) {
+  {
+    Captured c(ProgressStyle::Log);
+    BeginProgressPhase("exporting");
+    ReportProgress(34, 100);
+    EndProgressPhaseCancelled();
+    BeginProgressPhase("exporting");
+    ReportProgress(12, 100);
+    WriteMessageLine("gyrelle: a note");
+    EndProgressPhaseCancelled();
+    EXPECT_EQ(c.Text(),
+              "gyrelle: exporting: 0...10...20...30 - cancelled.\n"
+              "gyrelle: exporting: 0...10\ngyrelle: a note\ngyrelle: exporting: 10 - cancelled.\n");
+    EXPECT_FALSE(ProgressLineOpen());
+  }
+  Captured c(ProgressStyle::Terminal);
+  BeginProgressPhase("exporting");
+  ReportProgress(34, 100);
+  EndProgressPhaseCancelled();
+  const std::string text = c.Text();
+  EXPECT_NE(text.find(" 34% - cancelled.\n"), std::string::npos) << text;
+}
+
 TEST(Progress, QuietShowsNothing) {
   Captured c(ProgressStyle::Quiet);
   BeginProgressPhase("reading");

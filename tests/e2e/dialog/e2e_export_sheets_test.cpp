@@ -350,20 +350,37 @@ TEST_F(ExportSheets, AnExportsLineEndsDoneWithItsFilesNamedBeforeTheNextAction) 
 }
 
 // Cancel pressed in the export's window: its line ends where it stood, not
-// filled to 100 and called done by what comes next; nothing is named.
+// filled to 100 and called done by what comes next, and says it was
+// cancelled; nothing is named. A brick sphere's plan ends so too.
 TEST_F(ExportSheets, AnExportCancelledInItsWindowDoesNotReadDone) {
-  const std::string script = "window xparams\nchooser " + dir_ + "/c.png\nclick 65\nwindow cubemap\nfill 3 512\n"
-                             "click 1\nwindow progress\nclick 9\nsettle\nwindow xparams\nclick 2\n";
-  const MeasuredRun run = RunMeasured(dir_, script, {});
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> lines = Lines(run.err);
-  const size_t cube = IndexOf(lines, "gyrelle: levels: ") + 1;
-  ASSERT_LT(cube + 1, lines.size()) << run.err;
-  EXPECT_EQ(lines[cube].find("done"), std::string::npos) << run.err;
-  EXPECT_EQ(lines[cube].find("100"), std::string::npos) << run.err;
-  EXPECT_EQ(lines[cube + 1].rfind("gyrelle: rendering: 0...", 0), 0u) << run.err;
-  EXPECT_EQ(run.err.find("/c_"), std::string::npos) << run.err;
-  EXPECT_FALSE(Exists(dir_ + "/c_d.png"));
+  const struct {
+    const char* what;
+    std::string steps;
+    const char* file;
+  } cases[] = {
+      {"a cube map", "chooser " + dir_ + "/c.png\nclick 65\nwindow cubemap\nfill 3 512\n", "c_d.png"},
+      {"a brick sphere's plan",
+       "chooser " + dir_ + "/p.psd\nclick 64\nwindow brick sphere\ncheck 8 1\ncheck 9 0\ncheck 10 0\nfill 3 40\n", "p.psd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script =
+        "window xparams\n" + c.steps + "click 1\nwindow progress\nclick 9\nsettle\nwindow xparams\nclick 2\n";
+    const MeasuredRun run = RunMeasured(dir_, script, {});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    const size_t line = IndexOf(lines, "gyrelle: levels: ") + 1;
+    ASSERT_LT(line + 1, lines.size()) << run.err;
+    EXPECT_EQ(lines[line].find("done"), std::string::npos) << run.err;
+    EXPECT_EQ(lines[line].find("100"), std::string::npos) << run.err;
+    const std::string cancelled = " - cancelled.";
+    EXPECT_TRUE(lines[line].size() > cancelled.size() &&
+                lines[line].compare(lines[line].size() - cancelled.size(), cancelled.size(), cancelled) == 0)
+        << run.err;
+    EXPECT_EQ(lines[line + 1].rfind("gyrelle: rendering: 0...", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find("wrote " + dir_ + "/" + c.file), std::string::npos) << run.err;
+    EXPECT_FALSE(Exists(dir_ + "/" + c.file));
+  }
 }
 
 }  // namespace
