@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/memory.h"
+
 namespace gyhost {
 
 namespace {
@@ -95,6 +97,8 @@ int16_t DeliverRegion(const HostImage& source, const RegionRequest& request, Reg
     MapAxis(request.rect.top, height, rate, source.height, replicate, &rows);
     buffer->bytes.resize(size_t(rowBytes) * size_t(height));
   } catch (const std::bad_alloc&) {
+    // The plug-in hears "too large" and stops; the run's words are memory's.
+    NoteAllocationRefused();
     buffer->bytes.clear();
     return kRequestTooLarge;
   }

@@ -333,10 +333,26 @@ TEST(MemoryPlan, EveryRefusalsAdviceLetsTheRunThrough) {
     std::remove(out.c_str());
     return r;
   };
-  // The least address space the program and the plug-in load in: what it
-  // leaves the run beside them is little or nothing.
+  // The least address space the plan is weighed in: below it the plug-in
+  // cannot even be mapped, which is refused in other words; what it leaves
+  // the run beside the program is little or nothing.
+  const auto planned = [&](const std::vector<std::string>& args, int64_t space) {
+    const MeasuredRun r = run(args, "", space);
+    return r.status == 3 && r.err.find("to map the plug-in") == std::string::npos;
+  };
   int64_t least = 15000;
-  while (least < 40000 && run({"--threads", "8"}, "", least).status != 3) least += 250;
+  while (least < 40000 && !planned({"--threads", "8"}, least)) least += 250;
+  // The least address space the run goes through in, on `threads`: a step
+  // below it is a little short, whatever this machine's libraries take.
+  const auto through = [&](const char* threads) {
+    int64_t refused = least, passed = 4 << 20;
+    while (passed - refused > 250) {
+      const int64_t mid = (refused + passed) / 2;
+      (run({"--threads", threads}, "", mid).status == 0 ? passed : refused) = mid;
+    }
+    return passed;
+  };
+  const int64_t shortOnEvery = through("8") - 250, shortOnOne = through("1") - 250;
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -346,9 +362,9 @@ TEST(MemoryPlan, EveryRefusalsAdviceLetsTheRunThrough) {
   } cases[] = {
       {"an address space the program all but fills", {"--threads", "8"}, "", least,
        "its address-space limit (ulimit -v " + std::to_string(least) + ") leaves "},
-      {"an address space a little short, on every thread", {"--threads", "8"}, "", 30000,
+      {"an address space a little short, on every thread", {"--threads", "8"}, "", shortOnEvery,
        "leaves beside the program and its threads; to go on"},
-      {"an address space a little short, on one thread", {"--threads", "1"}, "", 30000,
+      {"an address space a little short, on one thread", {"--threads", "1"}, "", shortOnOne,
        "leaves beside the program and its threads; to go on"},
       {"a --memory-limit the address space cannot give", {"--threads", "8"}, "2G", 400000,
        "the run could never have it"},
