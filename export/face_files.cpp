@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cctype>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -424,10 +425,35 @@ class SinkStream : public Imf::OStream {
 // the format keeps it. The rows go to the coder a band at a time through
 // one band of floats: a whole float copy of a large face or map would be
 // as large as its canvas, beside it.
+// OpenEXR keeps a chunk of scan lines whose compression failed (zlib
+// refused its memory) to itself: the file is closed with that chunk's place
+// in its table left 0, and no exception leaves the library. A face is
+// whole only when every place in its table was filled in.
+constexpr int32_t kExrZipLinesPerChunk = 16;
+
+bool ExrTableFilledIn(FaceSink* out, uint64_t tableAt, int64_t chunks) {
+  if (!out->Seek(tableAt)) return false;
+  uint8_t entries[4096];
+  for (int64_t left = chunks * 8; left > 0;) {
+    const size_t want = size_t(std::min<int64_t>(left, sizeof entries));
+    if (out->Read(entries, want) != want) return false;
+    for (size_t i = 0; i < want; i += 8) {
+      uint64_t at = 0;
+      std::memcpy(&at, entries + i, 8);
+      if (at == 0) return false;
+    }
+    left -= int64_t(want);
+  }
+  return true;
+}
+
 bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   const int32_t w = c->levelWidth[0], h = c->levelHeight[0];
   const int32_t bandRows = std::min(kRowsBetweenStopChecks, h);
   std::vector<float> band(size_t(w) * size_t(bandRows) * 4);
+  const int64_t chunks = (int64_t(h) + kExrZipLinesPerChunk - 1) / kExrZipLinesPerChunk;
+  uint64_t tableEnd = 0;
+  errno = 0;
   try {
     Imf::Header header(w, h);
     header.compression() = Imf::ZIP_COMPRESSION;
@@ -439,6 +465,8 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
       header.insert("iccProfile", Imf::StringAttribute(std::string(reinterpret_cast<const char*>(icc.data), icc.length)));
     SinkStream stream(out);
     Imf::OutputFile file(stream, header);
+    // The file's table of chunks ends where its header has been written.
+    tableEnd = stream.tellp();
     const size_t xStride = 4 * sizeof(float), yStride = xStride * size_t(w);
     // Scan lines go in order, a band at a time, so that a stop is heard.
     for (int32_t y = 0; y < h; y += bandRows) {
@@ -463,9 +491,17 @@ bool EncodeExr(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
     return false;
   } catch (const std::exception& e) {
     // No exception leaves the plug-in: a failed coding is a failed write.
+    // The library words a compressor refused its memory as a failed
+    // compression; the C library's errno tells.
     NoteIfOutOfMemory(e.what());
+    if (errno == ENOMEM) g_memoryRefused = true;
     return false;
   } catch (...) {
+    if (errno == ENOMEM) g_memoryRefused = true;
+    return false;
+  }
+  if (tableEnd < uint64_t(chunks) * 8 || !ExrTableFilledIn(out, tableEnd - uint64_t(chunks) * 8, chunks)) {
+    if (errno == ENOMEM) g_memoryRefused = true;
     return false;
   }
   return true;

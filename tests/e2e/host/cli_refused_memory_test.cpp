@@ -84,6 +84,10 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
        ".c_d.tif.gyrelle-partial-", 1},
       {"coding a cube face as JPEG", {"--set", "Foky=Fo07", "--save", "cubemap=c.jpg,face=128", "plasma.png"},
        ".c_d.jpg.gyrelle-partial-", 1},
+      // Only the compressor's blocks of 64 KiB: a 120-pixel face's rows and
+      // bands are smaller. OpenEXR keeps their refusal to itself.
+      {"compressing a cube face as OpenEXR", {"--set", "Foky=Fo07", "--save", "cubemap=c.exr,face=120", "plasma.png"},
+       ".c_d.exr.gyrelle-partial-", 1, 64 << 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
