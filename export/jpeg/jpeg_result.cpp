@@ -15,6 +15,7 @@
 #include "frame/globals.h"  // the export writers take the whole invocation: they read its settings, sizes and host procs
 #include "frame/render_passes.h"  // the host rectangles and preview state are saved and put back by the frame's pass driver
 #include "frame/base/result_codes.h"
+#include "platform/memory.h"
 #include "export/export_services.h"
 #include "pyramid/pyramid_descriptor.h"
 #include "pyramid/pyramid_pushpull.h"
@@ -78,9 +79,12 @@ int32_t TagAndWritePyr(Globals* globals, const PyramidDescriptor* canvas, int16_
     const Rect area{0, 0, int16_t(canvas->levelHeight[0]), int16_t(canvas->levelWidth[0])};
     uint32_t length = 0;
     int32_t failure = 0;
+    const int64_t refusalsBefore = AllocationRefusals();
     const uint32_t coded = CompressJPEGToFork(canvas, &area, fork, kResultQuality, 0, &length, icc.length, icc.data,
                                               &iptc, &exif, &failure);
-    e = failure != 0 ? failure : coded == kJpegOK ? 0 : kJfifCodingFailed;
+    // A coder the system refused memory failed for memory, not for its file.
+    const bool refused = coded != kJpegOK && AllocationRefusals() > refusalsBefore;
+    e = failure != 0 ? failure : coded == kJpegOK ? 0 : refused ? kOutOfMemory : kJfifCodingFailed;
   }
   dispose_IPTC_resource_memory(&iptc, 0);
   dispose_EXIF_resource_memory(&exif, 0);

@@ -86,6 +86,8 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
        ".c_d.jpg.gyrelle-partial-", 1},
       // Only the compressor's blocks of 64 KiB: a 120-pixel face's rows and
       // bands are smaller. OpenEXR keeps their refusal to itself.
+      {"coding a JPEG export", {"--set", "Foky=Fo07", "--save", "jpeg=j.jpg", "plasma.png"}, ".j.jpg.gyrelle-partial-",
+       1},
       {"compressing a cube face as OpenEXR", {"--set", "Foky=Fo07", "--save", "cubemap=c.exr,face=120", "plasma.png"},
        ".c_d.exr.gyrelle-partial-", 1, 64 << 10},
   };
@@ -93,12 +95,14 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
     SCOPED_TRACE(c.what);
     const std::string& last = c.args.back();
     const std::string& saved = c.args[c.args.size() - 2];
-    const bool save = saved.rfind("cubemap=", 0) == 0;
+    const bool cubemap = saved.rfind("cubemap=", 0) == 0, jpeg = saved.rfind("jpeg=", 0) == 0;
     // cubemap=c.EXT,face=N: a face of it, and the --save as the stop line names it.
-    const std::string cube = save ? saved.substr(8, saved.find(',') - 8) : "";
-    const std::string output = save ? "c_f" + cube.substr(1) : last;
-    const std::string notWritten =
-        save ? "--save cubemap=" + (dir_ / cube) + " was not written, nothing of it stays" : output + " was not written";
+    const size_t from = saved.find('=') + 1;
+    const std::string saving = cubemap || jpeg ? saved.substr(from, saved.find(',') - from) : "";
+    const std::string output = cubemap ? "c_f" + saving.substr(1) : jpeg ? saving : last;
+    const std::string notWritten = cubemap || jpeg ? "--save " + saved.substr(0, from) + (dir_ / saving) +
+                                                         " was not written, nothing of it stays"
+                                                   : output + " was not written";
     WriteFile(dir_ / output, "earlier");
     bool refused = false;
     const RunResult r = RunRefused(c.args, c.after, c.at, c.from, &refused);
@@ -108,6 +112,7 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
     EXPECT_FALSE(Contains(r.err, ".gyrelle-")) << r.err;
     // Nothing blames the file or the disk for what memory did.
     EXPECT_FALSE(Contains(r.err, "disk")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "could not be written")) << r.err;
     EXPECT_EQ(ReadFile(dir_ / output), "earlier");
     for (const std::string& entry : dir_.Entries())
       EXPECT_EQ(entry.find(".gyrelle-"), std::string::npos) << entry << " is left";
