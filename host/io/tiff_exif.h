@@ -23,7 +23,7 @@ bool SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif);
 // the main IFD at them. False with a message when the file cannot be changed.
 bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, std::string* error);
 // The EXIF and GPS IFDs of an open TIFF (and its descriptive text), as a
-// block; empty when it has none.
+// block; empty when it has none of them.
 std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path);
 
 }  // namespace gyhost
