@@ -12,8 +12,8 @@ namespace gyhost {
 namespace {
 
 constexpr uint16_t kExifPointer = 0x8769, kGpsPointer = 0x8825, kInteropPointer = 0xA005;
-constexpr uint16_t kTextTags[] = {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_DATETIME,
-                                  TIFFTAG_ARTIST, TIFFTAG_COPYRIGHT};
+constexpr uint16_t kTextTags[] = {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,   TIFFTAG_MODEL,        TIFFTAG_SOFTWARE,
+                                  TIFFTAG_DATETIME,         TIFFTAG_ARTIST, TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT};
 // A bound on the entries of one IFD, against a damaged count. A value may
 // be as large as the place it comes from can hold (a description of many
 // megabytes is the user's as much as a short one); what the values of a
@@ -106,36 +106,48 @@ void Put(std::vector<uint8_t>* out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
 
+// The bytes WriteIfd appends for `ifd`, at most.
+size_t IfdBytes(const Ifd& ifd) {
+  size_t bytes = 1 + 2 + 12 * ifd.size() + 4;
+  for (const Entry& e : ifd)
+    if (e.value.size() > 4) bytes += e.value.size() + 1;
+  return bytes;
+}
+
 // Appends a little-endian IFD whose first byte lands at `base + out->size()`;
-// answers that offset.
-uint32_t WriteIfd(std::vector<uint8_t>* out, uint64_t base, Ifd ifd) {
-  std::sort(ifd.begin(), ifd.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+// answers that offset. The values move into `out` one by one, each let go
+// of as it goes, so that a value of megabytes is held about once.
+uint32_t WriteIfd(std::vector<uint8_t>* out, uint64_t base, Ifd* ifd) {
+  std::sort(ifd->begin(), ifd->end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  out->reserve(out->size() + IfdBytes(*ifd));
   if ((base + out->size()) & 1) out->push_back(0);
   const uint32_t at = uint32_t(base + out->size());
-  uint32_t data = at + 2 + 12 * uint32_t(ifd.size()) + 4;
-  std::vector<uint8_t> extra;
-  Put(out, uint32_t(ifd.size()), 2);
-  for (const Entry& e : ifd) {
+  uint32_t data = at + 2 + 12 * uint32_t(ifd->size()) + 4;
+  Put(out, uint32_t(ifd->size()), 2);
+  for (const Entry& e : *ifd) {
     Put(out, e.tag, 2);
     Put(out, e.type, 2);
     Put(out, e.count, 4);
     if (e.value.size() <= 4) {
-      std::vector<uint8_t> inline_(e.value);
-      inline_.resize(4, 0);
-      out->insert(out->end(), inline_.begin(), inline_.end());
+      for (size_t i = 0; i < 4; ++i) out->push_back(i < e.value.size() ? e.value[i] : 0);
     } else {
-      Put(out, data + uint32_t(extra.size()), 4);
-      extra.insert(extra.end(), e.value.begin(), e.value.end());
-      if (extra.size() & 1) extra.push_back(0);  // values start on a word boundary
+      Put(out, data, 4);
+      data += uint32_t(e.value.size() + (e.value.size() & 1));  // values start on a word boundary
     }
   }
   Put(out, 0, 4);
-  out->insert(out->end(), extra.begin(), extra.end());
+  for (Entry& e : *ifd) {
+    if (e.value.size() <= 4) continue;
+    out->insert(out->end(), e.value.begin(), e.value.end());
+    if (e.value.size() & 1) out->push_back(0);
+    std::vector<uint8_t>().swap(e.value);
+  }
   return at;
 }
 
-// A pointer inside the EXIF IFD would point into the place it came from:
-// not carried.
+// A pointer inside the EXIF IFD would point into the place it came from;
+// the Interop IFD it points to marks a camera's JPEG file, and a TIFF may
+// not carry one: not carried.
 void DropInteropPointer(Ifd* ifd) {
   Ifd kept;
   for (Entry& e : *ifd)
@@ -216,8 +228,9 @@ bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, s
   }
   const long end = std::ftell(f.get());
   std::vector<uint8_t> tail;
-  const uint32_t exifAt = b.exif.empty() ? 0 : WriteIfd(&tail, uint64_t(end), b.exif);
-  const uint32_t gpsAt = b.gps.empty() ? 0 : WriteIfd(&tail, uint64_t(end), b.gps);
+  tail.reserve(IfdBytes(b.exif) + IfdBytes(b.gps));
+  const uint32_t exifAt = b.exif.empty() ? 0 : WriteIfd(&tail, uint64_t(end), &b.exif);
+  const uint32_t gpsAt = b.gps.empty() ? 0 : WriteIfd(&tail, uint64_t(end), &b.gps);
   if (uint64_t(end) + tail.size() > 0xFFFFFFFFull || std::fwrite(tail.data(), 1, tail.size(), f.get()) != tail.size()) {
     *error = failed;
     return false;
@@ -274,15 +287,15 @@ std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path) {
   }
   if (b.ifd0.empty() && b.exif.empty() && b.gps.empty()) return {};
   std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
-  auto pointer = [&](uint16_t tag, const Ifd& ifd) {
-    if (ifd.empty()) return;
+  out.reserve(out.size() + IfdBytes(b.exif) + IfdBytes(b.gps) + IfdBytes(b.ifd0) + 24);
+  auto pointer = [&](uint16_t tag, uint32_t at) {
     Entry e{tag, kTypeLong, 1, {}};
-    Put(&e.value, WriteIfd(&out, 0, ifd), 4);
+    Put(&e.value, at, 4);
     b.ifd0.push_back(std::move(e));
   };
-  pointer(kExifPointer, b.exif);
-  pointer(kGpsPointer, b.gps);
-  const uint32_t ifd0 = WriteIfd(&out, 0, b.ifd0);
+  if (!b.exif.empty()) pointer(kExifPointer, WriteIfd(&out, 0, &b.exif));
+  if (!b.gps.empty()) pointer(kGpsPointer, WriteIfd(&out, 0, &b.gps));
+  const uint32_t ifd0 = WriteIfd(&out, 0, &b.ifd0);
   for (int i = 0; i < 4; ++i) out[size_t(4 + i)] = uint8_t(ifd0 >> (8 * i));
   return out;
 }

@@ -89,13 +89,15 @@ TEST_F(MetadataKept, EveryResultFormatKeepsItWholeOrSaysWhatItLeftOut) {
   };
   const std::string exif = from("ImageDescription", "description.txt", LongText("A description", kBig + 3)) + " " +
                            from("UserComment", "comment.txt", LongText("A comment", kBig + 5)) +
-                           " -EXIF:Artist=Gyrelle -ExposureTime=1/250 -GPSLatitude=48.858 -GPSLatitudeRef=N";
+                           " -EXIF:Artist=Gyrelle -EXIF:Software=Shooter -ExposureTime=1/250 -GPSLatitude=48.858 "
+                           "-GPSLatitudeRef=N";
   const std::string xmp =
       from("XMP-dc:Description", "caption.txt", LongText("A caption", kBig + 7)) + " -XMP-dc:Title=Planet";
   const std::string icc = from("ICC_Profile", "large.icc", LargeProfile(300 << 10));
   const std::string text = from("PNG:Comment", "note.txt", LongText("A note", kBig + 9)) + " -PNG:Title=Planet";
   const std::vector<Probe> exifTags = {
-      {"ImageDescription", kBig}, {"UserComment", kBig}, {"Artist", 7}, {"ExposureTime", 1}, {"GPSLatitude", 1}};
+      {"ImageDescription", kBig}, {"UserComment", kBig}, {"Artist", 7},
+      {"Software", 7},           {"ExposureTime", 1},   {"GPSLatitude", 1}};
   const std::vector<Probe> xmpTags = {{"XMP-dc:Description", kBig}, {"XMP-dc:Title", 6}};
   const std::vector<Probe> iccTags = {{"ICC_Profile", 300 << 10}};
   const std::vector<Probe> textTags = {{"PNG:Comment", kBig}, {"PNG:Title", 6}};
