@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "e2e_run.h"
+#include "host/io/image_io.h"
 
 namespace gyhost_e2e {
 namespace {
@@ -172,6 +176,40 @@ TEST_F(MetadataKept, TextAfterThePixelsIsTheUsersToo) {
   const RunResult tif = Render(in, dir_ / "after-out.tif");
   ASSERT_EQ(tif.status, 0) << tif.err;
   EXPECT_TRUE(Contains(tif.err, "note: the PNG text (comment, Title: ")) << tif.err;
+}
+
+// A value of any size is kept, but what damaged entries bring together is
+// bounded by the block they come from: entries that all point at the same
+// bytes are not each given a copy of them (the TIFF would grow by the
+// value for every entry).
+TEST_F(MetadataKept, EntriesSharingOneValueAreNotMultiplied) {
+  constexpr uint32_t kValue = 1 << 20, kEntries = 200;
+  std::vector<uint8_t> block = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) block.push_back(uint8_t(v >> (8 * i)));
+  };
+  const uint32_t exifAt = 8 + 2 + 12 + 4, valueAt = exifAt + 2 + 12 * kEntries + 4;
+  put(1, 2), put(0x8769, 2), put(4, 2), put(1, 4), put(exifAt, 4), put(0, 4);  // IFD0: the EXIF pointer
+  put(kEntries, 2);
+  for (uint32_t i = 0; i < kEntries; ++i) put(0xC000 + i, 2), put(7, 2), put(kValue, 4), put(valueAt, 4);
+  put(0, 4);
+  for (uint32_t i = 0; i < kValue; ++i) block.push_back(uint8_t(i * 13 / 7));
+  gyhost::HostImage image;
+  ASSERT_TRUE(gyhost::ResizeHostImageZeroed(&image, 16, 16, 3, false, gyhost::SampleType::U8));
+  image.meta.exif = block;
+  std::string error;
+  const std::string tif = dir_ / "shared.tif";
+  ASSERT_TRUE(gyhost::WriteImageFile(tif, gyhost::ImageFormat::Tiff, image, &error)) << error;
+  const uintmax_t bytes = std::filesystem::file_size(tif);
+  EXPECT_GE(bytes, kValue);
+  EXPECT_LT(bytes, 2u * block.size()) << "the shared value was copied for each entry";
+  // Read back, the block holds the value once, whole.
+  gyhost::HostImage back;
+  ASSERT_TRUE(gyhost::ReadImageFile(tif, &back, &error)) << error;
+  EXPECT_GE(back.meta.exif.size(), kValue);
+  EXPECT_LT(back.meta.exif.size(), 2u * block.size());
+  EXPECT_NE(std::search(back.meta.exif.begin(), back.meta.exif.end(), block.begin() + valueAt, block.end()),
+            back.meta.exif.end());
 }
 
 }  // namespace
