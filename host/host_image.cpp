@@ -91,7 +91,9 @@ int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds) {
 }
 
 int64_t MetadataBytes(const ImageMetadata& meta) {
-  return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size());
+  size_t text = 0;
+  for (const TextChunk& t : meta.text) text += t.key.size() + t.text.size() + t.lang.size() + t.translatedKey.size();
+  return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size() + text);
 }
 
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,

@@ -38,14 +38,27 @@ struct UninitializedAllocator : std::allocator<T> {
 
 using SampleBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
 
+// A PNG text chunk (a title, an author, a comment): its keyword and text as
+// stored, and its kind, so that it goes back as it came.
+struct TextChunk {
+  std::string key;
+  std::string text;
+  std::string lang;           // an international chunk's language tag
+  std::string translatedKey;  // and its keyword in that language
+  int compression = -1;       // libpng's: -1 tEXt, 0 zTXt, 1 iTXt, 2 compressed iTXt
+  bool operator==(const TextChunk&) const = default;
+};
+
 // What an image editor keeps with a document across a filter: the colour
 // profile, EXIF (the TIFF-structured block, without the JPEG "Exif" prefix)
-// and XMP (the packet text), and how a TIFF input was compressed.
+// and XMP (the packet text), a PNG's text chunks, and how a TIFF input was
+// compressed.
 struct ImageMetadata {
   std::vector<uint8_t> icc;
   std::vector<uint8_t> exif;
   std::vector<uint8_t> xmp;
   uint16_t tiffCompression = 0;  // 0: the input was not a TIFF
+  std::vector<TextChunk> text = {};  // besides the XMP, in the file's order
 };
 
 struct HostImage {
@@ -97,7 +110,7 @@ inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_
 // library holds of the file's metadata while the picture is read
 // (`readerHolds`, every copy and every handle).
 int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds);
-// The bytes of metadata a picture carries on: its profile, EXIF and XMP.
+// The bytes of metadata a picture carries on: its profile, EXIF, XMP and text.
 int64_t MetadataBytes(const ImageMetadata& meta);
 // Memory available to this process in bytes (available RAM, within the
 // limits of its memory control group and its address space); 0 when

@@ -26,7 +26,6 @@
 #include "host/input_notes.h"
 #include "host/streamed_output.h"
 #include "host/io/image_io.h"
-#include "host/io/jpeg_io.h"
 #include "host/cli/options.h"
 #include "host/cli/save_requests.h"
 #include "host/progress.h"
@@ -832,9 +831,8 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
   // Metadata the file cannot hold is named, never dropped without a word.
-  if (outputFormat == ImageFormat::Jpeg && writeResult && !o.quiet) {
-    const std::string left = JpegMetadataLeftOut(result.meta);
-    if (!left.empty()) Say("note: " + left);
+  if (writeResult && !o.quiet) {
+    for (const std::string& left : MetadataLeftOut(outputFormat, result.meta)) Say("note: " + left);
   }
   if (writeResult) BeginProgressPhase("writing");
   bool refused = false, outOfMemory = false;

@@ -19,7 +19,7 @@ namespace gyhost {
 namespace {
 
 bool SameMetadata(const ImageMetadata& a, const ImageMetadata& b) {
-  return a.icc == b.icc && a.exif == b.exif && a.xmp == b.xmp;
+  return a.icc == b.icc && a.exif == b.exif && a.xmp == b.xmp && a.text == b.text;
 }
 
 // The coded file's buffer on its way to the disk.

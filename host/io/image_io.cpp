@@ -165,6 +165,31 @@ uint16_t TiffCompressionFromName(const std::string& name) {
   return 0;
 }
 
+std::vector<std::string> MetadataLeftOut(ImageFormat format, const ImageMetadata& meta) {
+  std::vector<std::string> notes;
+  if (format == ImageFormat::Jpeg) {
+    std::string jpeg = JpegMetadataLeftOut(meta);
+    if (!jpeg.empty()) notes.push_back(std::move(jpeg));
+  }
+  // Only PNG has text chunks; elsewhere they would have to become something
+  // they were not.
+  if (format != ImageFormat::Png && format != ImageFormat::Unknown && !meta.text.empty()) {
+    std::vector<std::string> seen;
+    std::string keys;
+    size_t bytes = 0;
+    for (const TextChunk& t : meta.text) {
+      if (std::find(seen.begin(), seen.end(), t.key) == seen.end()) {
+        keys += (seen.empty() ? "" : ", ") + t.key;
+        seen.push_back(t.key);
+      }
+      bytes += t.key.size() + t.text.size();
+    }
+    notes.push_back("the PNG text (" + keys + ": " + std::to_string(bytes) + " bytes) left out of the " +
+                    FormatName(format) + " file (only PNG has text chunks); .png keeps it");
+  }
+  return notes;
+}
+
 bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage& image, std::string* error,
                     const WriteOptions& options) {
   TakeCoderOutOfMemory();  // a streamed coder's failure is coded again here

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/host_image.h"
 
@@ -28,6 +29,10 @@ struct WriteOptions {
 // allows, with the metadata the format holds.
 bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage& image, std::string* error,
                     const WriteOptions& options = WriteOptions{});
+// What of `meta` a file of `format` cannot carry, one note for each reason
+// ("the PNG text (Comment: 120 bytes) left out of the TIFF file ..."),
+// in the user's words; none when it carries all of it.
+std::vector<std::string> MetadataLeftOut(ImageFormat format, const ImageMetadata& meta);
 // Whether a coder of WriteImageFile (or the PNG and JPEG coders a result is
 // streamed through) failed for want of memory since the last call: the
 // run's memory failed, not the file's place. Noted by the coders.

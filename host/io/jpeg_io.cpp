@@ -50,6 +50,11 @@ constexpr char kXmpPrefix[] = "http://ns.adobe.com/xap/1.0/";  // followed by a 
 constexpr size_t kXmpPrefixSize = sizeof kXmpPrefix;          // counts the NUL
 // A JPEG segment holds at most 65533 bytes of data.
 constexpr size_t kMaxMarkerData = 65533;
+// A profile goes in numbered segments of 65519 bytes, numbered in a byte:
+// a longer one would come out with its numbers wrapped, and read back as
+// another profile or none.
+constexpr size_t kMaxIccSegments = 255, kIccSegmentData = 65519;
+constexpr size_t kMaxJpegIccBytes = kMaxIccSegments * kIccSegmentData;
 
 void ReadJpegMetadata(jpeg_decompress_struct* cinfo, ImageMetadata* meta) {
   for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
@@ -85,7 +90,8 @@ void WriteJpegMarker(jpeg_compress_struct* cinfo, const char* prefix, size_t pre
 void WriteJpegMetadata(jpeg_compress_struct* cinfo, const ImageMetadata& meta) {
   WriteJpegMarker(cinfo, kExifPrefix, kExifPrefixSize, meta.exif);
   WriteJpegMarker(cinfo, kXmpPrefix, kXmpPrefixSize, meta.xmp);
-  if (!meta.icc.empty()) jpeg_write_icc_profile(cinfo, meta.icc.data(), unsigned(meta.icc.size()));
+  if (!meta.icc.empty() && meta.icc.size() <= kMaxJpegIccBytes)
+    jpeg_write_icc_profile(cinfo, meta.icc.data(), unsigned(meta.icc.size()));
 }
 
 struct JpegReadJob {
@@ -192,8 +198,14 @@ std::string JpegMetadataLeftOut(const ImageMetadata& meta) {
     if (FitsMarker(prefix, *body)) continue;
     left += std::string(left.empty() ? "the " : " and the ") + name + " (" + std::to_string(body->size()) + " bytes)";
   }
+  if (!left.empty()) left += " left out of the JPEG file (a JPEG segment holds at most 64 KiB)";
+  if (meta.icc.size() > kMaxJpegIccBytes) {
+    left += std::string(left.empty() ? "the" : ", and the") + " colour profile (" + std::to_string(meta.icc.size()) +
+            " bytes)" + (left.empty() ? " left out of the JPEG file" : "") + " (a JPEG file holds at most " +
+            std::to_string(kMaxJpegIccBytes) + " bytes of one)";
+  }
   if (left.empty()) return left;
-  return left + " left out of the JPEG file (a JPEG segment holds at most 64 KiB); .png or .tif keep all of it";
+  return left + "; .png or .tif keep all of it";
 }
 
 bool ReadJpeg(std::FILE* file, HostImage* image, std::string* error) {

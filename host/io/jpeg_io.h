@@ -14,7 +14,8 @@ bool ReadJpeg(std::FILE* file, HostImage* image, std::string* error);
 bool WriteJpeg(std::FILE* file, const HostImage& image, std::string* error);
 // What of `meta` a JPEG file cannot carry, for a note ("the XMP (10485760
 // bytes) left out of the JPEG file ..."); empty when it carries all of it. A segment
-// holds at most 64 KiB: larger EXIF and XMP are left out of the file.
+// holds at most 64 KiB: larger EXIF and XMP are left out of the file, as is
+// a profile longer than the 255 segments it may be numbered over.
 std::string JpegMetadataLeftOut(const ImageMetadata& meta);
 // As WritePng's gated form.
 bool WriteJpeg(std::FILE* file, const HostImage& image, const ImageMetadata& meta, const RowGate& gate,

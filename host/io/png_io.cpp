@@ -90,6 +90,37 @@ std::vector<uint8_t> DeflateIccp(const std::vector<uint8_t>& profile) {
   return chunk;
 }
 
+// The dates some writers give their own file as text (when it was made and
+// changed): the file's, not the picture's, and a result is a new file.
+bool IsFileDate(const char* key) {
+  for (const char* date : {"date:create", "date:modify", "date:timestamp"})
+    if (std::strcmp(key, date) == 0) return true;
+  return false;
+}
+
+// The text chunks from the `from`th on: the XMP, and the others as they are.
+void TakePngText(png_structp png, png_infop info, int from, ImageMetadata* meta) {
+  png_textp texts = nullptr;
+  int count = 0;
+  if (png_get_text(png, info, &texts, &count) <= 0) return;
+  for (int i = from; i < count; ++i) {
+    if (!texts[i].key || !texts[i].text) continue;
+    const size_t n = texts[i].itxt_length ? texts[i].itxt_length : texts[i].text_length;
+    if (std::strcmp(texts[i].key, kXmpKeyword) == 0) {
+      if (meta->xmp.empty()) meta->xmp.assign(texts[i].text, texts[i].text + n);
+      continue;
+    }
+    if (IsFileDate(texts[i].key)) continue;
+    TextChunk t;
+    t.key = texts[i].key;
+    t.text.assign(texts[i].text, n);
+    if (texts[i].lang) t.lang = texts[i].lang;
+    if (texts[i].lang_key) t.translatedKey = texts[i].lang_key;
+    t.compression = texts[i].compression;
+    meta->text.push_back(std::move(t));
+  }
+}
+
 void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
   png_unknown_chunkp chunks = nullptr;
   const int chunkCount = png_get_unknown_chunks(png, info, &chunks);
@@ -100,15 +131,7 @@ void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
   png_uint_32 exifLength = 0;
   if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif && exifLength > 0)
     meta->exif.assign(exif, exif + exifLength);
-  png_textp texts = nullptr;
-  int count = 0;
-  if (png_get_text(png, info, &texts, &count) > 0) {
-    for (int i = 0; i < count; ++i) {
-      if (std::strcmp(texts[i].key, kXmpKeyword) != 0 || !texts[i].text) continue;
-      const size_t n = texts[i].itxt_length ? texts[i].itxt_length : texts[i].text_length;
-      meta->xmp.assign(texts[i].text, texts[i].text + n);
-    }
-  }
+  TakePngText(png, info, 0, meta);
 }
 
 // What libpng holds of the file's metadata once it has read the chunks
@@ -153,11 +176,13 @@ constexpr uint64_t kMaxDeflateRatio = 1100;
 // would have it take up to 2 GB. No chunk can hold more than the file has
 // left, so the chunks' lengths are walked first and a file whose chunk runs
 // past its end is refused. `file` is left where it was.
-bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err) {
+// `laterText`: the bytes of the text chunks after the pixels, which the
+// picture keeps too, as stored.
+bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err, uint64_t* laterText) {
   const long start = std::ftell(file);
   if (start < 0 || fileBytes == 0) return true;
   constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, then the CRC after the data
-  bool fits = true;
+  bool fits = true, pixelsSeen = false;
   for (uint64_t at = kSignature; at + 8 <= fileBytes;) {
     unsigned char head[8];
     if (std::fseek(file, long(uint64_t(start) + at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) break;
@@ -172,13 +197,18 @@ bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err) {
       break;
     }
     if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    if (std::memcmp(head + 4, "IDAT", 4) == 0) pixelsSeen = true;
+    if (pixelsSeen && (std::memcmp(head + 4, "tEXt", 4) == 0 || std::memcmp(head + 4, "zTXt", 4) == 0 ||
+                       std::memcmp(head + 4, "iTXt", 4) == 0))
+      *laterText += length;
     at += kChunkFrame + length;
   }
   std::fseek(file, start, SEEK_SET);
   return fits;
 }
 
-bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorState* err, HostImage* image) {
+bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngReadJob* job, PngErrorState* err,
+                 HostImage* image) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_init_io(job->png, file);
   // The size is checked below, with a message that names it; libpng's own
@@ -220,8 +250,8 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
       return false;
     }
     std::string sizeError;
-    const int64_t metadata =
-        RunMetadataBytes(MetadataBytes(image->meta), LibraryMetadataBytes(job->png, job->info));
+    const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta) + int64_t(laterText),
+                                              LibraryMetadataBytes(job->png, job->info) + 2 * int64_t(laterText));
     if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
@@ -255,7 +285,18 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, PngReadJob* job, PngErrorS
   job->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = PixelAddress(*image, 0, int32_t(y));
   png_read_image(job->png, job->rows.data());
-  png_read_end(job->png, nullptr);
+  // Text after the pixels (where some writers put a comment or a title) is
+  // the picture's as much as text before them.
+  png_textp texts = nullptr;
+  int textsBefore = 0;
+  png_get_text(job->png, job->info, &texts, &textsBefore);
+  png_read_end(job->png, job->info);
+  if (err->memoryWarning[0]) {
+    std::snprintf(err->message, sizeof err->message, "out of memory while reading its metadata (%s)",
+                  err->memoryWarning);
+    return false;
+  }
+  TakePngText(job->png, job->info, textsBefore, &image->meta);
   if (type == SampleType::U16) ConvertFile16ToHost(image);
   return true;
 }
@@ -282,7 +323,7 @@ struct PngWriteJob {
   png_infop info = nullptr;
   std::vector<uint8_t> row;
   std::vector<uint8_t> xmp;  // NUL-terminated copy for libpng
-  png_text xmpText{};
+  std::vector<png_text> texts;
   std::vector<uint8_t> iccp;
 };
 
@@ -307,14 +348,28 @@ bool WritePngFrom(std::FILE* file, PngWriteJob* job, const HostImage& image, con
     // libpng reads the text up to its NUL.
     job->xmp.assign(meta.xmp.begin(), meta.xmp.end());
     job->xmp.push_back(0);
-    job->xmpText.compression = PNG_ITXT_COMPRESSION_NONE;
-    job->xmpText.key = const_cast<png_charp>(kXmpKeyword);
-    job->xmpText.text = reinterpret_cast<png_charp>(job->xmp.data());
-    job->xmpText.itxt_length = meta.xmp.size();
-    job->xmpText.lang = const_cast<png_charp>("");
-    job->xmpText.lang_key = const_cast<png_charp>("");
-    png_set_text(job->png, job->info, &job->xmpText, 1);
+    png_text xmp{};
+    xmp.compression = PNG_ITXT_COMPRESSION_NONE;
+    xmp.key = const_cast<png_charp>(kXmpKeyword);
+    xmp.text = reinterpret_cast<png_charp>(job->xmp.data());
+    xmp.itxt_length = meta.xmp.size();
+    xmp.lang = const_cast<png_charp>("");
+    xmp.lang_key = const_cast<png_charp>("");
+    job->texts.push_back(xmp);
   }
+  // Each text chunk as it came; libpng copies them (up to their NUL, as
+  // they were read).
+  for (const TextChunk& t : meta.text) {
+    png_text chunk{};
+    chunk.compression = t.compression;
+    chunk.key = const_cast<png_charp>(t.key.c_str());
+    chunk.text = const_cast<png_charp>(t.text.c_str());
+    chunk.text_length = t.text.size();
+    chunk.lang = const_cast<png_charp>(t.lang.c_str());
+    chunk.lang_key = const_cast<png_charp>(t.translatedKey.c_str());
+    job->texts.push_back(chunk);
+  }
+  if (!job->texts.empty()) png_set_text(job->png, job->info, job->texts.data(), int(job->texts.size()));
   png_write_info(job->png, job->info);
   // A field libpng had not the memory to store is left out of the file.
   const auto* state = static_cast<const PngErrorState*>(png_get_error_ptr(job->png));
@@ -356,7 +411,9 @@ bool ReadPng(std::FILE* file, HostImage* image, std::string* error) {
   }
   bool ok = false;
   try {
-    ok = ChunksFitTheFile(file, fileBytes, &err) && ReadPngInto(file, fileBytes, &job, &err, image);
+    uint64_t laterText = 0;
+    ok = ChunksFitTheFile(file, fileBytes, &err, &laterText) &&
+         ReadPngInto(file, fileBytes, laterText, &job, &err, image);
   } catch (const std::bad_alloc&) {
     std::snprintf(err.message, sizeof err.message, "out of memory while reading it");
   }

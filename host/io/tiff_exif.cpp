@@ -1,5 +1,7 @@
 #include "host/io/tiff_exif.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,11 +12,14 @@ namespace gyhost {
 namespace {
 
 constexpr uint16_t kExifPointer = 0x8769, kGpsPointer = 0x8825, kInteropPointer = 0xA005;
-constexpr uint16_t kTextTags[] = {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE, TIFFTAG_MODEL, TIFFTAG_DATETIME,
-                                  TIFFTAG_ARTIST, TIFFTAG_COPYRIGHT};
-// Bounds on what one IFD may bring, against damaged offsets and counts.
+constexpr uint16_t kTextTags[] = {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_MAKE,   TIFFTAG_MODEL,        TIFFTAG_SOFTWARE,
+                                  TIFFTAG_DATETIME,         TIFFTAG_ARTIST, TIFFTAG_HOSTCOMPUTER, TIFFTAG_COPYRIGHT};
+// A bound on the entries of one IFD, against a damaged count. A value may
+// be as large as the place it comes from can hold (a description of many
+// megabytes is the user's as much as a short one); what the values of a
+// block or file bring together is bounded by its size, so that damaged
+// entries pointing at the same bytes cannot multiply them.
 constexpr uint32_t kMaxEntries = 1000;
-constexpr uint64_t kMaxValueBytes = uint64_t(1) << 20;
 constexpr uint16_t kTypeAscii = 2, kTypeLong = 4;
 
 struct Entry {
@@ -33,16 +38,18 @@ uint32_t TypeBytes(uint16_t type, uint32_t* unit) {
   return sizes[type];
 }
 
-// Reads bytes at an offset of the source: a block in memory or a file.
+// Reads bytes at an offset of the source: a block in memory or a file of
+// `size` bytes. `valueBytes` is what its values may still bring.
 struct Source {
   const uint8_t* bytes = nullptr;
-  size_t size = 0;
+  uint64_t size = 0;
   std::FILE* file = nullptr;
   bool little = true;
+  uint64_t valueBytes = 0;
 
   bool Read(uint64_t at, void* out, size_t n) const {
+    if (at > size || n > size - at) return false;
     if (bytes) {
-      if (at > size || n > size - at) return false;
       std::memcpy(out, bytes + at, n);
       return true;
     }
@@ -55,7 +62,7 @@ struct Source {
   }
 };
 
-bool ReadIfd(const Source& s, uint64_t at, Ifd* out) {
+bool ReadIfd(Source& s, uint64_t at, Ifd* out) {
   uint8_t two[2];
   if (!s.Read(at, two, 2)) return false;
   const uint32_t count = s.Number(two, 2);
@@ -70,7 +77,14 @@ bool ReadIfd(const Source& s, uint64_t at, Ifd* out) {
     uint32_t unit = 1;
     const uint32_t size = TypeBytes(e.type, &unit);
     const uint64_t bytes = uint64_t(size) * e.count;
-    if (size == 0 || bytes > kMaxValueBytes) continue;  // a type unknown here, or damaged: left out
+    // A type unknown here, or a value past the end of its source or beyond
+    // what the source holds: damaged, and left out.
+    if (size == 0 || bytes > s.size) continue;
+    if (bytes > 4) {
+      const uint64_t from = s.Number(raw + 8, 4);
+      if (from > s.size || bytes > s.size - from || bytes > s.valueBytes) continue;
+      s.valueBytes -= bytes;
+    }
     e.value.resize(size_t(bytes));
     if (bytes <= 4) std::memcpy(e.value.data(), raw + 8, size_t(bytes));
     else if (!s.Read(s.Number(raw + 8, 4), e.value.data(), size_t(bytes))) continue;
@@ -92,36 +106,48 @@ void Put(std::vector<uint8_t>* out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out->push_back(uint8_t(v >> (8 * i)));
 }
 
+// The bytes WriteIfd appends for `ifd`, at most.
+size_t IfdBytes(const Ifd& ifd) {
+  size_t bytes = 1 + 2 + 12 * ifd.size() + 4;
+  for (const Entry& e : ifd)
+    if (e.value.size() > 4) bytes += e.value.size() + 1;
+  return bytes;
+}
+
 // Appends a little-endian IFD whose first byte lands at `base + out->size()`;
-// answers that offset.
-uint32_t WriteIfd(std::vector<uint8_t>* out, uint64_t base, Ifd ifd) {
-  std::sort(ifd.begin(), ifd.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+// answers that offset. The values move into `out` one by one, each let go
+// of as it goes, so that a value of megabytes is held about once.
+uint32_t WriteIfd(std::vector<uint8_t>* out, uint64_t base, Ifd* ifd) {
+  std::sort(ifd->begin(), ifd->end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+  out->reserve(out->size() + IfdBytes(*ifd));
   if ((base + out->size()) & 1) out->push_back(0);
   const uint32_t at = uint32_t(base + out->size());
-  uint32_t data = at + 2 + 12 * uint32_t(ifd.size()) + 4;
-  std::vector<uint8_t> extra;
-  Put(out, uint32_t(ifd.size()), 2);
-  for (const Entry& e : ifd) {
+  uint32_t data = at + 2 + 12 * uint32_t(ifd->size()) + 4;
+  Put(out, uint32_t(ifd->size()), 2);
+  for (const Entry& e : *ifd) {
     Put(out, e.tag, 2);
     Put(out, e.type, 2);
     Put(out, e.count, 4);
     if (e.value.size() <= 4) {
-      std::vector<uint8_t> inline_(e.value);
-      inline_.resize(4, 0);
-      out->insert(out->end(), inline_.begin(), inline_.end());
+      for (size_t i = 0; i < 4; ++i) out->push_back(i < e.value.size() ? e.value[i] : 0);
     } else {
-      Put(out, data + uint32_t(extra.size()), 4);
-      extra.insert(extra.end(), e.value.begin(), e.value.end());
-      if (extra.size() & 1) extra.push_back(0);  // values start on a word boundary
+      Put(out, data, 4);
+      data += uint32_t(e.value.size() + (e.value.size() & 1));  // values start on a word boundary
     }
   }
   Put(out, 0, 4);
-  out->insert(out->end(), extra.begin(), extra.end());
+  for (Entry& e : *ifd) {
+    if (e.value.size() <= 4) continue;
+    out->insert(out->end(), e.value.begin(), e.value.end());
+    if (e.value.size() & 1) out->push_back(0);
+    std::vector<uint8_t>().swap(e.value);
+  }
   return at;
 }
 
-// A pointer inside the EXIF IFD would point into the place it came from:
-// not carried.
+// A pointer inside the EXIF IFD would point into the place it came from;
+// the Interop IFD it points to marks a camera's JPEG file, and a TIFF may
+// not carry one: not carried.
 void DropInteropPointer(Ifd* ifd) {
   Ifd kept;
   for (Entry& e : *ifd)
@@ -138,7 +164,7 @@ bool ParseBlock(const std::vector<uint8_t>& bytes, Block* b) {
   if (bytes.size() < 8) return false;
   Source s;
   s.bytes = bytes.data();
-  s.size = bytes.size();
+  s.size = s.valueBytes = bytes.size();
   if (bytes[0] == 'I' && bytes[1] == 'I') s.little = true;
   else if (bytes[0] == 'M' && bytes[1] == 'M') s.little = false;
   else return false;
@@ -161,13 +187,14 @@ bool SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif) {
   Block b;
   if (!ParseBlock(exif, &b)) return true;
   bool set = true;
-  for (const Entry& e : b.ifd0) {
+  for (Entry& e : b.ifd0) {
     if (e.type != kTypeAscii || e.value.empty()) continue;
     for (uint16_t tag : kTextTags)
       if (e.tag == tag) {
-        std::string text(e.value.begin(), e.value.end());
-        text = text.c_str();  // up to its NUL
-        set = TIFFSetField(tif, tag, text.c_str()) && set;
+        // libtiff takes the text up to its NUL, and keeps its own copy: no
+        // third one is made of a long description.
+        if (e.value.back() != 0) e.value.push_back(0);
+        set = TIFFSetField(tif, tag, reinterpret_cast<const char*>(e.value.data())) && set;
       }
   }
   if (!b.exif.empty()) set = TIFFSetField(tif, TIFFTAG_EXIFIFD, uint64_t(0)) && set;
@@ -189,6 +216,7 @@ bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, s
   // little-endian, as is every file it writes on the machines we build for.
   Source s;
   s.file = f.get();
+  s.size = UINT64_MAX;  // the file this writer made, growing as the IFDs go in
   if (header[0] != 'I' || header[1] != 'I' || s.Number(header + 2, 2) != 42) {
     *error = failed + ": not a little-endian classic TIFF";
     return false;
@@ -200,8 +228,9 @@ bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, s
   }
   const long end = std::ftell(f.get());
   std::vector<uint8_t> tail;
-  const uint32_t exifAt = b.exif.empty() ? 0 : WriteIfd(&tail, uint64_t(end), b.exif);
-  const uint32_t gpsAt = b.gps.empty() ? 0 : WriteIfd(&tail, uint64_t(end), b.gps);
+  tail.reserve(IfdBytes(b.exif) + IfdBytes(b.gps));
+  const uint32_t exifAt = b.exif.empty() ? 0 : WriteIfd(&tail, uint64_t(end), &b.exif);
+  const uint32_t gpsAt = b.gps.empty() ? 0 : WriteIfd(&tail, uint64_t(end), &b.gps);
   if (uint64_t(end) + tail.size() > 0xFFFFFFFFull || std::fwrite(tail.data(), 1, tail.size(), f.get()) != tail.size()) {
     *error = failed;
     return false;
@@ -239,12 +268,16 @@ std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path) {
   Source s;
   s.file = f.get();
   s.little = header[0] == 'I';
+  struct stat st {};
+  if (fstat(fileno(f.get()), &st) != 0 || st.st_size <= 0) return {};
+  s.size = s.valueBytes = uint64_t(st.st_size);
   uint64_t offset = 0;
   if (TIFFGetField(tif, TIFFTAG_EXIFIFD, &offset) && offset > 0) ReadIfd(s, offset, &b.exif);
   offset = 0;
   if (TIFFGetField(tif, TIFFTAG_GPSIFD, &offset) && offset > 0) ReadIfd(s, offset, &b.gps);
   DropInteropPointer(&b.exif);
-  if (b.exif.empty() && b.gps.empty()) return {};
+  // The file's own descriptive text is its EXIF as much as the EXIF IFD
+  // is (a reader shows both as the picture's): it goes on with or without one.
   for (uint16_t tag : kTextTags) {
     char* text = nullptr;
     if (!TIFFGetField(tif, tag, &text) || !text) continue;
@@ -252,16 +285,17 @@ std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path) {
     e.value.assign(text, text + e.count);
     b.ifd0.push_back(std::move(e));
   }
+  if (b.ifd0.empty() && b.exif.empty() && b.gps.empty()) return {};
   std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
-  auto pointer = [&](uint16_t tag, const Ifd& ifd) {
-    if (ifd.empty()) return;
+  out.reserve(out.size() + IfdBytes(b.exif) + IfdBytes(b.gps) + IfdBytes(b.ifd0) + 24);
+  auto pointer = [&](uint16_t tag, uint32_t at) {
     Entry e{tag, kTypeLong, 1, {}};
-    Put(&e.value, WriteIfd(&out, 0, ifd), 4);
+    Put(&e.value, at, 4);
     b.ifd0.push_back(std::move(e));
   };
-  pointer(kExifPointer, b.exif);
-  pointer(kGpsPointer, b.gps);
-  const uint32_t ifd0 = WriteIfd(&out, 0, b.ifd0);
+  if (!b.exif.empty()) pointer(kExifPointer, WriteIfd(&out, 0, &b.exif));
+  if (!b.gps.empty()) pointer(kGpsPointer, WriteIfd(&out, 0, &b.gps));
+  const uint32_t ifd0 = WriteIfd(&out, 0, &b.ifd0);
   for (int i = 0; i < 4; ++i) out[size_t(4 + i)] = uint8_t(ifd0 >> (8 * i));
   return out;
 }

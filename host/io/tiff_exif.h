@@ -15,15 +15,15 @@
 namespace gyhost {
 
 // Before the image is written: the descriptive text of the block's IFD0
-// (artist, copyright, make, model, description, date) as the file's own
-// tags, and zero pointers to the EXIF and GPS IFDs to be filled in. False
-// when libtiff could not store one (it had not the memory).
+// (artist, copyright, make, model, software, computer, description, date)
+// as the file's own tags, and zero pointers to the EXIF and GPS IFDs to be
+// filled in. False when libtiff could not store one (it had not the memory).
 bool SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif);
 // After the file is closed: appends the block's EXIF and GPS IFDs and points
 // the main IFD at them. False with a message when the file cannot be changed.
 bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, std::string* error);
 // The EXIF and GPS IFDs of an open TIFF (and its descriptive text), as a
-// block; empty when it has none.
+// block; empty when it has none of them.
 std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path);
 
 }  // namespace gyhost

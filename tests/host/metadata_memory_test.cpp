@@ -385,23 +385,49 @@ TEST(MetadataMemory, StripsOnTheHeaderOrDirectoryAreDamage) {
 // file, and that is said, naming what is left out.
 TEST(MetadataMemory, WhatAJpegCannotCarryIsNamed) {
   struct Case {
-    size_t exif, xmp;
+    size_t exif, xmp, icc;
     const char* said;  // nullptr: nothing is left out
   };
-  const Case cases[] = {{0, 0, nullptr},
-                        {60000, 65000, nullptr},
-                        {0, 70000, "the XMP (70000 bytes) left out"},
-                        {70000, 10, "the EXIF (70000 bytes) left out"},
-                        {70000, 10 << 20, "the EXIF (70000 bytes) and the XMP (10485760 bytes) left out"}};
+  // A profile goes over at most 255 numbered segments of 65519 bytes.
+  constexpr size_t kMostIcc = 255 * 65519;
+  const Case cases[] = {
+      {0, 0, 0, nullptr},
+      {60000, 65000, kMostIcc, nullptr},
+      {0, 70000, 0, "the XMP (70000 bytes) left out"},
+      {70000, 10, 0, "the EXIF (70000 bytes) left out"},
+      {70000, 10 << 20, 0, "the EXIF (70000 bytes) and the XMP (10485760 bytes) left out"},
+      {0, 0, kMostIcc + 1, "the colour profile (16707346 bytes) left out of the JPEG file"},
+      {70000, 0, kMostIcc + 1, "the EXIF (70000 bytes) left out of the JPEG file (a JPEG segment holds at most 64 "
+                               "KiB), and the colour profile (16707346 bytes) (a JPEG file holds at most"}};
   for (const Case& c : cases) {
     ImageMetadata meta;
     meta.exif.assign(c.exif, 'e');
     meta.xmp.assign(c.xmp, 'x');
+    meta.icc.assign(c.icc, 'i');
     const std::string left = JpegMetadataLeftOut(meta);
     if (!c.said) {
-      EXPECT_EQ(left, "") << c.exif << " + " << c.xmp;
+      EXPECT_EQ(left, "") << c.exif << " + " << c.xmp << " + " << c.icc;
     } else {
       EXPECT_EQ(left.rfind(c.said, 0), 0u) << left;
+    }
+  }
+  // The file carries the profile whole up to that size and not at all past
+  // it, never with its segments' numbers wrapped.
+  const ScratchFolder dir;
+  for (const size_t icc : {kMostIcc, kMostIcc + 1}) {
+    HostImage image;
+    ASSERT_TRUE(ResizeHostImageZeroed(&image, 16, 16, 3, false, SampleType::U8));
+    image.meta.icc.resize(icc);
+    for (size_t i = 0; i < icc; ++i) image.meta.icc[i] = uint8_t(i * 31 / 7);
+    std::string error;
+    const std::string path = dir / "p.jpg";
+    ASSERT_TRUE(WriteImageFile(path, ImageFormat::Jpeg, image, &error)) << error;
+    HostImage back;
+    ASSERT_TRUE(ReadImageFile(path, &back, &error)) << error;
+    if (icc == kMostIcc) {
+      EXPECT_TRUE(back.meta.icc == image.meta.icc) << back.meta.icc.size();
+    } else {
+      EXPECT_TRUE(back.meta.icc.empty()) << back.meta.icc.size();
     }
   }
 }
