@@ -12,6 +12,7 @@
 #include "host/io/jpeg_io.h"
 #include "host/io/png_io.h"
 #include "host/io/tiff_io.h"
+#include "platform/memory.h"
 
 #include <tiffio.h>
 
@@ -60,17 +61,9 @@ std::atomic<bool> g_coderOutOfMemory{false};
 
 bool TakeCoderOutOfMemory() { return g_coderOutOfMemory.exchange(false); }
 
-bool SaysOutOfMemory(const std::string& error) {
-  // Our coders' own words, libpng's and libjpeg's, libtiff's, and the C
-  // library's for ENOMEM. libtiff's "No space for " is matched as written:
-  // the C library says "No space left on device" for a full disk.
-  static constexpr const char* kWords[] = {"out of memory", "insufficient memory", "not enough memory",
-                                           "allocate memory", "memory allocation failed"};
-  const std::string lower = Lowercase(error);
-  for (const char* w : kWords)
-    if (lower.find(w) != std::string::npos) return true;
-  return error.find("No space for ") != std::string::npos;
-}
+// Our coders' own words, libpng's and libjpeg's, libtiff's, and the C
+// library's for ENOMEM, as the plug-in's coders read them too.
+bool SaysOutOfMemory(const std::string& error) { return ::SaysOutOfMemory(error.c_str()); }
 
 void NoteIfCoderOutOfMemory(const std::string& error) {
   if (SaysOutOfMemory(error)) g_coderOutOfMemory.store(true);
