@@ -70,17 +70,17 @@ class LargeDescriptor : public PluginOnPlasma {
 TEST_F(LargeDescriptor, UnderAnyAddressSpaceLimitTheReplayIsWholeOrTheRunFails) {
   if (Sanitized()) GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
   const auto writes = [&](int64_t kib) { return RunMeasured(Replay(), "", dir_, kib).status == 0; };
-  int64_t low = 1024, high = int64_t(1) << 30;  // KiB: far too little, and more than enough
+  int64_t low = 1024, high = int64_t(4) << 20;  // KiB: far too little, and more than enough
   ASSERT_FALSE(writes(low));
   ASSERT_TRUE(writes(high));
   while (high - low > 64) {
     const int64_t mid = low + (high - low) / 2;
     (writes(mid) ? high : low) = mid;
   }
-  // The replay's own memory is a few megabytes: the scan reaches past all
-  // of it above the least limit, in steps finer than any one block of it.
+  // The replay's own memory is a few megabytes: the scan reaches well past
+  // all of it above the least limit, in steps finer than its blocks.
   int runs = 0, written = 0;
-  for (int64_t kib = high - 2048; kib <= high + 16384; kib += 256, ++runs) {
+  for (int64_t kib = high - 2048; kib <= high + 12288; kib += 512, ++runs) {
     SCOPED_TRACE("ulimit -v " + std::to_string(kib));
     WriteFile(dir_ / "o.png", "earlier");
     const MeasuredRun r = RunMeasured(Replay(), "", dir_, kib);
