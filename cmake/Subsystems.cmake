@@ -32,17 +32,43 @@ endfunction()
 
 # Suites that take minutes run as several ctest entries, each a GoogleTest
 # shard of the same executable, so `ctest -j` spreads them over the cores.
+# The counts are for the plain tree, where a shard takes at most a minute or
+# two on a quiet 8-core machine, and four to five times that with as many
+# busy processes again as cores (the command line's runs of gyrelle, most
+# of all, wait for the cores).
 set(GYRELLE_TEST_SHARDS
   test_render_e2e=8 test_render=4 test_dialog_e2e=4 test_export_models=3 test_export_models_e2e=2 test_dialog_save=4
-  test_polyhedron=3 test_polybuild_voronoi=3 test_poly_e2e=2 test_host_plugin=2 test_host_cli=3 test_projection_inverse=2
+  test_polyhedron=3 test_polybuild_voronoi=3 test_poly_e2e=2 test_host_plugin=2 test_host_cli=6 test_projection_inverse=2
   test_levels=6)
 
-# Registers a GoogleTest executable with ctest, as one entry or as shards.
+# How many times slower a sanitized tree runs the same suites (about 2-3x
+# under AddressSanitizer, 5-10x under ThreadSanitizer), as `slowdown`, and by
+# how much more its long suites are cut, as `more_shards`: each shard of a
+# sanitized tree then takes about what the plain tree's does, and every
+# entry is given time in proportion, so that a suite fails for what it
+# finds, never for the tree or the busy machine it ran on.
+function(gyrelle_test_slowdown slowdown more_shards)
+  if(GYRELLE_SANITIZE MATCHES "thread")
+    set(${slowdown} 8 PARENT_SCOPE)
+    set(${more_shards} 3 PARENT_SCOPE)
+  elseif(GYRELLE_SANITIZE MATCHES "address|undefined|leak")
+    set(${slowdown} 3 PARENT_SCOPE)
+    set(${more_shards} 2 PARENT_SCOPE)
+  else()
+    set(${slowdown} 1 PARENT_SCOPE)
+    set(${more_shards} 1 PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Registers a GoogleTest executable with ctest, as one entry or as shards;
+# `timeout` is the plain tree's, in seconds.
 function(gyrelle_add_gtest exe labels timeout)
+  gyrelle_test_slowdown(slowdown more_shards)
+  math(EXPR timeout "${timeout} * ${slowdown}")
   set(shards 1)
   foreach(entry IN LISTS GYRELLE_TEST_SHARDS)
     if(entry MATCHES "^${exe}=([0-9]+)$")
-      set(shards ${CMAKE_MATCH_1})
+      math(EXPR shards "${CMAKE_MATCH_1} * ${more_shards}")
     endif()
   endforeach()
   if(shards EQUAL 1)

@@ -1,5 +1,6 @@
 #include "host/descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <climits>
@@ -191,6 +192,32 @@ bool ParseValueTokens(DescKind kind, const std::vector<std::string>& t, DescEntr
 
 }  // namespace
 
+std::string QuotedLineStart(const std::string& line) {
+  // A recorded line is a few dozen bytes; the start of a longer one says
+  // which it is, and a file given by mistake fills no screen.
+  constexpr size_t kMostQuoted = 80;
+  size_t end = std::min(line.size(), kMostQuoted);
+  // Not inside a character of several bytes.
+  if (end < line.size())
+    while (end > 0 && (uint8_t(line[end]) & 0xC0) == 0x80) --end;
+  std::string quoted = "\"";
+  for (size_t i = 0; i < end; ++i) {
+    const uint8_t c = uint8_t(line[i]);
+    // A control byte would act on the terminal the line is shown on.
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      quoted += hex;
+    } else {
+      quoted += char(c);
+    }
+  }
+  quoted += '"';
+  if (end < line.size())
+    quoted += " (cut: the first " + std::to_string(end) + " of its " + std::to_string(line.size()) + " bytes)";
+  return quoted;
+}
+
 DescType TypeOfKind(DescKind kind) {
   switch (kind) {
     case DescKind::Integer:
@@ -260,52 +287,68 @@ std::vector<uint8_t> EncodeDescriptor(const Descriptor& d) {
   return out;
 }
 
+bool DecodeDescriptorHeader(const uint8_t* bytes, size_t size, uint32_t* count, size_t* used) {
+  Reader r{bytes, size};
+  uint32_t magic = 0;
+  if (!bytes || !r.Get32(&magic) || magic != kBinaryMagic || !r.Get32(count)) return false;
+  *used = size - r.left;
+  return true;
+}
+
+size_t DecodeDescriptorEntry(const uint8_t* bytes, size_t size, DescEntry* e) {
+  *e = DescEntry{};
+  Reader r{bytes, size};
+  uint8_t kind = 0;
+  uint64_t v = 0;
+  if (!bytes || !r.Get32(&e->key) || !r.Get8(&kind) || kind > uint8_t(DescKind::Object)) return 0;
+  e->kind = DescKind(kind);
+  bool ok = true;
+  switch (e->kind) {
+    case DescKind::Integer:
+    case DescKind::Boolean:
+    case DescKind::Count:
+      ok = r.Get64(&v);
+      e->integer = int64_t(v);
+      break;
+    case DescKind::Float:
+      ok = r.Get64(&v);
+      e->real = BitsDouble(v);
+      break;
+    case DescKind::UnitFloat:
+      ok = r.Get32(&e->code) && r.Get64(&v);
+      e->real = BitsDouble(v);
+      break;
+    case DescKind::Enumerated:
+      ok = r.Get32(&e->code) && r.Get32(&e->value);
+      break;
+    case DescKind::Class:
+      ok = r.Get32(&e->code);
+      break;
+    case DescKind::Text:
+    case DescKind::Alias:
+    case DescKind::String:
+      ok = r.GetBytes(&e->bytes);
+      break;
+    case DescKind::Object:
+      ok = r.Get32(&e->code) && r.GetBytes(&e->bytes);
+      break;
+  }
+  return ok ? size - r.left : 0;
+}
+
 bool DecodeDescriptor(const uint8_t* bytes, size_t size, Descriptor* d) {
   d->clear();
-  Reader r{bytes, size};
-  uint32_t magic = 0, count = 0;
-  if (!bytes || !r.Get32(&magic) || magic != kBinaryMagic || !r.Get32(&count)) return false;
+  uint32_t count = 0;
+  size_t at = 0;
+  if (!DecodeDescriptorHeader(bytes, size, &count, &at)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     DescEntry e;
-    uint8_t kind = 0;
-    uint64_t v = 0;
-    if (!r.Get32(&e.key) || !r.Get8(&kind) || kind > uint8_t(DescKind::Object)) return false;
-    e.kind = DescKind(kind);
-    bool ok = true;
-    switch (e.kind) {
-      case DescKind::Integer:
-      case DescKind::Boolean:
-      case DescKind::Count:
-        ok = r.Get64(&v);
-        e.integer = int64_t(v);
-        break;
-      case DescKind::Float:
-        ok = r.Get64(&v);
-        e.real = BitsDouble(v);
-        break;
-      case DescKind::UnitFloat:
-        ok = r.Get32(&e.code) && r.Get64(&v);
-        e.real = BitsDouble(v);
-        break;
-      case DescKind::Enumerated:
-        ok = r.Get32(&e.code) && r.Get32(&e.value);
-        break;
-      case DescKind::Class:
-        ok = r.Get32(&e.code);
-        break;
-      case DescKind::Text:
-      case DescKind::Alias:
-      case DescKind::String:
-        ok = r.GetBytes(&e.bytes);
-        break;
-      case DescKind::Object:
-        ok = r.Get32(&e.code) && r.GetBytes(&e.bytes);
-        break;
-    }
-    if (!ok) return false;
+    const size_t used = DecodeDescriptorEntry(bytes + at, size - at, &e);
+    if (used == 0) return false;
+    at += used;
     d->push_back(std::move(e));
   }
-  return r.left == 0;
+  return at == size;
 }
 
 std::string FormatFourCC(FourCC code) {
@@ -421,7 +464,7 @@ bool ParseDescriptorText(const std::string& text, Descriptor* d, std::string* er
     if (!ParseFourCC(keyToken, &e.key) || (!rest.empty() && rest[0] != ' ') || tokens.empty() ||
         !KindFromName(tokens[0], &kind) ||
         !ParseValueTokens(kind, std::vector<std::string>(tokens.begin() + 1, tokens.end()), &e)) {
-      *error = "line " + std::to_string(lineNo) + ": cannot read \"" + line + "\"";
+      *error = "line " + std::to_string(lineNo) + ": cannot read " + QuotedLineStart(line);
       return false;
     }
     d->push_back(std::move(e));

@@ -53,6 +53,11 @@ DescType TypeOfKind(DescKind kind);
 // Binary form held in descriptor handles.
 std::vector<uint8_t> EncodeDescriptor(const Descriptor& d);
 bool DecodeDescriptor(const uint8_t* bytes, size_t size, Descriptor* d);
+// The same an entry at a time, for a reader that walks a large descriptor
+// without a decoded copy of it: the header gives the entry count and the
+// bytes it takes; each entry the bytes it takes, 0 when it is malformed.
+bool DecodeDescriptorHeader(const uint8_t* bytes, size_t size, uint32_t* count, size_t* used);
+size_t DecodeDescriptorEntry(const uint8_t* bytes, size_t size, DescEntry* e);
 
 // Text form: the line "gyrelle-descriptor 1", then one line per entry in
 // order: KEY KIND VALUE, e.g. "Foky enum Foty Fo45", "0011 boolean true",
@@ -62,6 +67,9 @@ bool DecodeDescriptor(const uint8_t* bytes, size_t size, Descriptor* d);
 // A code with a blank or an unprintable byte is written 0xHHHHHHHH.
 std::string FormatDescriptorText(const Descriptor& d);
 bool ParseDescriptorText(const std::string& text, Descriptor* d, std::string* error);
+// A line of a file as an error quotes it: in quotes, control bytes as \xHH,
+// and only its start when it is long, marked as cut with its length.
+std::string QuotedLineStart(const std::string& line);
 
 // A four-character code as text: the characters when all are printable, else 0xHHHHHHHH.
 std::string FormatFourCC(FourCC code);

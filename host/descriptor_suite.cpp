@@ -15,13 +15,41 @@ namespace {
 
 constexpr OSErr16 kMemFull = -108;
 
+// A reader walks its own copy of the binary form an entry at a time: a
+// recorded descriptor may be repeated to a megabyte, whose decoded copy
+// would take several times that.
 struct ReaderToken {
-  Descriptor entries;
-  size_t next = 0;
-  const DescEntry* current = nullptr;  // the key getKeyProc delivered last
+  std::vector<uint8_t> bytes;
+  size_t at = 0;        // the next entry's first byte
+  uint32_t left = 0;    // entries not delivered yet
+  DescEntry entry;      // the key getKeyProc delivered last
+  bool haveEntry = false;
   std::vector<DescriptorKeyID> wanted;
   std::vector<bool> delivered;
 };
+
+// A reader of a replayed descriptor was refused the memory to open, or to
+// hand over a value, since the last TakeReplayRefusedMemory: the settings
+// asked for did not all reach the plug-in.
+bool g_replayRefused = false;
+
+void NoteReplayRefused() {
+  NoteAllocationRefused();
+  g_replayRefused = true;
+}
+
+// Whether the binary form is whole: every entry readable, nothing after.
+bool WellFormed(const std::vector<uint8_t>& bytes, uint32_t* count, size_t* first) {
+  if (!DecodeDescriptorHeader(bytes.data(), bytes.size(), count, first)) return false;
+  size_t at = *first;
+  DescEntry e;
+  for (uint32_t i = 0; i < *count; ++i) {
+    const size_t used = DecodeDescriptorEntry(bytes.data() + at, bytes.size() - at, &e);
+    if (used == 0) return false;
+    at += used;
+  }
+  return at == bytes.size();
+}
 
 struct WriterToken {
   Descriptor entries;
@@ -43,7 +71,7 @@ WriterToken* FindWriter(PIWriteDescriptor token) {
 
 const DescEntry* Current(PIReadDescriptor token) {
   ReaderToken* r = FindReader(token);
-  return r ? r->current : nullptr;
+  return r && r->haveEntry ? &r->entry : nullptr;
 }
 
 int32_t ClampToInt32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -113,16 +141,23 @@ bool BytesOfHandle(Handle h, std::vector<uint8_t>* bytes) {
 
 // ---- read procedures ----
 
+// A reader that cannot be opened for want of memory leaves the plug-in
+// with its defaults, so it is noted: the run fails rather than render them
+// in place of the settings asked for. A reader that opens afterwards reads
+// the descriptor whole again (the plug-in probes for one before it reads).
 PIReadDescriptor OpenRead(Handle descriptor, const DescriptorKeyID* keyList) {
   if (!descriptor) return nullptr;
   try {
     auto reader = std::make_unique<ReaderToken>();
-    if (!DescriptorFromHandle(descriptor, &reader->entries)) return nullptr;
+    if (!BytesOfHandle(descriptor, &reader->bytes) || !WellFormed(reader->bytes, &reader->left, &reader->at))
+      return nullptr;
     for (const DescriptorKeyID* k = keyList; k && *k; ++k) reader->wanted.push_back(*k);
     reader->delivered.assign(reader->wanted.size(), false);
     g_readers.insert(reader.get());
+    g_replayRefused = false;
     return reader.release();
   } catch (const std::bad_alloc&) {
+    NoteReplayRefused();
     return nullptr;
   }
 }
@@ -142,9 +177,19 @@ OSErr16 CloseRead(PIReadDescriptor token) {
 
 uint8_t GetKey(PIReadDescriptor token, DescriptorKeyID* key, DescType* type, int32_t* flags) {
   ReaderToken* r = FindReader(token);
-  if (!r || r->next >= r->entries.size()) return 0;
-  const DescEntry& e = r->entries[r->next++];
-  r->current = &e;
+  if (!r || r->left == 0) return 0;
+  // Well formed since it was opened: every entry decodes, but a text's
+  // bytes take memory of their own.
+  try {
+    r->at += DecodeDescriptorEntry(r->bytes.data() + r->at, r->bytes.size() - r->at, &r->entry);
+  } catch (const std::bad_alloc&) {
+    NoteReplayRefused();
+    r->haveEntry = false;
+    return 0;
+  }
+  --r->left;
+  r->haveEntry = true;
+  const DescEntry& e = r->entry;
   for (size_t i = 0; i < r->wanted.size(); ++i) {
     if (r->wanted[i] == e.key) r->delivered[i] = true;
   }
@@ -185,6 +230,7 @@ OSErr16 GetBytesAsHandle(PIReadDescriptor token, DescKind kind, Handle* value) {
   if (!e || !value) return kDescParamError;
   if (e->kind != kind) return kDescCoercionFailed;
   *value = HandleWithBytes(e->bytes);
+  if (!*value) g_replayRefused = true;
   return *value ? 0 : kMemFull;
 }
 
@@ -442,8 +488,15 @@ Handle DescriptorToHandle(const Descriptor& d) {
   try {
     return HandleWithBytes(EncodeDescriptor(d));
   } catch (const std::bad_alloc&) {
+    NoteAllocationRefused();
     return nullptr;
   }
+}
+
+bool TakeReplayRefusedMemory() {
+  const bool refused = g_replayRefused;
+  g_replayRefused = false;
+  return refused;
 }
 
 bool DescriptorFromHandle(Handle h, Descriptor* d) {

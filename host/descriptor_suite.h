@@ -19,8 +19,12 @@ WriteDescriptorProcs MakeWriteDescriptorProcs();
 void SetCloseReadFault(OSErr16 result);
 
 // A new handle (from the system allocator) holding the descriptor; null when
-// memory runs out.
+// memory runs out (noted as the run's refused memory).
 Handle DescriptorToHandle(const Descriptor& d);
+// Whether, since the last call, a reader of a descriptor handle could not
+// hand the plug-in all of it for want of memory (no reader opened after
+// the one refused): the settings asked for were not all delivered.
+bool TakeReplayRefusedMemory();
 bool DescriptorFromHandle(Handle h, Descriptor* d);
 
 // Readers and writers the plug-in opened and never closed; closing them here

@@ -42,6 +42,7 @@ void CopyPicture(const HostImage& from, HostImage* to, int32_t threads) {
 
 constexpr Fixed16 kResolution72 = 72 << 16;
 constexpr int16_t kResultSentinel = 0x7A7A;  // a value no plug-in answers
+constexpr int16_t kReplayRefusedMemory = -108;  // the interface's memFullErr
 
 struct ActiveInvocation {
   FilterRecord record{};
@@ -280,8 +281,11 @@ void RunInvocation(PluginInstance* plugin, const InvocationSetup& setup, HostIma
   g_active = &a;
 
   int16_t selector = kSelectorParameters;
-  int16_t result = 0;
-  if (setup.dialog) result = Call(plugin, &a, selector);
+  // Settings asked for that the host had not the memory to hand over fail
+  // the run for its memory: the plug-in's defaults never stand in for them.
+  TakeReplayRefusedMemory();
+  int16_t result = setup.replay && !a.descriptorParameters.descriptor ? kReplayRefusedMemory : 0;
+  if (result == 0 && setup.dialog) result = Call(plugin, &a, selector);
   if (result == 0) result = Call(plugin, &a, selector = kSelectorPrepare);
   if (result == 0) result = Call(plugin, &a, selector = kSelectorStart);
   // After start and after every continue: take what was written, and while
@@ -297,6 +301,7 @@ void RunInvocation(PluginInstance* plugin, const InvocationSetup& setup, HostIma
     result = Call(plugin, &a, selector = kSelectorContinue);
   }
   if (result == 0) result = Call(plugin, &a, selector = kSelectorFinish);
+  if (result == 0 && TakeReplayRefusedMemory()) result = kReplayRefusedMemory;
 
   outcome->result = result;
   outcome->selector = selector;

@@ -111,10 +111,17 @@ std::vector<std::string> NamesOfStem(const std::string& folder, const std::strin
 }
 
 // A name of ours a run elsewhere left: its process id means nothing here,
-// so it may be a run that still goes, and only a run there can tell.
-void NameElsewhere(const std::string& folder, const Spoken& said, const std::string& name, const OwnName& own) {
-  const std::string who = "gyrelle on another machine or in another container (process " +
-                          std::to_string(own.pid) + " there)";
+// so it may be a run that still goes, and only a run there can tell. The
+// same for a run this one cannot place: without a /proc of its own, every
+// namespace of the machine reads alike, and a process id gone from this
+// one may be a run still going in another.
+void NameElsewhere(const std::string& folder, const Spoken& said, const std::string& name, const OwnName& own,
+                   OwnWriter writer) {
+  const std::string who =
+      writer == OwnWriter::kUnplaced
+          ? "gyrelle in a process-id namespace this run cannot tell from its own, as /proc is not its own "
+            "(process " + std::to_string(own.pid) + " there)"
+          : "gyrelle on another machine or in another container (process " + std::to_string(own.pid) + " there)";
   if (own.kind == OwnKind::kOld)
     return NoteKeptOnce(folder + "/" + name, said.given + ": " + said.Beside(name) + " holds an old file " + who +
                                                  " left aside; it is left as it is: a run there puts it back, or "
@@ -135,8 +142,8 @@ void TakeBackAll(const std::string& folder, const Spoken& said, const std::vecto
       const OwnWriter writer = WriterOf(own);
       if (writer == OwnWriter::kGone)
         TakeBack(folder, said, stem == BaseOfPath(said.target), name, own, names, stem);
-      else if (writer == OwnWriter::kElsewhere)
-        NameElsewhere(folder, said, name, own);
+      else if (writer == OwnWriter::kElsewhere || writer == OwnWriter::kUnplaced)
+        NameElsewhere(folder, said, name, own, writer);
       continue;
     }
     // The names an earlier version gave an old file carry no machine or
@@ -281,7 +288,8 @@ int RemoveDeadWritersTemporaries(const std::string& path) {
     if (!ReadOwnName(name, stem, &own) || own.kind != OwnKind::kPartial) continue;
     const OwnWriter writer = WriterOf(own);
     if (writer == OwnWriter::kGone && ::unlink((folder + "/" + name).c_str()) == 0) ++removed;
-    if (writer == OwnWriter::kElsewhere) NameElsewhere(folder, said, name, own);
+    if (writer == OwnWriter::kElsewhere || writer == OwnWriter::kUnplaced)
+      NameElsewhere(folder, said, name, own, writer);
   }
   SayKeptFileNotes();
   return removed;

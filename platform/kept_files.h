@@ -69,8 +69,10 @@ void SayKeptFileNotes();
 // name that only doubles a file still at the target, or at a temporary of
 // that run, goes. Nothing is removed that has no other name. A name of
 // ours written elsewhere, or an old file an earlier version left aside, is
-// left as it is and named in a line.
+// left as it is and named in a line; so is every name of another process
+// where this run cannot tell its namespace for sure (OwnWhereCertain).
 void PutBackFilesKeptAside(const std::string& path);
 // The same, and then the temporaries of ours beside the target whose
-// writer is gone are removed; answers how many.
+// writer is gone are removed (never where the namespace is not certain);
+// answers how many.
 int RemoveDeadWritersTemporaries(const std::string& path);

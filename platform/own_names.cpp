@@ -31,25 +31,54 @@ std::string FirstLine(const char* path) {
   return line;
 }
 
+// Where the process-id namespace is read from: /proc, or a folder a test
+// stands in for it (GYRELLE_TEST_PROC).
+std::string ProcRoot() {
+  const char* test = std::getenv("GYRELLE_TEST_PROC");
+  return test && test[0] == '/' ? test : "/proc";
+}
+
+struct Where {
+  std::string digits;
+  bool certain = false;
+};
+
 // The machine's id tells two machines sharing a folder apart; the host name
 // too where an image shares one id between machines; the namespace's inode
 // tells containers on one machine apart. A namespace that has ended may
 // give its inode to a new one, but then every process of the old one is
-// gone, and its names may be taken back as any gone writer's are.
-std::string ComputeWhere() {
+// gone, and its names may be taken back as any gone writer's are. Without
+// a /proc that shows this process (none mounted, an empty one, another
+// namespace's), every namespace of the machine gives the same digits, so
+// they do not tell this one for sure.
+Where ComputeWhere() {
   std::string machine = FirstLine("/etc/machine-id");
   if (machine.empty()) machine = FirstLine("/var/lib/dbus/machine-id");
   char host[256] = "";
   ::gethostname(host, sizeof host - 1);
   struct stat ns {};
-  if (::stat("/proc/self/ns/pid", &ns) != 0) ns = {};
+  const bool certain = ::stat((ProcRoot() + "/self/ns/pid").c_str(), &ns) == 0 && ns.st_ino != 0;
+  if (!certain) ns = {};
   uint64_t h = OwnHash(machine.data(), machine.size() + 1);
   h = OwnHash(host, std::strlen(host) + 1, h);
   const uint64_t ids[2] = {uint64_t(ns.st_dev), uint64_t(ns.st_ino)};
   h = OwnHash(ids, sizeof ids, h);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return std::string(hex, kWhereDigits);
+  return {std::string(hex, kWhereDigits), certain};
+}
+
+const Where& ThisWhere() {
+  static std::once_flag once;
+  static Where where;
+  // A test that stands a folder in for /proc may change it between cases.
+  if (std::getenv("GYRELLE_TEST_PROC")) {
+    static thread_local Where tested;
+    tested = ComputeWhere();
+    return tested;
+  }
+  std::call_once(once, [] { where = ComputeWhere(); });
+  return where;
 }
 
 bool LowerHex(const std::string& s, size_t at, size_t n) {
@@ -78,11 +107,10 @@ std::string OwnWhere() {
   if (const char* test = std::getenv("GYRELLE_TEST_WHERE"); test && std::strlen(test) == kWhereDigits &&
                                                              LowerHex(test, 0, kWhereDigits))
     return test;
-  static std::once_flag once;
-  static std::string where;
-  std::call_once(once, [] { where = ComputeWhere(); });
-  return where;
+  return ThisWhere().digits;
 }
+
+bool OwnWhereCertain() { return ThisWhere().certain; }
 
 std::string OwnNameOf(const std::string& stem, const OwnName& name) {
   return "." + stem + kOwnMarker + (name.kind == OwnKind::kOld ? "old-" : "partial-") + name.where + "-" +
@@ -126,6 +154,12 @@ bool WriterGone(long pid) {
 
 OwnWriter WriterOf(const OwnName& name) {
   if (name.where != OwnWhere()) return OwnWriter::kElsewhere;
+  // This run's own, or another namespace's process of the same number:
+  // either way one that may still be writing.
+  if (name.pid == long(::getpid())) return OwnWriter::kRunning;
+  // A process id of another namespace may be gone from this one while its
+  // run goes on there.
+  if (!OwnWhereCertain()) return OwnWriter::kUnplaced;
   return WriterGone(name.pid) ? OwnWriter::kGone : OwnWriter::kRunning;
 }
 

@@ -28,6 +28,11 @@ struct OwnName {
 // namespace. (GYRELLE_TEST_WHERE, 12 lowercase hex digits, stands in for
 // it in tests that play a run elsewhere.)
 std::string OwnWhere();
+// Whether OwnWhere tells this process-id namespace from every other one of
+// the machine: false where /proc does not show this process (none, an
+// empty one), so that every namespace there carries the same digits.
+// (GYRELLE_TEST_PROC, a folder, stands in for /proc in tests.)
+bool OwnWhereCertain();
 
 // The name (without its folder) of `kind` beside a target whose name
 // carries `stem` (see TemporaryStem).
@@ -42,6 +47,8 @@ enum class OwnWriter {
   kGone,       // written here, by a process that no longer is
   kRunning,    // written here, by a process that still is (or this one)
   kElsewhere,  // written on another machine or in another namespace
+  kUnplaced,   // written here or in another namespace this run cannot tell
+               // from its own, by a process that is not this one
 };
 OwnWriter WriterOf(const OwnName& name);
 // Whether the process `pid` of this machine and namespace has ended (never

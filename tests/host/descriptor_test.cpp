@@ -164,6 +164,35 @@ TEST(DescriptorForms, BadTextIsRefusedWithTheLine) {
   }
 }
 
+// A line that cannot be read is quoted so that it can be found, but never
+// echoed whole: a picture or a megabyte line given as settings fills no
+// screen, and its bytes do not act on the terminal.
+TEST(DescriptorForms, ALineThatCannotBeReadIsQuotedByItsStartAndNumber) {
+  const std::string longValue(100000, '7');
+  const std::string accented = std::string(79, 'a') + "\xC3\xA9 tail";  // a two-byte letter across the cut
+  const struct {
+    const char* what;
+    std::string line;
+    std::string quoted;  // what the error holds after "line 3: cannot read "
+  } cases[] = {
+      {"a short line, whole", "Foky enum", "\"Foky enum\""},
+      {"a 100 kB line, its start", "0008 integer " + longValue,
+       "\"0008 integer " + longValue.substr(0, 67) + "\" (cut: the first 80 of its 100013 bytes)"},
+      {"control bytes, spelt out", "Vers\x1b[2Jinteger", "\"Vers\\x1B[2Jinteger\""},
+      {"a letter at the cut, not split", accented,
+       "\"" + std::string(79, 'a') + "\" (cut: the first 79 of its " + std::to_string(accented.size()) + " bytes)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Descriptor d;
+    std::string error;
+    EXPECT_FALSE(ParseDescriptorText("gyrelle-descriptor 1\nVers integer 47\n" + c.line + "\nFoky enum Foty Fo45\n",
+                                     &d, &error));
+    EXPECT_EQ(error, "line 3: cannot read " + c.quoted);
+    EXPECT_LT(error.size(), 160u);
+  }
+}
+
 // ---- the suite, as a plug-in drives it ----
 
 class DescriptorSuite : public ::testing::Test {
@@ -307,6 +336,81 @@ TEST_F(DescriptorSuite, GetterBeforeAnyKeyIsAnError) {
   int32_t v = 0;
   EXPECT_EQ(read_.getIntegerProc(r, &v), kDescParamError);
   EXPECT_EQ(read_.closeReadDescriptorProc(r), 0);  // no key list: nothing can be missing
+  DisposeHandle(h);
+}
+
+// A recorded descriptor repeated to a megabyte reaches the plug-in whole,
+// every entry in its order, through readers that hold no decoded copy;
+// two readers of one handle walk it apart.
+TEST_F(DescriptorSuite, ALargeDescriptorIsReadWholeInOrder) {
+  Descriptor d;
+  constexpr int kEntries = 40000;
+  for (int i = 0; i < kEntries; ++i) {
+    if (i % 3 == 0) d.push_back(DescEntry{MakeFourCC("0008"), DescKind::Integer, i, 0.0, 0, 0, {}});
+    if (i % 3 == 1) d.push_back(DescEntry{MakeFourCC("0034"), DescKind::Float, 0, i + 0.5, 0, 0, {}});
+    if (i % 3 == 2) d.push_back(DescEntry{MakeFourCC("Txt "), DescKind::Text, 0, 0.0, 0, 0, {uint8_t(i), 7}});
+  }
+  Handle h = DescriptorToHandle(d);
+  ASSERT_NE(h, nullptr);
+  const DescriptorKeyID keys[] = {MakeFourCC("0008"), MakeFourCC("0034"), 0};
+  PIReadDescriptor first = read_.openReadDescriptorProc(h, keys);
+  PIReadDescriptor second = read_.openReadDescriptorProc(h, keys);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  DescriptorKeyID key;
+  DescType type;
+  int32_t flags;
+  ASSERT_TRUE(read_.getKeyProc(second, &key, &type, &flags));
+  int read = 0;
+  for (; read_.getKeyProc(first, &key, &type, &flags); ++read) {
+    ASSERT_LT(read, kEntries);
+    const DescEntry& want = d[size_t(read)];
+    ASSERT_EQ(key, want.key) << "entry " << read;
+    ASSERT_EQ(type, TypeOfKind(want.kind)) << "entry " << read;
+    int32_t i32 = 0;
+    double f = 0.0;
+    Handle text = nullptr;
+    if (want.kind == DescKind::Integer) {
+      ASSERT_EQ(read_.getIntegerProc(first, &i32), 0);
+      ASSERT_EQ(i32, want.integer) << "entry " << read;
+    } else if (want.kind == DescKind::Float) {
+      ASSERT_EQ(read_.getFloatProc(first, &f), 0);
+      ASSERT_EQ(f, want.real) << "entry " << read;
+    } else {
+      ASSERT_EQ(read_.getTextProc(first, &text), 0);
+      ASSERT_EQ(GetHandleSize(text), 2);
+      EXPECT_EQ(std::memcmp(*text, want.bytes.data(), 2), 0) << "entry " << read;
+      DisposeHandle(text);
+    }
+  }
+  EXPECT_EQ(read, kEntries);
+  EXPECT_EQ(read_.closeReadDescriptorProc(first), 0);
+  // The second reader is still at its first entry, and has not given 0034.
+  int32_t i32 = -1;
+  EXPECT_EQ(read_.getIntegerProc(second, &i32), 0);
+  EXPECT_EQ(i32, 0);
+  EXPECT_EQ(read_.closeReadDescriptorProc(second), kResultMissingKey);
+  EXPECT_FALSE(TakeReplayRefusedMemory());
+  DisposeHandle(h);
+}
+
+// A descriptor whose handle the system refuses is noted as the run's
+// refused memory, so that the run does not go on without its settings; a
+// damaged one is only not opened.
+TEST_F(DescriptorSuite, AHandleTheSystemRefusesIsTheRunsMemory) {
+  const Descriptor d{DescEntry{MakeFourCC("Vers"), DescKind::Integer, 47, 0.0, 0, 0, {}}};
+  const int64_t before = AllocationRefusals();
+  SetSystemAllocationBudget(0);
+  Handle refused = DescriptorToHandle(d);
+  SetSystemAllocationBudget(-1);
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_GT(AllocationRefusals(), before);
+
+  Handle h = DescriptorToHandle(d);
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(SetHandleSize(h, GetHandleSize(h) - 1));
+  EXPECT_EQ(read_.openReadDescriptorProc(h, nullptr), nullptr);
+  EXPECT_FALSE(TakeReplayRefusedMemory());
   DisposeHandle(h);
 }
 
