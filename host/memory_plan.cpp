@@ -351,16 +351,13 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
     o.threads = workers == asked ? 0 : int32_t(workers);
   };
   take(asked);
-  // The input is read on the threads asked for (a TIFF's strips side by
-  // side), before the run could take fewer: what the read holds must fit
-  // beside their stacks.
-  const int64_t reading = o.plan.base + o.plan.metadata + o.plan.input + o.plan.reading;
-  const bool readFits = FitsInMemory(reading, o.available.bytes) &&
-                        (e.room <= 0 || FitsInMemory(reading, RoomOn(e, asked)));
   // Under an address-space limit each thread's stack is room the run loses:
   // the most threads whose stacks leave the run room, and the fewest before
   // the run is refused. Elsewhere the count changes nothing that is had.
-  const int64_t fewest = e.room > 0 && readFits ? 1 : asked;
+  // The input is read on the threads the run takes (a TIFF's strips side by
+  // side, RunThreadsTaken), so the plan's reading, weighed with the handles
+  // the threads asked for would take, holds the read on fewer.
+  const int64_t fewest = e.room > 0 ? 1 : asked;
   int64_t fits = 0, fitsButSaves = 0;
   for (int64_t n = asked; n >= fewest && fits == 0; --n) {
     const int64_t room = RoomOn(e, n);
@@ -371,7 +368,7 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
     if (FitsInMemory(plan.peak, bytes)) fits = n;
     else if (fitsButSaves == 0 && FitsInMemory(plan.peakWithoutSaves, bytes)) fitsButSaves = n;
   }
-  if (readFits && fits > 0) {
+  if (fits > 0) {
     take(fits);
     if (fits < asked)
       o.threadsNote = "note: the run takes " + std::to_string(fits) + (fits == 1 ? " thread" : " threads") +
@@ -379,7 +376,7 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
                       std::to_string(AddressSpaceLimit() >> 10) + ") leaves room for no more threads' stacks";
     return true;
   }
-  if (readFits && fitsButSaves > 0) {
+  if (fitsButSaves > 0) {
     take(fitsButSaves);
     o.savesRefusal = RunMemoryRefusal(RunOn(e.run, fitsButSaves), input, o.plan, o.available,
                                       RoomOn(e, fitsButSaves));
@@ -409,6 +406,11 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
   o.refused = true;
   *error = o.refusal;
   return false;
+}
+
+int32_t RunThreadsTaken(int32_t asked) {
+  const Expected& e = ExpectedRun();
+  return e.active && e.outcome.planned && !e.outcome.refused && e.outcome.threads > 0 ? e.outcome.threads : asked;
 }
 
 RunPlanOutcome TakeRunPlan() {

@@ -129,5 +129,11 @@ bool RunInputExpected();
 // False with the refusal in `error` when the run does not fit.
 bool WeighExpectedRun(const InputShape& input, std::string* error);
 RunPlanOutcome TakeRunPlan();
+// The threads the run takes once WeighExpectedRun has weighed it: fewer
+// than `asked` (as --threads gives it) where its address-space limit leaves
+// room for no more; `asked` where it takes them all or no run is weighed. A
+// decoder that reads on several threads reads on these, which the plan
+// holds.
+int32_t RunThreadsTaken(int32_t asked);
 
 }  // namespace gyhost
