@@ -42,7 +42,7 @@ struct InputShape {
   int32_t planes = 0;          // colour planes and alpha
   int32_t bytesPerSample = 0;  // 1, 2 or 4 (floats)
   int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
-  int64_t metadataBytes = 0;  // what the run holds of the input's metadata at its peak, all copies
+  InputMetadata metadata{};    // the file's metadata, kind by kind
 };
 
 // Bytes of what the run holds; `peak` is the most it holds at once. The run
@@ -62,7 +62,7 @@ struct MemoryPlan {
   int64_t exports = 0;  // the largest --save export at its peak: its layer, its levels and its coder
   int64_t output = 0;   // what the result's writer holds of the file it codes
   int64_t base = 0;     // the program, its libraries and tables
-  int64_t metadata = 0;  // the input's metadata, every copy of it, held from the read to the last write
+  int64_t metadata = 0;  // the most of the input's metadata held at once, every copy of it, in any phase
   int64_t held = 0;     // what the run holds beside each export: the pictures, the levels and the program
   int64_t peak = 0;
   int64_t peakWithoutSaves = 0;  // the same run without its --save exports

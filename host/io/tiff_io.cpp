@@ -622,7 +622,7 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
   int32_t handles = StripHandles(tif.get(), height, threads, directory);
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.
-  const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta), (handles + 2) * directory);
+  const InputMetadata metadata = RunMetadata(image->meta, (handles + 2) * directory);
   const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
   if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
   // The strips are read on the threads the run takes: where its address
