@@ -91,10 +91,13 @@ struct CoderCopies {
 
 CoderCopies CoderCopiesOf(ImageFormat format) {
   switch (format) {
-    // libpng's of each chunk, and the XMP packet as the chunk's text.
-    case ImageFormat::Png: return {1, 1, 2};
-    // libtiff's of each field.
-    case ImageFormat::Tiff: return {1, 1, 1};
+    // libpng's of each chunk, and the XMP packet as the chunk's text, which
+    // takes as much again in addresses while it is written.
+    case ImageFormat::Png: return {1, 1, 3};
+    // libtiff's of each field, and as much again in addresses while it
+    // writes its directory (which an address-space limit meets, though
+    // its pages are not all touched).
+    case ImageFormat::Tiff: return {2, 2, 2};
     // The header's attribute, the file's own header, and each attribute
     // coded into a stream to learn its length (whose buffer, as it grows,
     // is held twice for a moment) and the string taken of it.
@@ -110,8 +113,9 @@ CoderCopies CoderCopiesOf(ImageFormat format) {
 // Every picture carries the metadata (the input, a canvas resampled from
 // it, the result); the profile is handed to the filter as well; a result
 // coded while it is rendered holds its own copy and its coder's from the
-// start; the result's XMP is remade once the filter is done, before a
-// coder that writes once the rest is gone takes its copies.
+// start; the result's XMP is remade once the filter is done (as text, and
+// as the bytes the result keeps, beside the old), before a coder that
+// writes once the rest is gone takes its copies.
 MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool canvas) {
   const auto held = [&](int64_t icc, int64_t exif, int64_t xmp) {
     MetadataHeld h;
@@ -126,7 +130,8 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
     h.filter = pictures * kept + icc + (streamed ? kept + coded : 0) + kept / 8;
     // The coder's buffers for the fields it writes grow with them too.
     if (run.output != ImageFormat::Unknown && kept > 0)
-      h.writing = pictures * kept + (streamed ? kept : std::max(xmp, coded)) + kept / 8 + kMetadataCoderBytes;
+      h.writing = pictures * kept + (streamed ? kept + 2 * xmp : std::max(2 * xmp, coded)) + kept / 8 +
+                  kMetadataCoderBytes;
     return h;
   };
   MetadataHeld h = held(md.icc, md.exif, md.xmp);
@@ -145,16 +150,32 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
   return h;
 }
 
-// " (XMP and EXIF)": the kinds the picture keeps, as the user knows them.
+// ", XMP and EXIF,": the kinds the picture keeps, as the user knows them.
 std::string MetadataKinds(const InputMetadata& md) {
   std::vector<std::string> kinds;
   if (md.xmp > 0) kinds.push_back("XMP");
   if (md.exif > 0) kinds.push_back("EXIF");
   if (md.icc > 0) kinds.push_back("its colour profile");
   if (kinds.empty()) return "";
-  std::string words = " (" + kinds[0];
+  std::string words = ", " + kinds[0];
   for (size_t i = 1; i < kinds.size(); ++i) words += (i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
-  return words + ")";
+  return words + ",";
+}
+
+// `bytes` in the unit the refusal gives `limit` in, as its need is given.
+std::string FigureInUnitOf(int64_t bytes, const AvailableMemory& limit) {
+  int32_t shift = limit.unitShift;
+  if (shift < 0 || shift > 40 || shift % 10 != 0 || (shift > 0 && limit.bytes < (int64_t(1) << shift))) {
+    shift = 0;
+    for (int32_t s : {40, 30, 20, 10})
+      if (limit.bytes >= (int64_t(1) << s)) {
+        shift = s;
+        break;
+      }
+  }
+  while (shift > 0 && bytes <= (int64_t(1) << shift)) shift -= 10;
+  // A limit of one unit, which the figure exceeds, words it in that unit.
+  return MemoryFiguresOf(bytes, {int64_t(1) << shift, MemorySource::Given, shift}).need;
 }
 
 bool HasMetadata(const InputMetadata& md) { return md.icc > 0 || md.exif > 0 || md.xmp > 0 || md.unknown > 0 || md.reading > 0; }
@@ -363,11 +384,9 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   InputShape bare = input;
   bare.metadata = InputMetadata{};
   if (HasMetadata(input.metadata) && FitsInMemory(PlanRunMemory(run, bare).peak, said.bytes)) {
-    const AvailableMemory unit =
-        said.bytes > 1 ? said : AvailableMemory{int64_t(1) << 10, MemorySource::AddressSpace, 10};
     return refuse(what, "render a copy of " + run.input + " without its metadata",
                   " (its metadata" + MetadataKinds(input.metadata) + " takes " +
-                      MemoryFiguresOf(plan.metadata, unit).need + " of it, held once for every picture and coder " +
+                      FigureInUnitOf(plan.metadata, said) + " of it: a copy for every picture and coder " +
                       "that carries it)");
   }
   RunRequest smallest = run;
