@@ -130,8 +130,8 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
     h.filter = pictures * kept + icc + (streamed ? kept + coded : 0) + kept / 8;
     // The coder's buffers for the fields it writes grow with them too.
     if (run.output != ImageFormat::Unknown && kept > 0)
-      h.writing = pictures * kept + (streamed ? kept + 2 * xmp : std::max(2 * xmp, coded)) + kept / 8 +
-                  kMetadataCoderBytes;
+      h.writing = pictures * kept + (streamed ? kept + std::max(coded + xmp, 2 * xmp) : std::max(2 * xmp, coded)) +
+                  kept / 8 + kMetadataCoderBytes;
     return h;
   };
   MetadataHeld h = held(md.icc, md.exif, md.xmp);

@@ -34,7 +34,11 @@ enum class Kind { Xmp, Exif, Icc, Text };
 std::vector<uint8_t> LargeProfile(size_t bytes) {
   cmsHPROFILE profile = cmsCreate_sRGBProfile();
   std::vector<uint8_t> data(bytes, 0);
-  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 131 + i / 977);
+  uint32_t state = 12345;  // noise, which deflate does not make smaller
+  for (uint8_t& b : data) {
+    state = state * 1664525u + 1013904223u;
+    b = uint8_t(state >> 24);
+  }
   std::memcpy(data.data(), "zzzz\0\0\0\0", 8);  // a type of its own, no reader's business
   cmsWriteRawTag(profile, cmsTagSignature(0x7a7a7a7a), data.data(), cmsUInt32Number(data.size()));
   cmsUInt32Number size = 0;
@@ -86,13 +90,24 @@ void WritePngWith(const std::string& path, Kind kind, size_t bytes) {
   }
   if (!texts.empty()) png_set_text(png, info, texts.data(), int(texts.size()));
   if (bytes > 0 && kind == Kind::Exif) {
-    // One entry, an image description that holds nearly all of it.
-    exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x0e, 0x01, 2, 0};
-    for (uint32_t v : {uint32_t(bytes), uint32_t(26)})
-      for (int i = 0; i < 4; ++i) exif.push_back(uint8_t(v >> (8 * i)));
-    exif.insert(exif.end(), 4, 0);
-    exif.insert(exif.end(), filler.begin(), filler.end() - 1);
-    exif.push_back(0);
+    // Eight text entries (description, maker, model, ...) that share it.
+    const uint16_t tags[8] = {0x010d, 0x010e, 0x010f, 0x0110, 0x011d, 0x0131, 0x013b, 0x8298};
+    const uint32_t each = uint32_t(bytes / 8), first = 8 + 2 + 8 * 12 + 4;
+    exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 8, 0};
+    const auto put = [&](uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) exif.push_back(uint8_t(v >> (8 * i)));
+    };
+    for (uint32_t i = 0; i < 8; ++i) {
+      put(tags[i], 2);
+      put(2, 2);  // ASCII
+      put(each, 4);
+      put(first + i * each, 4);
+    }
+    put(0, 4);
+    for (uint32_t i = 0; i < 8; ++i) {
+      exif.insert(exif.end(), filler.begin() + ptrdiff_t(i * each), filler.begin() + ptrdiff_t((i + 1) * each - 1));
+      exif.push_back(0);
+    }
     png_set_eXIf_1(png, info, png_uint_32(exif.size()), exif.data());
   }
   if (bytes > 0 && kind == Kind::Icc) {
@@ -120,14 +135,16 @@ int64_t PlanOf(const std::string& err) {
 // the system reports it, starts from the peak of the process it was started
 // from, which the fixture's copies would raise.
 void WriteInChild(const std::string& path, Kind kind, size_t bytes) {
+  std::remove(path.c_str());
   const pid_t child = fork();
   if (child == 0) {
     WritePngWith(path, kind, bytes);
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
+    _exit(0);
   }
   int status = -1;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path;
+  ASSERT_GT(ReadFile(path).size(), bytes / 2) << path;
 }
 
 // Metadata-heavy runs peak between three quarters of their plan and all of
@@ -138,22 +155,33 @@ TEST(MetadataPlan, AMetadataHeavyRunPeaksWithinItsPlan) {
   GTEST_SKIP() << "the sanitizers keep freed memory and add their own: peaks say nothing of the run's";
 #endif
   ScratchDir dir;
+  // libpng reads a chunk of 8 MB at most: the profile, stored deflated, is
+  // noise a little smaller than that.
   const struct {
     const char* what;
     Kind kind;
-  } inputs[] = {{"XMP", Kind::Xmp}, {"EXIF", Kind::Exif}, {"a colour profile", Kind::Icc}, {"text", Kind::Text}};
+    size_t bytes;
+  } inputs[] = {{"XMP", Kind::Xmp, 10 * kMB},
+                {"EXIF", Kind::Exif, 10 * kMB},
+                {"a colour profile", Kind::Icc, 7 * kMB},
+                {"text", Kind::Text, 10 * kMB}};
   for (const auto& in : inputs) {
     const std::string path = dir / "in.png";
-    WriteInChild(path, in.kind, 10 * kMB);
+    WriteInChild(path, in.kind, in.bytes);
     for (const char* ext : {"png", "tif", "exr", "jpg"}) {
-      SCOPED_TRACE(std::string("10 MB of ") + in.what + " to ." + ext);
+      SCOPED_TRACE(std::to_string(in.bytes / kMB) + " MB of " + in.what + " to ." + ext);
       const std::string out = dir / (std::string("out.") + ext);
-      const MeasuredRun r = RunMeasured({"-q", "--memory-report", "--threads", "2", path, out}, "", dir);
+      const MeasuredRun r =
+          RunMeasured({"-q", "--memory-report", "--threads", "2", "--set", "Foky=Fo45", path, out}, "", dir);
       ASSERT_EQ(r.status, 0) << r.err;
       const int64_t plan = PlanOf(r.err);
       ASSERT_GT(plan, 0) << r.err;
       EXPECT_LE(r.peakBytes, plan) << r.err;
-      EXPECT_GE(r.peakBytes, plan * 3 / 4) << "peak " << r.peakBytes << " of a plan of " << plan;
+      // A result that carries the metadata (a JPEG leaves out what a
+      // segment cannot hold) has made the copies the plan counts.
+      if (in.kind == Kind::Text || ReadFile(out).size() > in.bytes) {
+        EXPECT_GE(r.peakBytes, plan * 3 / 4) << "peak " << r.peakBytes << " of a plan of " << plan;
+      }
       std::remove(out.c_str());
     }
   }
