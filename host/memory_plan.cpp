@@ -178,7 +178,9 @@ std::string FigureInUnitOf(int64_t bytes, const AvailableMemory& limit) {
   return MemoryFiguresOf(bytes, {int64_t(1) << shift, MemorySource::Given, shift}).need;
 }
 
-bool HasMetadata(const InputMetadata& md) { return md.icc > 0 || md.exif > 0 || md.xmp > 0 || md.unknown > 0 || md.reading > 0; }
+bool HasMetadata(const InputMetadata& md) {
+  return md.icc > 0 || md.exif > 0 || md.xmp > 0 || md.unknown > 0 || md.reading > 0;
+}
 
 struct Expected {
   bool active = false;
