@@ -113,9 +113,10 @@ CoderCopies CoderCopiesOf(ImageFormat format) {
 // Every picture carries the metadata (the input, a canvas resampled from
 // it, the result); the profile is handed to the filter as well; a result
 // coded while it is rendered holds its own copy and its coder's from the
-// start; the result's XMP is remade once the filter is done (as text, and
-// as the bytes the result keeps, beside the old), before a coder that
-// writes once the rest is gone takes its copies.
+// start; the result's XMP is remade once the filter is done (as text that
+// grows as it is remade, and as the bytes the result keeps, beside the
+// old: two copies and a half at its most), before a coder that writes once
+// the rest is gone takes its copies.
 MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool canvas) {
   const auto held = [&](int64_t icc, int64_t exif, int64_t xmp) {
     MetadataHeld h;
@@ -124,13 +125,14 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
     const bool streamed = run.streamed && (run.output == ImageFormat::Png || run.output == ImageFormat::Jpeg);
     const CoderCopies coder = CoderCopiesOf(run.output);
     const int64_t coded = coder.icc * icc + coder.exif * exif + coder.xmp * xmp;
+    const int64_t remade = 5 * xmp / 2;
     // An eighth more for what the libraries hold beside the copies they
     // make, so that the plan holds what a version of them a little more
     // wasteful takes.
     h.filter = pictures * kept + icc + (streamed ? kept + coded : 0) + kept / 8;
     // The coder's buffers for the fields it writes grow with them too.
     if (run.output != ImageFormat::Unknown && kept > 0)
-      h.writing = pictures * kept + (streamed ? kept + std::max(coded + xmp, 2 * xmp) : std::max(2 * xmp, coded)) +
+      h.writing = pictures * kept + (streamed ? kept + std::max(coded + 3 * xmp / 2, remade) : std::max(remade, coded)) +
                   kept / 8 + kMetadataCoderBytes;
     return h;
   };
