@@ -79,15 +79,22 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
 
 uint64_t AvailableMemoryBytes() { return uint64_t(std::max<int64_t>(SystemAvailableMemory().bytes, 0)); }
 
-int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds) {
-  // Once read, the metadata goes with the picture: the input's, the copy a
-  // result coded while rendering is begun with, the result's, the one made
-  // of it as the panorama's XMP is kept or dropped, and the coder's own two
-  // (ours, and its library's, which libpng and libtiff take of a field)
-  // while the file is written.
-  constexpr int64_t kRunCopies = 6;
-  kept = std::max<int64_t>(kept, 0);
-  return std::max(kept + std::max<int64_t>(readerHolds, 0), kRunCopies * kept);
+InputMetadata RunMetadata(const ImageMetadata& meta, int64_t readerHolds) {
+  InputMetadata m;
+  m.icc = int64_t(meta.icc.size());
+  m.exif = int64_t(meta.exif.size());
+  m.xmp = int64_t(meta.xmp.size());
+  m.text = MetadataBytes(meta) - m.icc - m.exif - m.xmp;
+  // While the file is read the picture's copy is there beside the library's.
+  m.reading = m.icc + m.exif + m.xmp + m.text + std::max<int64_t>(readerHolds, 0);
+  return m;
+}
+
+InputMetadata RunMetadataBytes(int64_t kept, int64_t readerHolds) {
+  InputMetadata m;
+  m.unknown = std::max<int64_t>(kept, 0);
+  m.reading = m.unknown + std::max<int64_t>(readerHolds, 0);
+  return m;
 }
 
 int64_t MetadataBytes(const ImageMetadata& meta) {
@@ -97,7 +104,7 @@ int64_t MetadataBytes(const ImageMetadata& meta) {
 }
 
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
-                    int64_t metadataBytes, std::string* error) {
+                    const InputMetadata& metadata, std::string* error) {
   const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
   if (width <= 0 || height <= 0) {
     *error = "image of " + size + " is empty";
@@ -110,12 +117,12 @@ bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytes
   // A run's input is weighed with everything the run makes of it: the
   // picture alone is a third of that or less.
   if (RunInputExpected())
-    return WeighExpectedRun({width, height, planes, bytesPerSample, decoderBytes, metadataBytes}, error);
+    return WeighExpectedRun({width, height, planes, bytesPerSample, decoderBytes, metadata}, error);
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * uint64_t(planes) * uint64_t(bytesPerSample);
   const uint64_t available = AvailableMemoryBytes();
   // The picture and a copy of it.
   if (available != 0 &&
-      2 * bytes + uint64_t(std::max<int64_t>(decoderBytes, 0)) + uint64_t(std::max<int64_t>(metadataBytes, 0)) >
+      2 * bytes + uint64_t(std::max<int64_t>(decoderBytes, 0)) + uint64_t(std::max<int64_t>(metadata.reading, 0)) >
           available) {
     char text[200];
     std::snprintf(text, sizeof text, "image of %s needs %.2f GB (twice %.2f GB) but only %.2f GB of memory is available",

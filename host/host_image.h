@@ -61,6 +61,22 @@ struct ImageMetadata {
   std::vector<TextChunk> text = {};  // besides the XMP, in the file's order
 };
 
+// What an input's metadata weighs, in bytes, as its decoder finds it: the
+// run holds each kind as many times over as it is handed on (the profile to
+// the filter too, the XMP remade for the result, each coder its own copies).
+struct InputMetadata {
+  int64_t icc = 0, exif = 0, xmp = 0;
+  // A PNG's text chunks, which go on to a PNG result as they came.
+  int64_t text = 0;
+  // Kept, of a kind not yet known (a JPEG's markers before they are read):
+  // weighed as the kind that costs the most.
+  int64_t unknown = 0;
+  // What the decoder's library holds of the file's metadata while the
+  // picture is read, every copy and every handle: text the picture does not
+  // keep too.
+  int64_t reading = 0;
+};
+
 struct HostImage {
   int32_t width = 0;
   int32_t height = 0;
@@ -97,19 +113,19 @@ bool ResizeHostImageZeroed(HostImage* image, int32_t width, int32_t height, int3
 // weighed as held twice (the picture and one copy) against the memory
 // available. `decoderBytes`: what the decoder holds beside the picture while
 // it reads.
-// `metadataBytes`: what the run will hold of the file's metadata at once,
-// every copy counted (RunMetadataBytes).
+// `metadata`: the file's metadata as the run will hold it (RunMetadata).
 bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample, int64_t decoderBytes,
-                    int64_t metadataBytes, std::string* error);
+                    const InputMetadata& metadata, std::string* error);
 inline bool CheckImageSize(int64_t width, int64_t height, int32_t planes, int32_t bytesPerSample,
                            std::string* error) {
-  return CheckImageSize(width, height, planes, bytesPerSample, 0, 0, error);
+  return CheckImageSize(width, height, planes, bytesPerSample, 0, InputMetadata{}, error);
 }
-// What a run holds at once of an input's metadata: `kept` bytes of it
-// (the profile, EXIF and XMP the picture carries on), and what the decoder's
-// library holds of the file's metadata while the picture is read
-// (`readerHolds`, every copy and every handle).
-int64_t RunMetadataBytes(int64_t kept, int64_t readerHolds);
+// An input's metadata as the run weighs it: what the picture carries on of
+// `meta`, and what the decoder's library holds of the file's metadata while
+// the picture is read (`readerHolds`, every copy and every handle).
+InputMetadata RunMetadata(const ImageMetadata& meta, int64_t readerHolds);
+// The same where the picture keeps `kept` bytes of kinds not yet known.
+InputMetadata RunMetadataBytes(int64_t kept, int64_t readerHolds);
 // The bytes of metadata a picture carries on: its profile, EXIF, XMP and text.
 int64_t MetadataBytes(const ImageMetadata& meta);
 // Memory available to this process in bytes (available RAM, within the

@@ -70,6 +70,12 @@ int main(int argc, char** argv) {
   // arena would reserve 64 MiB of addresses, used or not, beyond any plan:
   // the run's threads share one, as they allocate nothing per pixel.
   if (AddressSpaceLimit() > 0) mallopt(M_ARENA_MAX, 1);
+  // A large block freed (a picture's metadata, a coder's copy of it) would
+  // raise the size under which blocks come from the heap, and the heap
+  // keeps what is freed in it: the run would go on holding the pictures and
+  // rows it let go of, beyond its plan. Large blocks keep addresses of their
+  // own, given back when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 << 10);
   try {
     int status = gyhost::RunHost(argc, argv);
     std::string why;

@@ -21,6 +21,10 @@ constexpr int64_t kBaseBytes = int64_t(8) << 20;
 // the file's buffer, and the rows the coder turns into the file's samples.
 constexpr int64_t kStreamCoderState = int64_t(3) << 19, kStreamCoderRows = 4;
 
+// What a coder holds beside the copies of the metadata it writes: its
+// directory's or header's buffers, which a large field makes larger.
+constexpr int64_t kMetadataCoderBytes = int64_t(1) << 20;
+
 // The side a level above `n` has: half of it rounded up, and an odd half
 // above 2 one more, so that levels stay even until they reach 2 (the
 // pyramid's own rule).
@@ -72,6 +76,115 @@ std::string PlanesWords(int32_t planes) {
     case 3: return "RGB";
     default: return "RGB with alpha";
   }
+}
+
+// The metadata each phase holds at once, in bytes.
+struct MetadataHeld {
+  int64_t reading = 0, filter = 0, writing = 0;
+};
+
+// Copies a coder holds of each kind of metadata beside the picture's while
+// it writes the result.
+struct CoderCopies {
+  int32_t icc = 0, exif = 0, xmp = 0;
+};
+
+CoderCopies CoderCopiesOf(ImageFormat format) {
+  switch (format) {
+    // libpng's of each chunk, and the XMP packet as the chunk's text, which
+    // takes as much again in addresses while it is written.
+    case ImageFormat::Png: return {1, 1, 3};
+    // libtiff's of each field, and as much again in addresses while it
+    // writes its directory (which an address-space limit meets, though
+    // its pages are not all touched).
+    case ImageFormat::Tiff: return {2, 2, 2};
+    // The header's attribute, the file's own header, and each attribute
+    // coded into a stream to learn its length (whose buffer, as it grows,
+    // is held twice for a moment) and the string taken of it.
+    case ImageFormat::Exr: return {5, 5, 5};
+    // The profile's markers are coded from the picture's copy; EXIF and
+    // XMP larger than a marker holds are left out.
+    case ImageFormat::Jpeg:
+    case ImageFormat::Unknown: break;
+  }
+  return {};
+}
+
+// Every picture carries the metadata (the input, a canvas resampled from
+// it, the result); the profile is handed to the filter as well; a result
+// coded while it is rendered holds its own copy and its coder's from the
+// start; the result's XMP is remade once the filter is done (as text that
+// grows as it is remade, and as the bytes the result keeps, beside the
+// old: two copies and a half at its most), before a coder that writes once
+// the rest is gone takes its copies.
+MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool canvas) {
+  const auto held = [&](int64_t icc, int64_t exif, int64_t xmp, int64_t text) {
+    MetadataHeld h;
+    const int64_t kept = icc + exif + xmp + text;
+    const int64_t pictures = canvas ? 3 : 2;
+    const bool streamed = run.streamed && (run.output == ImageFormat::Png || run.output == ImageFormat::Jpeg);
+    const CoderCopies coder = CoderCopiesOf(run.output);
+    // Text goes into a PNG result as EXIF does; other formats leave it out.
+    const int64_t coded =
+        coder.icc * icc + coder.exif * (exif + (run.output == ImageFormat::Png ? text : 0)) + coder.xmp * xmp;
+    const int64_t remade = 5 * xmp / 2;
+    // An eighth more for what the libraries hold beside the copies they
+    // make, so that the plan holds what a version of them a little more
+    // wasteful takes.
+    h.filter = pictures * kept + icc + (streamed ? kept + coded : 0) + kept / 8;
+    // The coder's buffers for the fields it writes grow with them too.
+    if (run.output != ImageFormat::Unknown && kept > 0)
+      h.writing = pictures * kept + (streamed ? kept + std::max(coded + 3 * xmp / 2, remade) : std::max(remade, coded)) +
+                  kept / 8 + kMetadataCoderBytes;
+    return h;
+  };
+  MetadataHeld h = held(md.icc, md.exif, md.xmp, std::max<int64_t>(md.text, 0));
+  // Bytes of a kind not known weigh as the costliest kind would.
+  const int64_t u = std::max<int64_t>(md.unknown, 0);
+  if (u > 0) {
+    MetadataHeld most;
+    for (const MetadataHeld& k : {held(u, 0, 0, 0), held(0, u, 0, 0), held(0, 0, u, 0)}) {
+      most.filter = std::max(most.filter, k.filter);
+      most.writing = std::max(most.writing, k.writing);
+    }
+    h.filter += most.filter;
+    h.writing += most.writing;
+  }
+  h.reading = std::max<int64_t>(md.reading, 0);
+  return h;
+}
+
+// ", XMP and EXIF,": the kinds the picture keeps, as the user knows them.
+std::string MetadataKinds(const InputMetadata& md) {
+  std::vector<std::string> kinds;
+  if (md.xmp > 0) kinds.push_back("XMP");
+  if (md.exif > 0) kinds.push_back("EXIF");
+  if (md.icc > 0) kinds.push_back("its colour profile");
+  if (md.text > 0) kinds.push_back("its text");
+  if (kinds.empty()) return "";
+  std::string words = ", " + kinds[0];
+  for (size_t i = 1; i < kinds.size(); ++i) words += (i + 1 == kinds.size() ? " and " : ", ") + kinds[i];
+  return words + ",";
+}
+
+// `bytes` in the unit the refusal gives `limit` in, as its need is given.
+std::string FigureInUnitOf(int64_t bytes, const AvailableMemory& limit) {
+  int32_t shift = limit.unitShift;
+  if (shift < 0 || shift > 40 || shift % 10 != 0 || (shift > 0 && limit.bytes < (int64_t(1) << shift))) {
+    shift = 0;
+    for (int32_t s : {40, 30, 20, 10})
+      if (limit.bytes >= (int64_t(1) << s)) {
+        shift = s;
+        break;
+      }
+  }
+  while (shift > 0 && bytes <= (int64_t(1) << shift)) shift -= 10;
+  // A limit of one unit, which the figure exceeds, words it in that unit.
+  return MemoryFiguresOf(bytes, {int64_t(1) << shift, MemorySource::Given, shift}).need;
+}
+
+bool HasMetadata(const InputMetadata& md) {
+  return md.icc > 0 || md.exif > 0 || md.xmp > 0 || md.text > 0 || md.unknown > 0 || md.reading > 0;
 }
 
 struct Expected {
@@ -130,9 +243,11 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   // The plug-in's tables of the picture's rows and its small pyramids grow
   // with it a little: a 32767 x 32767 picture takes some 10 MB more.
   m.base = kBaseBytes + width * height / 64;
-  m.metadata = std::max<int64_t>(input.metadataBytes, 0);
-  // Held from the read to the result's last write, beside the program.
-  const int64_t always = m.base + m.metadata;
+  // Each phase holds the metadata as many times over as it has handed it
+  // on; the plan lists the most of it held at once.
+  const MetadataHeld md = MetadataHeldBy(run, input.metadata, canvas);
+  m.metadata = std::max({md.reading, md.filter, md.writing});
+  const int64_t always = m.base;
 
   // The result's file as its writer holds it: every writer codes straight
   // into the file, a PNG or JPEG coded while the result is rendered too, so
@@ -149,15 +264,15 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   if (streamCoder > 0) m.output = streamCoder;
 
   // Phase by phase, each after the one before has let go of what it freed.
-  const int64_t reading = always + m.input + m.reading;
-  const int64_t resampled = always + m.input + m.canvas + resampling;
+  const int64_t reading = always + m.input + m.reading + md.reading;
+  const int64_t resampled = always + m.input + m.canvas + resampling + md.filter;
   // The filter: without a result to write (a run for its saves alone) it
   // renders none, but its levels and the picture it would write into are
   // made all the same.
-  const int64_t filterHeld = always + m.input + m.canvas + m.mask + m.result + m.levels;
+  const int64_t filterHeld = always + m.input + m.canvas + m.mask + m.result + m.levels + md.filter;
   const int64_t resultWork = run.output == ImageFormat::Unknown ? 0 : PassWorkBytes(outWidth, width, workers);
   const int64_t filtering = filterHeld + resultWork + streamCoder;
-  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : always + m.result + m.output;
+  const int64_t writing = run.output == ImageFormat::Unknown ? 0 : always + m.result + m.output + md.writing;
   m.work = resultWork;
   m.held = filterHeld;
   m.peakWithoutSaves = std::max({reading, resampled, filtering, writing});
@@ -271,6 +386,16 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
     const SaveRequest& r = run.saves[size_t(plan.largestSave)];
     return refuse(what + " with --save " + r.kind + "=" + r.path, "ask --save " + r.kind + " for a smaller size", "");
   }
+  // A picture that would fit without its metadata: the metadata is what
+  // is too large, and no canvas or smaller picture would help.
+  InputShape bare = input;
+  bare.metadata = InputMetadata{};
+  if (HasMetadata(input.metadata) && FitsInMemory(PlanRunMemory(run, bare).peak, said.bytes)) {
+    return refuse(what, "render a copy of " + run.input + " without its metadata",
+                  " (its metadata" + MetadataKinds(input.metadata) + " takes " +
+                      FigureInUnitOf(plan.metadata, said) + " of it: a copy for every picture and coder " +
+                      "that carries it)");
+  }
   RunRequest smallest = run;
   smallest.canvasWidth = smallest.canvasHeight = 1;
   smallest.saves.clear();
@@ -351,16 +476,13 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
     o.threads = workers == asked ? 0 : int32_t(workers);
   };
   take(asked);
-  // The input is read on the threads asked for (a TIFF's strips side by
-  // side), before the run could take fewer: what the read holds must fit
-  // beside their stacks.
-  const int64_t reading = o.plan.base + o.plan.metadata + o.plan.input + o.plan.reading;
-  const bool readFits = FitsInMemory(reading, o.available.bytes) &&
-                        (e.room <= 0 || FitsInMemory(reading, RoomOn(e, asked)));
   // Under an address-space limit each thread's stack is room the run loses:
   // the most threads whose stacks leave the run room, and the fewest before
   // the run is refused. Elsewhere the count changes nothing that is had.
-  const int64_t fewest = e.room > 0 && readFits ? 1 : asked;
+  // The input is read on the threads the run takes (a TIFF's strips side by
+  // side, RunThreadsTaken), so the plan's reading, weighed with the handles
+  // the threads asked for would take, holds the read on fewer.
+  const int64_t fewest = e.room > 0 ? 1 : asked;
   int64_t fits = 0, fitsButSaves = 0;
   for (int64_t n = asked; n >= fewest && fits == 0; --n) {
     const int64_t room = RoomOn(e, n);
@@ -371,7 +493,7 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
     if (FitsInMemory(plan.peak, bytes)) fits = n;
     else if (fitsButSaves == 0 && FitsInMemory(plan.peakWithoutSaves, bytes)) fitsButSaves = n;
   }
-  if (readFits && fits > 0) {
+  if (fits > 0) {
     take(fits);
     if (fits < asked)
       o.threadsNote = "note: the run takes " + std::to_string(fits) + (fits == 1 ? " thread" : " threads") +
@@ -379,7 +501,7 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
                       std::to_string(AddressSpaceLimit() >> 10) + ") leaves room for no more threads' stacks";
     return true;
   }
-  if (readFits && fitsButSaves > 0) {
+  if (fitsButSaves > 0) {
     take(fitsButSaves);
     o.savesRefusal = RunMemoryRefusal(RunOn(e.run, fitsButSaves), input, o.plan, o.available,
                                       RoomOn(e, fitsButSaves));
@@ -409,6 +531,11 @@ bool WeighExpectedRun(const InputShape& input, std::string* error) {
   o.refused = true;
   *error = o.refusal;
   return false;
+}
+
+int32_t RunThreadsTaken(int32_t asked) {
+  const Expected& e = ExpectedRun();
+  return e.active && e.outcome.planned && !e.outcome.refused && e.outcome.threads > 0 ? e.outcome.threads : asked;
 }
 
 RunPlanOutcome TakeRunPlan() {

@@ -42,7 +42,7 @@ struct InputShape {
   int32_t planes = 0;          // colour planes and alpha
   int32_t bytesPerSample = 0;  // 1, 2 or 4 (floats)
   int64_t decoderBytes = 0;    // what the decoder holds beside the picture while it reads
-  int64_t metadataBytes = 0;  // what the run holds of the input's metadata at its peak, all copies
+  InputMetadata metadata{};    // the file's metadata, kind by kind
 };
 
 // Bytes of what the run holds; `peak` is the most it holds at once. The run
@@ -62,7 +62,7 @@ struct MemoryPlan {
   int64_t exports = 0;  // the largest --save export at its peak: its layer, its levels and its coder
   int64_t output = 0;   // what the result's writer holds of the file it codes
   int64_t base = 0;     // the program, its libraries and tables
-  int64_t metadata = 0;  // the input's metadata, every copy of it, held from the read to the last write
+  int64_t metadata = 0;  // the most of the input's metadata held at once, every copy of it, in any phase
   int64_t held = 0;     // what the run holds beside each export: the pictures, the levels and the program
   int64_t peak = 0;
   int64_t peakWithoutSaves = 0;  // the same run without its --save exports
@@ -129,5 +129,11 @@ bool RunInputExpected();
 // False with the refusal in `error` when the run does not fit.
 bool WeighExpectedRun(const InputShape& input, std::string* error);
 RunPlanOutcome TakeRunPlan();
+// The threads the run takes once WeighExpectedRun has weighed it: fewer
+// than `asked` (as --threads gives it) where its address-space limit leaves
+// room for no more; `asked` where it takes them all or no run is weighed. A
+// decoder that reads on several threads reads on these, which the plan
+// holds.
+int32_t RunThreadsTaken(int32_t asked);
 
 }  // namespace gyhost

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -42,10 +43,15 @@ void ReadExrMetadata(const Imf::Header& header, ImageMetadata* meta) {
   }
 }
 
+// Each attribute is filled in its place in the header: made aside and
+// inserted, the bytes would be held three times more at once (a string, the
+// attribute, and the header's own copy of it).
 void WriteExrMetadata(const ImageMetadata& meta, Imf::Header* header) {
   for (const MetaAttribute& a : kMetaAttributes) {
     const std::vector<uint8_t>& bytes = meta.*a.field;
-    if (!bytes.empty()) header->insert(a.name, Imf::StringAttribute(std::string(bytes.begin(), bytes.end())));
+    if (bytes.empty()) continue;
+    header->insert(a.name, Imf::StringAttribute());
+    header->typedAttribute<Imf::StringAttribute>(a.name).value().assign(bytes.begin(), bytes.end());
   }
 }
 
@@ -135,13 +141,17 @@ bool ReadExrOrThrow(const std::string& path, HostImage* image, std::string* erro
 }
 
 bool WriteExrOrThrow(const std::string& path, const HostImage& image) {
-  Imf::Header header(image.width, image.height);
-  header.compression() = Imf::ZIP_COMPRESSION;
-  WriteExrMetadata(image.meta, &header);
+  // The file keeps a header of its own: this one, metadata and all, goes
+  // once the file is open.
+  auto header = std::make_unique<Imf::Header>(image.width, image.height);
+  header->compression() = Imf::ZIP_COMPRESSION;
+  WriteExrMetadata(image.meta, header.get());
   const int32_t colors = image.colorPlanes;
   for (int32_t c = 0; c < colors; ++c)
-    header.channels().insert(colors == 3 ? kRgbNames[c] : "Y", Imf::Channel(Imf::FLOAT));
-  if (image.hasAlpha) header.channels().insert("A", Imf::Channel(Imf::FLOAT));
+    header->channels().insert(colors == 3 ? kRgbNames[c] : "Y", Imf::Channel(Imf::FLOAT));
+  if (image.hasAlpha) header->channels().insert("A", Imf::Channel(Imf::FLOAT));
+  Imf::OutputFile file(path.c_str(), *header);
+  header.reset();
 
   // The rows go to the coder a band at a time, through one band of floats:
   // a float copy of the whole result would be as large as the result again
@@ -152,7 +162,6 @@ bool WriteExrOrThrow(const std::string& path, const HostImage& image) {
   std::vector<float> band(size_t(image.width) * size_t(bandRows) * size_t(planes));
   const size_t xStride = sizeof(float) * size_t(planes);
   const size_t yStride = xStride * size_t(image.width);
-  Imf::OutputFile file(path.c_str(), header);
   for (int32_t y = 0; y < image.height; y += bandRows) {
     const int32_t rows = std::min(bandRows, image.height - y);
     for (int32_t r = 0; r < rows; ++r) RowToFloat(image, y + r, band.data() + size_t(r) * image.width * planes);
@@ -186,11 +195,17 @@ bool ReadExr(const std::string& path, HostImage* image, std::string* error) {
 bool WriteExr(const std::string& path, const HostImage& image, std::string* error) {
   try {
     return WriteExrOrThrow(path, image);
+  } catch (const std::bad_alloc&) {
+    *error = "out of memory";
   } catch (const std::exception& e) {
     *error = e.what();
   } catch (...) {
     *error = "cannot write the OpenEXR file";
   }
+  // OpenEXR says a refused allocation in the C library's words ("Cannot
+  // allocate memory"), as the file it could not open: the run's memory, not
+  // the disk.
+  NoteIfCoderOutOfMemory(*error);
   return false;
 }
 

@@ -134,24 +134,39 @@ void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
   TakePngText(png, info, 0, meta);
 }
 
-// What libpng holds of the file's metadata once it has read the chunks
-// before the pixels: each text chunk, the eXIf block and the chunks kept
-// whole (the profile), once as read and once as stored in its info.
-int64_t LibraryMetadataBytes(png_structp png, png_infop info) {
-  int64_t bytes = 0;
+// The bytes of each text chunk, the eXIf block and the chunks kept whole
+// (the profile) libpng has stored in its info, and the largest of those it
+// read through its buffer.
+int64_t StoredChunkBytes(png_structp png, png_infop info, int64_t* largest = nullptr) {
+  int64_t bytes = 0, most = 0;
+  const auto add = [&](int64_t chunk) {
+    bytes += chunk;
+    most = std::max(most, chunk);
+  };
   png_textp texts = nullptr;
   int count = 0;
   if (png_get_text(png, info, &texts, &count) > 0)
     for (int i = 0; i < count; ++i)
-      bytes += int64_t(std::strlen(texts[i].key)) + int64_t(texts[i].itxt_length ? texts[i].itxt_length
-                                                                                  : texts[i].text_length);
+      add(int64_t(std::strlen(texts[i].key)) +
+          int64_t(texts[i].itxt_length ? texts[i].itxt_length : texts[i].text_length));
   png_bytep exif = nullptr;
   png_uint_32 exifLength = 0;
   if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif) bytes += exifLength;
   png_unknown_chunkp chunks = nullptr;
   const int chunkCount = png_get_unknown_chunks(png, info, &chunks);
-  for (int i = 0; i < chunkCount; ++i) bytes += int64_t(chunks[i].size);
-  return 2 * bytes;
+  for (int i = 0; i < chunkCount; ++i) add(int64_t(chunks[i].size));
+  if (largest) *largest = most;
+  return bytes;
+}
+
+// What libpng holds of the file's metadata once it has read the chunks
+// before the pixels: every chunk as stored in its info, and the buffer it
+// reads chunks through, which it keeps at the size of the largest (the
+// eXIf block's is let go of once it is stored).
+int64_t LibraryMetadataBytes(png_structp png, png_infop info) {
+  int64_t largest = 0;
+  const int64_t stored = StoredChunkBytes(png, info, &largest);
+  return stored + largest;
 }
 
 // The metadata the picture keeps; false when there is not the memory to
@@ -246,12 +261,16 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngRea
     if (!TakePngMetadata(job->png, job->info, &image->meta)) {
       std::snprintf(err->message, sizeof err->message,
                     "out of memory for its metadata (%lld bytes of text, EXIF and profile)",
-                    (long long)(LibraryMetadataBytes(job->png, job->info) / 2));
+                    (long long)StoredChunkBytes(job->png, job->info));
       return false;
     }
     std::string sizeError;
-    const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta) + int64_t(laterText),
-                                              LibraryMetadataBytes(job->png, job->info) + 2 * int64_t(laterText));
+    // The text after the pixels is not read yet: libpng will hold it twice
+    // over as it reads it, and the picture once.
+    InputMetadata metadata =
+        RunMetadata(image->meta, LibraryMetadataBytes(job->png, job->info) + 2 * int64_t(laterText));
+    metadata.text += int64_t(laterText);
+    metadata.reading += int64_t(laterText);
     if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;

@@ -2,6 +2,7 @@
 #include "host/io/image_io.h"
 #include "host/io/tiff_exif.h"
 #include "host/io/tiff_pieces.h"
+#include "host/memory_plan.h"
 #include "host/parallel_parts.h"
 
 #include <tiffio.h>
@@ -618,12 +619,17 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
     return false;
   }
   const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get()));
-  const int32_t handles = StripHandles(tif.get(), height, threads, directory);
+  int32_t handles = StripHandles(tif.get(), height, threads, directory);
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.
-  const int64_t metadata = RunMetadataBytes(MetadataBytes(image->meta), (handles + 2) * directory);
+  const InputMetadata metadata = RunMetadata(image->meta, (handles + 2) * directory);
   const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
   if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
+  // The strips are read on the threads the run takes: where its address
+  // space leaves room for fewer than asked, the stacks and the buffers of
+  // the rest would outlast the read, and the plan holds none of them.
+  if (const int32_t taken = RunThreadsTaken(threads); handles > 0 && taken != threads)
+    handles = StripHandles(tif.get(), height, taken, directory);
 
   int32_t colorPlanes = 0;
   if (photometric == PHOTOMETRIC_MINISBLACK) colorPlanes = 1;

@@ -148,40 +148,55 @@ TEST(MemoryPlan, WhatARunHolds) {
   }
 }
 
-// The input's metadata is held from the read to the last write: whichever
-// phase makes the peak (the read, a canvas's resampling, the filter, a
-// save, the result's write), it counts there in full, and is listed.
-TEST(MemoryPlan, MetadataIsHeldInEveryPhase) {
+// The input's metadata is weighed as each phase holds it: whichever phase
+// makes the peak, it counts there as many times over as that phase has it
+// (each picture's copy, the profile handed to the filter, a coder's copies),
+// never as the sum of every phase's, and is listed at its most.
+TEST(MemoryPlan, MetadataIsWeighedAsEachPhaseHoldsIt) {
   constexpr int64_t kMetadata = 100 << 20;
-  RunRequest canvas = Plain();
-  canvas.canvasWidth = 16384;
-  canvas.canvasHeight = 8;
-  RunRequest save = Plain();
-  save.saves = {Save("faces", {{"size", "8000"}})};
-  RunRequest savesOnly = save;
-  savesOnly.output = ImageFormat::Unknown;
-  struct Case {
-    const char* what;
-    RunRequest run;
-    InputShape input;
-  } const cases[] = {
-      {"the filter", Plain(), {1024, 512, 3, 1, 0, 0}},
-      {"the read, by a decoder that holds much", Plain(), {1024, 512, 3, 1, int64_t(1) << 30, 0}},
-      {"a canvas's resampling", canvas, {1024, 8192, 3, 1, 0, 0}},
-      {"a save beside the filter", save, {1024, 512, 3, 1, 0, 0}},
-      {"a run for its saves alone", savesOnly, {1024, 512, 3, 1, 0, 0}},
+  const InputShape picture{1024, 512, 3, 1, 0};
+  const auto with = [&](const RunRequest& run, InputMetadata md) {
+    InputShape shape = picture;
+    shape.metadata = md;
+    return PlanRunMemory(run, shape);
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    InputShape withMetadata = c.input;
-    withMetadata.metadataBytes = kMetadata;
-    const MemoryPlan without = PlanRunMemory(c.run, c.input), with = PlanRunMemory(c.run, withMetadata);
-    EXPECT_EQ(with.metadata, kMetadata);
-    EXPECT_EQ(with.peak, without.peak + kMetadata);
-    EXPECT_EQ(with.peakWithoutSaves, without.peakWithoutSaves + kMetadata);
-    EXPECT_EQ(with.held, without.held + kMetadata);
-    EXPECT_NE(MemoryPlanText(with, {}).find("metadata 104857600"), std::string::npos);
+  const MemoryPlan bare = PlanRunMemory(Plain(), picture);
+  // Text a decoder holds while it reads, which the picture does not keep,
+  // is there for the read alone.
+  const MemoryPlan text = with(Plain(), {.reading = kMetadata});
+  EXPECT_EQ(text.peak, text.base + text.input + text.reading + kMetadata);
+  EXPECT_EQ(text.held, bare.held);
+  EXPECT_EQ(text.metadata, kMetadata);
+  EXPECT_NE(MemoryPlanText(text, {}).find("metadata 104857600"), std::string::npos);
+  // Kept metadata: at least the input's and the result's copies, at most a
+  // few more than a coder takes; more where the coder copies more.
+  int64_t costs[4] = {};
+  const ImageFormat formats[] = {ImageFormat::Png, ImageFormat::Tiff, ImageFormat::Exr, ImageFormat::Jpeg};
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(FormatName(formats[i]));
+    RunRequest run = Plain();
+    run.output = formats[i];
+    const MemoryPlan plan = with(run, {.xmp = kMetadata});
+    costs[i] = plan.peak - PlanRunMemory(run, picture).peak;
+    EXPECT_GE(costs[i], 2 * kMetadata);
+    EXPECT_LE(costs[i], 8 * kMetadata);
+    EXPECT_GE(plan.metadata, costs[i]);
+    // The filter holds the pictures' copies, not the writer's.
+    EXPECT_LT(plan.held - PlanRunMemory(run, picture).held, costs[i]);
   }
+  EXPECT_GT(costs[2], costs[1]);  // OpenEXR's header is copied more than a TIFF's field
+  EXPECT_GT(costs[0], costs[3]);  // a JPEG leaves out an XMP larger than its marker holds
+  // The profile is handed to the filter too; bytes of a kind not known
+  // weigh as the costliest kind.
+  EXPECT_GT(with(Plain(), {.icc = kMetadata}).held, with(Plain(), {.exif = kMetadata}).held);
+  for (const InputMetadata md : {InputMetadata{.icc = kMetadata}, InputMetadata{.exif = kMetadata},
+                                 InputMetadata{.xmp = kMetadata}})
+    EXPECT_GE(with(Plain(), {.unknown = kMetadata}).peak, with(Plain(), md).peak);
+  // A run for its saves alone writes no result: no coder copies it.
+  RunRequest savesOnly = Plain();
+  savesOnly.output = ImageFormat::Unknown;
+  savesOnly.saves = {Save("faces", {{"size", "800"}})};
+  EXPECT_LT(with(savesOnly, {.xmp = kMetadata}).peak - PlanRunMemory(savesOnly, picture).peak, costs[1]);
 }
 
 // The filter's rows are per worker, and a --save document's pass is as wide

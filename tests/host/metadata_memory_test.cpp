@@ -265,8 +265,9 @@ TEST(MetadataMemory, ThePlanHoldsWhatReadingTakes) {
           << c.name << " on " << threads << " threads: the reading grew by " << r.growthKiB << " KiB, planned "
           << r.readingPlan / 1024 << " KiB";
 #endif
+      // The picture's copy and the library's, at the least.
       if (c.xmp || c.exif) {
-        EXPECT_GE(r.readingPlan, int64_t(4 * (c.xmp + c.exif))) << c.name;
+        EXPECT_GE(r.readingPlan, int64_t(2 * (c.xmp + c.exif))) << c.name;
       }
     }
     std::remove(path.c_str());

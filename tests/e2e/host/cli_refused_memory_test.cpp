@@ -54,6 +54,7 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
   if (Sanitized()) GTEST_SKIP() << "the sanitizers' allocator cannot be stood in front of";
   Convert(Quote(in_) + " -colorspace gray " + Quote(dir_ / "mask.png"), dir_);
   WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
+  WritePng(dir_ / "xmp.png", 256, 128, 8, false, 2 << 20);
   const struct {
     const char* what;
     std::vector<std::string> args;  // OUTPUT last, or a --save's path last but one
@@ -72,6 +73,9 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
        ".o.jpg.gyrelle-partial-", 1},
       {"coding a TIFF result", {"--set", "Foky=Fo45", "plasma.png", "o.tif"}, ".o.tif.gyrelle-partial-", 1},
       {"coding an OpenEXR result", {"--set", "Foky=Fo45", "plasma.png", "o.exr"}, ".o.exr.gyrelle-partial-", 1},
+      // The file's own copy of a header that carries 2 MB of XMP.
+      {"coding an OpenEXR result's metadata", {"--set", "Foky=Fo45", "xmp.png", "o.exr"},
+       ".o.exr.gyrelle-partial-", 1, 1 << 20},
       // The host reads the script first to check it; the dialog reads it as it opens.
       {"opening the dialog of a script", {"--dialog-script", "steps.txt", "plasma.png", "o.tif"}, "steps.txt", 2},
       // Once the first face's file is begun, the picture a face is drawn in.
