@@ -198,7 +198,7 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
     ASSERT_GT(button.right, button.left);
     click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     DeskWindow over;
-    ASSERT_TRUE(desk.FindWindow(c.title, &over)) << "no window titled so\n"
+    ASSERT_TRUE(desk.FindWindow(c.title, &over, 10 * kSlowdown * LoadFactor())) << "no window titled so\n"
                                                  << desk.Run("xdotool search --onlyvisible --name .") << gyrelle.Err();
     EXPECT_EQ(WindowIds(desk.Run("xprop -id " + std::to_string(over.id) + " WM_TRANSIENT_FOR")),
               std::vector<int64_t>{main.id});
@@ -211,7 +211,9 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
         << "after a click on the dialog\n"
         << desk.Run("xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW");
     AskToClose(desk, main.id);
-    ::usleep(300000);
+    // The close taken and answered (the dialog waits again) before what
+    // the screen shows is looked at.
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 20)) << gyrelle.Err();
     EXPECT_TRUE(Eventually(5, [&] { return above(over.id) && active() == over.id; }))
         << "after the dialog's close\n"
         << desk.Run("xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW");
@@ -279,7 +281,8 @@ TEST_F(DialogWindows, AFirstStopEndsTheRunWhateverTheDisplayIsWaitedFor) {
     if (!waiting && gyrelle.Err().find("built without SDL2") != std::string::npos)
       GTEST_SKIP() << "gyrelle was built without SDL2";
     ASSERT_TRUE(waiting) << gyrelle.Err();
-    ::usleep(300000);
+    // Settled in the wait: asking for nothing more of the processor.
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 20)) << gyrelle.Err();
     const double from = NowMs();
     gyrelle.Signal(c.signal);
     const double allowed = 0.5 * kSlowdown * LoadFactor();
@@ -345,7 +348,7 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000), -1)) << "no free port for the server";
   Child gyrelle;
   ASSERT_TRUE(Spawn(&gyrelle, server.display()));
-  const bool opened = gyrelle.WaitForErr(kOpened, 60);
+  const bool opened = gyrelle.WaitForErr(kOpened, 60 * kSlowdown * LoadFactor());
   if (!opened && gyrelle.Err().find("built without SDL2") != std::string::npos)
     GTEST_SKIP() << "gyrelle was built without SDL2";
   EXPECT_TRUE(opened) << gyrelle.Err();
