@@ -271,6 +271,35 @@ TEST_F(WindowResize, TheFirstClickAfterResizesDuringAPreviewIsHeard) {
   EXPECT_EQ(heard, runs);
 }
 
+// A size given while a preview is held (each row 0.4 s longer, well over a
+// minute in all): the window is drawn as the layout for its new size long
+// before that preview could end, and Cancel is heard there.
+TEST_F(WindowResize, ASizeGivenDuringAHeldPreviewIsLaidOutAtOnce) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, true, &why)) GTEST_SKIP() << why;
+  const std::string out = dir_ + "/out.png";
+  std::ofstream(out) << "an older result";
+  Child gyrelle;
+  DeskWindow main;
+  if (!OpenWindow(desk, &gyrelle, &main,
+                  {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out},
+                  {"GYRELLE_TEST_PREVIEW_ROW_MS=400"})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  // The controls come just before the preview's rows: it is under way.
+  ASSERT_TRUE(DrawnForItsSize(desk, main.id, "first")) << gyrelle.Err();
+  const double from = NowMs();
+  desk.Run("xdotool windowsize " + std::to_string(main.id) + " 1000 700");
+  ASSERT_TRUE(SizedAs(desk, main.id, 1000, 700));
+  EXPECT_TRUE(DrawnForItsSize(desk, main.id, "resized")) << "the layout waits for the held preview\n" << gyrelle.Err();
+  std::printf("laid out for the new size %.3f s after it was given\n", (NowMs() - from) / 1000);
+  int status = -1;
+  ASSERT_FALSE(gyrelle.Wait(0, &status)) << gyrelle.Err();
+  EXPECT_TRUE(FirstCancelHeard(desk, &gyrelle, main, out));
+}
+
 // Seeded sequences of sizes, clicks on the sliders and a slider's drag, at
 // a person's pace, while slow previews come and go; then Cancel, clicked
 // once where it is drawn, is heard every time.
