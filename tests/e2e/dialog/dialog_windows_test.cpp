@@ -35,6 +35,16 @@
 
 namespace {
 
+// Whether process `pid`'s main thread sleeps (waits on something) rather
+// than runs or waits to run.
+bool Asleep(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return false;
+  const std::string::size_type close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
 const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 // What the display probe gives a server that does not answer.
@@ -281,8 +291,9 @@ TEST_F(DialogWindows, AFirstStopEndsTheRunWhateverTheDisplayIsWaitedFor) {
     if (!waiting && gyrelle.Err().find("built without SDL2") != std::string::npos)
       GTEST_SKIP() << "gyrelle was built without SDL2";
     ASSERT_TRUE(waiting) << gyrelle.Err();
-    // Settled in the wait: asking for nothing more of the processor.
-    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 20)) << gyrelle.Err();
+    // Settled in the wait (asleep on the display), and stopped there, well
+    // before the probe gives a silent server up.
+    ASSERT_TRUE(Eventually(10, [&] { return Asleep(gyrelle.pid()); })) << gyrelle.Err();
     const double from = NowMs();
     gyrelle.Signal(c.signal);
     const double allowed = 0.5 * kSlowdown * LoadFactor();
