@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -294,7 +295,15 @@ TEST_F(WindowResize, ASizeGivenDuringAHeldPreviewIsLaidOutAtOnce) {
   desk.Run("xdotool windowsize " + std::to_string(main.id) + " 1000 700");
   ASSERT_TRUE(SizedAs(desk, main.id, 1000, 700));
   EXPECT_TRUE(DrawnForItsSize(desk, main.id, "resized")) << "the layout waits for the held preview\n" << gyrelle.Err();
-  std::printf("laid out for the new size %.3f s after it was given\n", (NowMs() - from) / 1000);
+  const double took = (NowMs() - from) / 1000;
+  std::printf("laid out for the new size %.3f s after it was given\n", took);
+  // However a busy machine stretches the waits above, the held rows sleep
+  // their time: a layout that waited for the preview (a row of the 2:1
+  // panorama for each pixel of the preview's height, 0.4 s each) comes no
+  // sooner than most of that.
+  const Rect preview = DefinedItem(18);
+  const double heldSeconds = 0.4 * std::min(preview.bottom - preview.top - 8, (preview.right - preview.left - 8) / 2);
+  EXPECT_LT(took, heldSeconds / 3) << "the layout waited for the held preview";
   int status = -1;
   ASSERT_FALSE(gyrelle.Wait(0, &status)) << gyrelle.Err();
   EXPECT_TRUE(FirstCancelHeard(desk, &gyrelle, main, out));
