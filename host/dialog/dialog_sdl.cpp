@@ -11,6 +11,7 @@
 #include "host/dialog/display_guard.h"
 #include "host/dialog/sdl_calls.h"
 #include "host/dialog/sdl_start.h"
+#include "host/dialog/size_news.h"
 #include "host/dialog/x_desktop.h"
 #include "host/progress.h"
 #include "platform/mac_roman.h"
@@ -133,6 +134,8 @@ int WatchSize(void*, SDL_Event* e) {
   for (Shown& s : g_shown)
     if (s.sdl && g_sdl.GetWindowID(s.sdl) == e->window.windowID &&
         (s.windowWidth != e->window.data1 || s.windowHeight != e->window.data2)) {
+      NoteSizeNews(e->window.windowID, e->window.timestamp, s.windowWidth, s.windowHeight, e->window.data1,
+                   e->window.data2);
       s.windowWidth = e->window.data1;
       s.windowHeight = e->window.data2;
       s.resizedAt = g_sdl.GetTicks();
@@ -159,6 +162,7 @@ void Close(Shown* s) {
   // ever for its unmapping (what the display has said since the last look is
   // taken in first); the display that has gone takes no more calls.
   if (!DisplayLost()) g_sdl.PumpEvents();
+  if (s->sdl && !DisplayLost()) ForgetSizeNews(g_sdl.GetWindowID(s->sdl));
   if (s->destroyedOutside || DisplayLost()) {
     *s = Shown{};
     return;
@@ -549,12 +553,40 @@ constexpr Uint32 kEndingLookMs = 20;
 // Of the keys and presses waiting, so many are kept for the layer to read.
 constexpr int kWaitingKept = 64;
 
+// An input taken from the queue that waits for the layout of the size its
+// window had when it came (handed to the layer first): the next input.
+bool g_holding = false;
+UiInput g_held;
+
+// The size the layer lays `s` out at for a window size the display told:
+// no smaller than its least; a window that is not resizable keeps its own.
+void LaidOutSize(const Shown& s, int width, int height, int* laidWidth, int* laidHeight) {
+  const UiCanvas& cv = s.window->canvas;
+  *laidWidth = Resizable(s) ? std::max<int>(width, s.window->minWidth) : cv.width;
+  *laidHeight = Resizable(s) ? std::max<int>(height, s.window->minHeight) : cv.height;
+}
+
+// The window has a size the layer does not draw it at yet (its last one,
+// whether rested or not): in `out`, that size as an input.
+bool LayoutDue(const Shown& s, UiInput* out) {
+  if (!s.sdl || s.destroyedOutside || !Resizable(s)) return false;
+  int width = 0, height = 0;
+  LaidOutSize(s, s.windowWidth, s.windowHeight, &width, &height);
+  if (width == s.window->canvas.width && height == s.window->canvas.height) return false;
+  *out = UiInput{};
+  out->type = kUiInputResize;
+  out->window = s.window;
+  out->where = UiPoint{float(width), float(height)};
+  return true;
+}
+
 // What the last look at the queue found: a close of one of the windows (or
-// a quit), and the keys and presses waiting, as the layer's input. Nothing
-// is taken from the queue: the loop takes it, in its order, and a close
-// there is still its window's Cancel. Between two looks the last answer
-// stands: what was seen waits in the queue until the loop takes it, and
-// the loop's taking of input looks anew.
+// a quit), and the keys and presses waiting, as the layer's input, with a
+// size a window was given and not laid out at yet told where it came among
+// them. Nothing is taken from the queue: the loop takes it, in its order,
+// and a close there is still its window's Cancel. Between two looks the
+// last answer stands: what was seen waits in the queue until the loop takes
+// it, and the loop's taking of input looks anew.
 Uint32 g_lookedAt = 0;
 bool g_lookClosing = false;
 UiInput g_lookWaiting[kWaitingKept];
@@ -576,11 +608,34 @@ void LookAtQueue() {
       closing = queued[i].window.event == SDL_WINDOWEVENT_CLOSE && FindSdl(queued[i].window.windowID);
     // Keys and presses in their order: whether a Cancel is among them is
     // the layer's to tell (which window takes input, where its button is).
+    // The one held for its layout comes first; room is kept for the sizes.
+    Uint32 came[kWaitingKept];
+    if (g_holding) {
+      g_lookWaiting[waiting] = g_held;
+      came[waiting++] = 0;
+    }
     const int m = g_sdl.PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
-    for (int i = 0; i < m && waiting < kWaitingKept; ++i) {
+    for (int i = 0; i < m && waiting < kWaitingKept - kWindows; ++i) {
       const Uint32 type = queued[i].type;
-      if (type == SDL_KEYDOWN || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP)
-        waiting += Translate(queued[i], &g_lookWaiting[waiting]) ? 1 : 0;
+      if ((type == SDL_KEYDOWN || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) &&
+          Translate(queued[i], &g_lookWaiting[waiting]))
+        came[waiting++] = queued[i].common.timestamp;
+    }
+    // A new size goes before the first input that came after it.
+    for (const Shown& s : g_shown) {
+      UiInput resize;
+      if (!LayoutDue(s, &resize)) continue;
+      Uint32 at = s.resizedAt;
+      LastSizeNews(g_sdl.GetWindowID(s.sdl), &at);
+      int k = g_holding ? 1 : 0;
+      while (k < waiting && int32_t(came[k] - at) <= 0) ++k;
+      for (int j = waiting; j > k; --j) {
+        g_lookWaiting[j] = g_lookWaiting[j - 1];
+        came[j] = came[j - 1];
+      }
+      g_lookWaiting[k] = resize;
+      came[k] = at;
+      ++waiting;
     }
   });
   g_lookClosing = closing;
@@ -679,6 +734,33 @@ bool ClosingFromOutside(UiInput* out) {
   return true;
 }
 
+// A press, a release or a key acts on the layout of the size its window
+// had when it came, whatever came before or after it: when the layer draws
+// the window at another size, that size is handed first and the input
+// held for the next ask. (A size that came after the input waits for it:
+// the loop hands it once nothing is queued.)
+void LayOutAsItCame(Uint32 came, UiInput* in) {
+  const bool placed = in->type == kUiInputMouseDown || in->type == kUiInputMouseUp || in->type == kUiInputKey ||
+                      in->type == kUiInputText || in->type == kUiInputWheel || in->type == kUiInputDropFile;
+  Shown* s = placed ? Find(in->window) : nullptr;
+  if (!s || s->destroyedOutside || !Resizable(*s)) return;
+  int then = 0, thenHeight = 0;
+  SizeAt(g_sdl.GetWindowID(s->sdl), came, s->windowWidth, s->windowHeight, &then, &thenHeight);
+  int width = 0, height = 0;
+  LaidOutSize(*s, then, thenHeight, &width, &height);
+  if (width == s->window->canvas.width && height == s->window->canvas.height) return;
+  g_held = *in;
+  g_holding = true;
+  const Uint32 now = g_sdl.GetTicks();
+  s->handedWidth = then;
+  s->handedHeight = thenHeight;
+  s->handedAt = now == 0 ? 1 : now;
+  *in = UiInput{};
+  in->type = kUiInputResize;
+  in->window = s->window;
+  in->where = UiPoint{float(width), float(height)};
+}
+
 bool NextFromDisplay(UiInput* out, double waitMs) {
   PresentPending();
   SDL_Event e;
@@ -708,6 +790,7 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
         Shown* s = FindSdl(e.button.windowID);
         if (s && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
       }
+      LayOutAsItCame(e.common.timestamp, out);
       return true;
     }
     if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
@@ -717,6 +800,13 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
 bool Next(void*, UiInput* out, double waitMs) {
   g_lookedAt = 0;
   if (ClosingFromOutside(out)) return true;
+  if (g_holding) {
+    g_holding = false;
+    *out = g_held;
+    // Its window gone meanwhile, it is for no other.
+    if (!Find(out->window)) *out = UiInput{};
+    return true;
+  }
   bool got = false;
   if (Guarded([&] { got = NextFromDisplay(out, waitMs); })) return got;
   // The display was lost on the way: the input ends here.

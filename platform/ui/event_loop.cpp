@@ -327,8 +327,18 @@ bool UiInputEnding() {
   UiInput waiting[kMostWaitingLookedAt];
   int32_t n = g_frontEnd.waiting(g_frontEnd.self, waiting, kMostWaitingLookedAt);
   n = n < 0 ? 0 : n > kMostWaitingLookedAt ? kMostWaitingLookedAt : n;
-  if (UiInputsHoldAnswer(waiting, n)) return true;
+  if (UiInputsHoldAnswer(waiting, n) || UiInputsHoldLayout(waiting, n)) return true;
   if (UiShowWaitingPresses(waiting, n)) UiDrawChangedWindowsNow();
+  return false;
+}
+
+bool UiInputsHoldLayout(const UiInput* inputs, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (inputs[i].type != kUiInputResize) continue;
+    const UiWindow* w = inputs[i].window ? UiWindowFromRef(inputs[i].window) : UiFrontWindow();
+    if (!w || !w->visible || !(w->attributes & kUiWindowResizable) || !UiWindowTakesInput(w)) continue;
+    if (int32_t(inputs[i].where.x) != w->canvas.width || int32_t(inputs[i].where.y) != w->canvas.height) return true;
+  }
   return false;
 }
 

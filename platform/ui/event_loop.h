@@ -141,11 +141,13 @@ void UiPumpEvents();
 // screen at once: long work that runs outside the loop (a preview) starts
 // with the window as it stands, not blank until the work is done.
 void UiDrawChangedWindowsNow();
-// Whether the dialog's input is about to end (see UiFrontEnd::ending), or a
-// Cancel or OK of the window that takes input waits to be taken: long work
-// outside the loop asks it to end early; the input itself is left for the
-// loop to take, in its order. Presses waiting meanwhile on other controls
-// are shown (UiShowWaitingPresses).
+// Whether the dialog's input is about to end (see UiFrontEnd::ending), a
+// Cancel or OK of the window that takes input waits to be taken, or that
+// window was given a size it is not laid out at (UiInputsHoldLayout): long
+// work outside the loop (a preview) asks it to end early, and is made
+// again after the layout where it is still wanted; the input itself is
+// left for the loop to take, in its order. Presses waiting meanwhile on
+// other controls are shown (UiShowWaitingPresses).
 bool UiInputEnding();
 
 // ---- mouse state and tracking ----
@@ -184,6 +186,10 @@ bool UiInputsHoldCancel(const UiInput* inputs, int32_t count);
 // itself): the work is of no use once it is answered, and OK's own work
 // (the render) starts at once.
 bool UiInputsHoldAnswer(const UiInput* inputs, int32_t count);
+// Whether the inputs waiting hold a size for a window that takes input
+// other than the one it is laid out at: what it shows, and where the
+// inputs after it land, are the new layout's, which only the loop makes.
+bool UiInputsHoldLayout(const UiInput* inputs, int32_t count);
 // Draws pressed the buttons, boxes and popups that presses waiting for the
 // loop are on, so that a click during work outside it shows it was taken;
 // whether any was. The loop puts them back before it takes an input, which

@@ -35,6 +35,16 @@
 
 namespace {
 
+// Whether process `pid`'s main thread sleeps (waits on something) rather
+// than runs or waits to run.
+bool Asleep(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return false;
+  const std::string::size_type close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S';
+}
+
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
 const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 // What the display probe gives a server that does not answer.
@@ -198,7 +208,7 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
     ASSERT_GT(button.right, button.left);
     click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     DeskWindow over;
-    ASSERT_TRUE(desk.FindWindow(c.title, &over)) << "no window titled so\n"
+    ASSERT_TRUE(desk.FindWindow(c.title, &over, 10 * kSlowdown * LoadFactor())) << "no window titled so\n"
                                                  << desk.Run("xdotool search --onlyvisible --name .") << gyrelle.Err();
     EXPECT_EQ(WindowIds(desk.Run("xprop -id " + std::to_string(over.id) + " WM_TRANSIENT_FOR")),
               std::vector<int64_t>{main.id});
@@ -211,7 +221,9 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
         << "after a click on the dialog\n"
         << desk.Run("xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW");
     AskToClose(desk, main.id);
-    ::usleep(300000);
+    // The close taken and answered (the dialog waits again) before what
+    // the screen shows is looked at.
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 20)) << gyrelle.Err();
     EXPECT_TRUE(Eventually(5, [&] { return above(over.id) && active() == over.id; }))
         << "after the dialog's close\n"
         << desk.Run("xprop -root _NET_CLIENT_LIST_STACKING _NET_ACTIVE_WINDOW");
@@ -279,7 +291,9 @@ TEST_F(DialogWindows, AFirstStopEndsTheRunWhateverTheDisplayIsWaitedFor) {
     if (!waiting && gyrelle.Err().find("built without SDL2") != std::string::npos)
       GTEST_SKIP() << "gyrelle was built without SDL2";
     ASSERT_TRUE(waiting) << gyrelle.Err();
-    ::usleep(300000);
+    // Settled in the wait (asleep on the display), and stopped there, well
+    // before the probe gives a silent server up.
+    ASSERT_TRUE(Eventually(10, [&] { return Asleep(gyrelle.pid()); })) << gyrelle.Err();
     const double from = NowMs();
     gyrelle.Signal(c.signal);
     const double allowed = 0.5 * kSlowdown * LoadFactor();
@@ -345,7 +359,7 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   ASSERT_TRUE(server.Start(desk.display(), int(1.5 * kProbeSeconds * 1000), -1)) << "no free port for the server";
   Child gyrelle;
   ASSERT_TRUE(Spawn(&gyrelle, server.display()));
-  const bool opened = gyrelle.WaitForErr(kOpened, 60);
+  const bool opened = gyrelle.WaitForErr(kOpened, 60 * kSlowdown * LoadFactor());
   if (!opened && gyrelle.Err().find("built without SDL2") != std::string::npos)
     GTEST_SKIP() << "gyrelle was built without SDL2";
   EXPECT_TRUE(opened) << gyrelle.Err();

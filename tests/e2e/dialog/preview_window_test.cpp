@@ -59,6 +59,25 @@ int64_t Drawn(const std::vector<uint8_t>& rgb, const DeskWindow& w, const Rect& 
   return all - most;
 }
 
+// Whether the control column of `w` (everything right of the preview,
+// which moved `dx` with the window's right edge) and OK are drawn.
+bool ControlsDrawn(const Desk& desk, const DeskWindow& w, int dx, const std::string& keepAs = "") {
+  const Rect preview = DefinedItem(kPreviewItem);
+  const UiItemDefinition* ok = Commanded(kUiCommandOK);
+  std::vector<uint8_t> rgb;
+  if (!ok || !desk.Screenshot(&rgb, keepAs)) return false;
+  const Rect column{0, int16_t(preview.right + dx), int16_t(w.height), int16_t(w.width)};
+  const Rect button{ok->bounds.top, int16_t(ok->bounds.left + dx), ok->bounds.bottom, int16_t(ok->bounds.right + dx)};
+  const int64_t area = int64_t(column.bottom - column.top) * (column.right - column.left);
+  return Drawn(rgb, w, column) > area / 20 && Drawn(rgb, w, button) > 20;
+}
+
+// Until the window shows its controls: a held preview is then under way
+// (they are drawn just before its rows come), for over a minute.
+bool PreviewUnderWay(const Desk& desk, const DeskWindow& w) {
+  return Eventually(30, [&] { return ControlsDrawn(desk, w, 0); });
+}
+
 class PreviewWindow : public WindowSuite {
  protected:
   void SetUp() override {
@@ -82,9 +101,7 @@ class PreviewWindow : public WindowSuite {
 // (everything of the window right of the preview) and OK are drawn, not
 // left blank until the preview ends.
 TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
-  const Rect preview = DefinedItem(kPreviewItem);
-  const UiItemDefinition* ok = Commanded(kUiCommandOK);
-  ASSERT_TRUE(preview.right > preview.left && ok);
+  ASSERT_TRUE(DefinedItem(kPreviewItem).right > DefinedItem(kPreviewItem).left && Commanded(kUiCommandOK));
   for (const bool resized : {false, true}) {
     const char* when = resized ? "after a resize" : "at the first show";
     SCOPED_TRACE(when);
@@ -103,21 +120,16 @@ TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
       const int width = main.width + dx;
       desk.Run("xdotool windowsize " + std::to_string(main.id) + " " + std::to_string(width) + " " +
                std::to_string(main.height + dy));
-      for (const double end = NowMs() + 10000; NowMs() < end && main.width != width;) {
-        ::usleep(100000);
-        desk.Geometry(&main);
-      }
+      Eventually(10, [&] { return desk.Geometry(&main) && main.width == width; });
       ASSERT_EQ(main.width, width) << "the window was not resized\n" << gyrelle.Err();
     }
-    ::usleep(2000000);
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(desk.Screenshot(&rgb, dir_ + (resized ? "/resized.png" : "/first-show.png")));
-    const Rect column{0, int16_t(preview.right + dx), int16_t(main.height), int16_t(main.width)};
-    // Right of the preview, the column moves with its right edge only.
-    const Rect button{ok->bounds.top, int16_t(ok->bounds.left + dx), ok->bounds.bottom, int16_t(ok->bounds.right + dx)};
-    const int64_t area = int64_t(column.bottom - column.top) * (column.right - column.left);
-    EXPECT_GT(Drawn(rgb, main, column), area / 20) << "the controls are blank\n" << gyrelle.Err();
-    EXPECT_GT(Drawn(rgb, main, button), 20) << "OK is blank\n" << gyrelle.Err();
+    // Right of the preview, the column moves with the window's right edge
+    // only. The held preview takes over a minute: the controls come long
+    // before it ends, or never.
+    const std::string shot = dir_ + (resized ? "/resized.png" : "/first-show.png");
+    EXPECT_TRUE(Eventually(30, [&] { return ControlsDrawn(desk, main, dx, shot); }))
+        << "the controls or OK are blank\n"
+        << gyrelle.Err();
     // Still the held preview: the run goes on until it is stopped.
     int status = -1;
     EXPECT_FALSE(gyrelle.Wait(0.1, &status)) << "the preview was not held\n" << gyrelle.Err();
@@ -130,7 +142,7 @@ TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
 
 enum class Stop { Term, Int, WindowClosed, WindowDestroyed, ClientKilled };
 
-// A stop two seconds into a preview held for over a minute ends the run
+// A stop during a preview held for over a minute ends the run
 // within a second or so, as the run's own stop would: a signal's status, or
 // the dialog cancelled (by its window's close, or with the reason for a
 // window taken away); OUTPUT untouched, every line gyrelle's own.
@@ -162,7 +174,7 @@ TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
       if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
     }
-    ::usleep(2000000);
+    ASSERT_TRUE(PreviewUnderWay(desk, main)) << gyrelle.Err();
     const double from = NowMs();
     switch (c.how) {
       case Stop::Term:
@@ -212,7 +224,7 @@ TEST_F(PreviewWindow, AStopDuringThePreviewEndsTheRunAtOnce) {
 
 enum class Answer { CancelClicked, Escape, OkThenCancel, OkClicked, Return };
 
-// A click on Cancel, or Escape, two seconds into a preview held for over a
+// A click on Cancel, or Escape, during a preview held for over a
 // minute ends the run as a close does, within a second or so: the dialog
 // cancelled (exit 1), OUTPUT untouched. A click on OK, or Return, ends the
 // preview as soon and renders; an OK clicked just before the Cancel, while
@@ -249,7 +261,7 @@ TEST_F(PreviewWindow, AnAnswerDuringThePreviewEndsItAtOnce) {
       if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
     }
-    ::usleep(2000000);
+    ASSERT_TRUE(PreviewUnderWay(desk, main)) << gyrelle.Err();
     const double from = NowMs();
     switch (c.how) {
       case Answer::CancelClicked:
@@ -295,7 +307,7 @@ TEST_F(PreviewWindow, AnAnswerDuringThePreviewEndsItAtOnce) {
   }
 }
 
-// A press on a button, a box or a popup two seconds into a held preview is
+// A press on a button, a box or a popup during a held preview is
 // drawn pressed at once, long before the preview ends and the press is
 // taken: the person sees the click was heard.
 TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
@@ -312,7 +324,7 @@ TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
     if (!skipped_.empty()) GTEST_SKIP() << skipped_;
     return;
   }
-  ::usleep(2000000);
+  ASSERT_TRUE(PreviewUnderWay(desk, main)) << gyrelle.Err();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Rect item = DefinedItem(c.item);
@@ -320,20 +332,24 @@ TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
     const std::string at = std::to_string(main.x + item.left + 6) + " " +
                            std::to_string(main.y + (item.top + item.bottom) / 2);
     desk.Run("xdotool mousemove " + at);
-    ::usleep(300000);
     std::vector<uint8_t> before, after;
     ASSERT_TRUE(desk.Screenshot(&before));
     desk.Run("xdotool mousedown 1");
-    ::usleep(1000000);
-    ASSERT_TRUE(desk.Screenshot(&after, dir_ + "/pressed.png"));
+    const auto changed = [&] {
+      if (!desk.Screenshot(&after, dir_ + "/pressed.png")) return int64_t(0);
+      int64_t n = 0;
+      for (int y = main.y + item.top; y < main.y + item.bottom; ++y)
+        for (int x = main.x + item.left; x < main.x + item.right; ++x) {
+          const size_t i = (size_t(y) * kScreenWidth + size_t(x)) * 3;
+          n += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
+        }
+      return n;
+    };
+    // The preview's rows come for over a minute yet: the press shows long
+    // before, or not at all.
+    EXPECT_TRUE(Eventually(10, [&] { return changed() > 20; }))
+        << "the press is not shown\n" << gyrelle.Err();
     desk.Run("xdotool mouseup 1");
-    int64_t changed = 0;
-    for (int y = main.y + item.top; y < main.y + item.bottom; ++y)
-      for (int x = main.x + item.left; x < main.x + item.right; ++x) {
-        const size_t i = (size_t(y) * kScreenWidth + size_t(x)) * 3;
-        changed += before[i] != after[i] || before[i + 1] != after[i + 1] || before[i + 2] != after[i + 2];
-      }
-    EXPECT_GT(changed, 20) << "the press is not shown\n" << gyrelle.Err();
     // Still the held preview: the press waits for it.
     int status = -1;
     ASSERT_FALSE(gyrelle.Wait(0.1, &status)) << "the preview was not held\n" << gyrelle.Err();

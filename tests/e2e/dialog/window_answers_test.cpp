@@ -43,7 +43,8 @@ std::string Centre(const DeskWindow& w, const UiItemDefinition* item) {
 // The id of the first visible window whose title matches `pattern` (a
 // regular expression), waited for; 0 when none came.
 int64_t WindowMatching(const Desk& desk, const std::string& pattern, double seconds) {
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(50000)) {
+  const double patience = seconds * kSlowdown * LoadFactor();
+  for (const double end = NowMs() + patience * 1000; NowMs() < end; ::usleep(50000)) {
     const std::string ids = desk.Run("xdotool search --onlyvisible --name '" + pattern + "'", 5);
     if (!ids.empty()) return std::atoll(ids.c_str());
   }
@@ -115,7 +116,9 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
       if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
     }
-    ::usleep(3000000);
+    // Left alone, it waits for the person (asks nothing of the processor)
+    // and has written nothing.
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
     int status = -1;
     ASSERT_FALSE(gyrelle.Wait(0.1, &status)) << "the run ended with nothing clicked\n" << gyrelle.Err();
     EXPECT_FALSE(Exists(settings)) << "saved with nothing clicked";
@@ -195,16 +198,19 @@ TEST_F(WindowAnswers, ABrickExportInTheWindowEndsAsAsked) {
     // The sheet: 150 layers, the plan alone; its chooser takes the name it
     // offers, in this folder.
     desk.Run("xdotool mousemove " + Centre(main, bricks) + " click 1");
+    // Keys go to a window once it holds the keyboard, not as it opens.
     DeskWindow sheet;
-    ASSERT_TRUE(desk.FindWindow("Export brick sphere", &sheet)) << gyrelle.Err();
+    ASSERT_TRUE(WaitForKeyboard(desk, "Export brick sphere", 20, &sheet)) << gyrelle.Err();
     desk.Run("xdotool key ctrl+a type 150");
     desk.Run("xdotool mousemove " + Centre(sheet, statistics) + " click 1");
     desk.Run("xdotool key Return");
-    ASSERT_NE(WindowMatching(desk, "^Save", 10), 0) << "no chooser for the plan\n" << gyrelle.Err();
+    const int64_t chooser = WindowMatching(desk, "^Save", 20);
+    ASSERT_NE(chooser, 0) << "no chooser for the plan\n" << gyrelle.Err();
+    ASSERT_TRUE(HoldsKeyboard(desk, chooser, 20)) << gyrelle.Err();
     desk.Run("xdotool key Return");
     DeskWindow progress;
-    ASSERT_TRUE(desk.FindWindow("Progress", &progress)) << gyrelle.Err();
-    ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 10)) << gyrelle.Err();
+    ASSERT_TRUE(desk.FindWindow("Progress", &progress, 20 * kSlowdown * LoadFactor())) << gyrelle.Err();
+    ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 20 * kSlowdown * LoadFactor())) << gyrelle.Err();
     const double from = NowMs();
     switch (c.how) {
       case End::CancelInProgress:

@@ -4,12 +4,39 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "dialog/nib_gyre.h"
 #include "save_run.h"
+#include "stop_run.h"
 
 // After the test library: its names would meet Xlib's macros.
 #include <X11/Xlib.h>
+
+namespace {
+
+// The window that holds the keyboard, as the display says; 0 when none.
+int64_t Focus(const Desk& desk) { return std::atoll(desk.Run("xdotool getwindowfocus 2>/dev/null", 5).c_str()); }
+
+}  // namespace
+
+bool WaitForKeyboard(const Desk& desk, const std::string& name, double seconds, DeskWindow* out) {
+  DeskWindow found;
+  if (!desk.FindWindow(name, &found, seconds * kSlowdown * LoadFactor())) return false;
+  if (out) *out = found;
+  return Eventually(seconds, [&] { return Focus(desk) == found.id; });
+}
+
+bool HoldsKeyboard(const Desk& desk, int64_t id, double seconds) {
+  return Eventually(seconds, [&] { return Focus(desk) == id; });
+}
+
+bool WaitUntilGone(const Desk& desk, const std::string& name, int64_t holder, double seconds) {
+  return Eventually(seconds, [&] {
+    return desk.Run("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null", 5).empty() &&
+           Focus(desk) == holder;
+  });
+}
 
 void AskToClose(const Desk& desk, int64_t window) {
   Display* d = XOpenDisplay(desk.display().c_str());
@@ -35,7 +62,7 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
       ADD_FAILURE() << "gyrelle did not start";
       return false;
     }
-    if (gyrelle->WaitForErr(opened, 60)) break;
+    if (gyrelle->WaitForErr(opened, 60 * kSlowdown * LoadFactor())) break;
     // A display that a loaded machine kept from answering is asked again.
     if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
     int status = -1;
@@ -48,7 +75,7 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
       ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
     return false;
   }
-  if (!desk.FindWindow("Gyrelle 2", main)) {
+  if (!desk.FindWindow("Gyrelle 2", main, 10 * kSlowdown * LoadFactor())) {
     ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
     return false;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/plugin_api.h"
+#include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
 
 // A test with `dir_`, a scratch folder holding an empty `home`, removed
@@ -29,10 +30,12 @@ class WindowSuite : public testing::Test {
   std::string dir_, skipped_;
 };
 
-// Waits until `holds`, for up to `seconds`.
+// Waits until `holds`, for up to `seconds` of an idle machine: stretched by
+// a sanitized build's pace and by this machine's load or share of a core.
 template <class F>
 bool Eventually(double seconds, F&& holds) {
-  for (const double end = NowMs() + seconds * 1000; NowMs() < end; ::usleep(20000))
+  const double patience = seconds * kSlowdown * LoadFactor();
+  for (const double end = NowMs() + patience * 1000; NowMs() < end; ::usleep(20000))
     if (holds()) return true;
   return holds();
 }
@@ -41,6 +44,15 @@ bool Eventually(double seconds, F&& holds) {
 // `dir`/home keeps (the last a dialog accepted there); empty, with a
 // failure added, when it does not write them.
 std::string PlainRender(const std::string& dir, const std::string& input);
+
+// Until window `name` is shown and holds the keyboard (a key pressed now
+// reaches it), for up to `seconds` of an idle machine, stretched by this
+// one's share of a core (as every wait here); the window in `out`.
+bool WaitForKeyboard(const Desk& desk, const std::string& name, double seconds, DeskWindow* out = nullptr);
+// Until window `id` holds the keyboard.
+bool HoldsKeyboard(const Desk& desk, int64_t id, double seconds);
+// Until no window named `name` is shown and `holder` holds the keyboard.
+bool WaitUntilGone(const Desk& desk, const std::string& name, int64_t holder, double seconds);
 
 // What a person's close box asks: WM_DELETE_WINDOW, as a message to the
 // window.

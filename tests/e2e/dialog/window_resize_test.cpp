@@ -3,16 +3,20 @@
 // size, while previews are made, during a slider's drag, with About open
 // over it. Once it rests, the window keeps the size it was given, what is
 // drawn fills it as the layout for that size, and a click on Cancel where
-// it is drawn cancels the dialog. Skipped where the X tools are missing.
+// it is drawn cancels the dialog. Sizes given while a slow preview comes
+// are laid out at once: the first click on Cancel after them is heard.
+// Skipped where the X tools are missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,22 +45,129 @@ void ItemMiddle(int32_t id, int width, int height, int* x, int* y) {
     *y += height - kDefinedHeight;
 }
 
-// One step a person takes: "size W H", "wait MS", "idle" (until the dialog
-// waits for input), "click ID", "press ID", "move DX", "release", "key
-// NAME", each on a line of its own.
+// A sequence of steps (WindowResize::Steps) and the size it leaves the
+// window at.
 struct Resizing {
   const char* what;
   const char* previewHold;  // GYRELLE_TEST_PREVIEW_ROW_MS, or empty
   const char* steps;
-  int width, height;  // the size it is left at
+  int width, height;
 };
 
-class WindowResize : public WindowSuite {};
+// The least size the layer keeps to: a window manager gives no less.
+int AtLeast(int v, int least) { return v < least ? least : v; }
 
 bool Rgb(const std::vector<uint8_t>& screen, int width, int x, int y, int r, int g, int b) {
   const size_t at = (size_t(y) * size_t(width) + size_t(x)) * 3;
   return at + 2 < screen.size() && screen[at] == r && screen[at + 1] == g && screen[at + 2] == b;
 }
+
+class WindowResize : public WindowSuite {
+ protected:
+  // One step a person takes, on a line of its own: "size W H", "wait MS"
+  // (the person's pace), "idle" (until the dialog waits for input),
+  // "drawn" (until what is drawn is the layout for the window's size),
+  // "click ID", "clickat ID DX" (DX right of the item's left end), "press
+  // ID", "move DX", "release", "key NAME", "about" (About clicked, until it
+  // holds the keyboard), "back" (until About is gone and the dialog holds
+  // the keyboard again). Places are taken from the window's size as the
+  // display has it.
+  void Steps(const Desk& desk, Child* gyrelle, const DeskWindow& main, const std::string& steps) {
+    const std::string id = std::to_string(main.id);
+    std::istringstream lines(steps);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string verb;
+      int a = 0, b = 0;
+      words >> verb >> a >> b;
+      if (verb == "size") {
+        desk.Run("xdotool windowsize " + id + " " + std::to_string(a) + " " + std::to_string(b));
+      } else if (verb == "idle") {
+        ASSERT_TRUE(WaitUntilIdle(gyrelle->pid(), 60)) << gyrelle->Err();
+      } else if (verb == "drawn") {
+        ASSERT_TRUE(DrawnForItsSize(desk, main.id, "drawn")) << "what is drawn is not the layout for the window's size";
+      } else if (verb == "wait") {
+        ::usleep(useconds_t(a) * 1000);
+      } else if (verb == "click" || verb == "press") {
+        desk.Run("xdotool mousemove " + At(desk, main.id, a) + (verb == "click" ? " click 1" : " mousedown 1"));
+      } else if (verb == "clickat") {
+        desk.Run("xdotool mousemove " + At(desk, main.id, a, b) + " click 1");
+      } else if (verb == "move") {
+        desk.Run("xdotool mousemove_relative -- " + std::to_string(a) + " 0");
+      } else if (verb == "release") {
+        desk.Run("xdotool mouseup 1");
+      } else if (verb == "key") {
+        desk.Run("xdotool key " + line.substr(4));
+      } else if (verb == "about") {
+        desk.Run("xdotool mousemove " + At(desk, main.id, 25) + " click 1");
+        ASSERT_TRUE(WaitForKeyboard(desk, "About Gyrelle 2", 20)) << "About does not hold the keyboard\n"
+                                                                 << gyrelle->Err();
+      } else if (verb == "back") {
+        ASSERT_TRUE(WaitUntilGone(desk, "About Gyrelle 2", main.id, 20))
+            << "About is still open, or the dialog does not hold the keyboard\n"
+            << gyrelle->Err();
+      } else {
+        ADD_FAILURE() << "unknown step: " << line;
+      }
+    }
+  }
+
+  // Where on the screen item `item` is in the window as it is now: its
+  // middle, or `dx` right of its left end.
+  static std::string At(const Desk& desk, int64_t window, int32_t item, int dx = -1) {
+    DeskWindow now{window};
+    desk.Geometry(&now);
+    int x = 0, y = 0;
+    ItemMiddle(item, now.width, now.height, &x, &y);
+    if (dx >= 0) x += dx - (DefinedItem(item).right - DefinedItem(item).left) / 2;
+    return std::to_string(now.x + x) + " " + std::to_string(now.y + y);
+  }
+
+  // Until what is drawn is the layout for the window's size (OK's frame
+  // where it ends, the window's own grey to its last pixel); the screen
+  // kept as `name`.png.
+  bool DrawnForItsSize(const Desk& desk, int64_t window, const std::string& name) {
+    std::vector<uint8_t> screen;
+    const auto drawn = [&] {
+      DeskWindow now{window};
+      if (!desk.Geometry(&now) || !desk.Screenshot(&screen, dir_ + "/" + name + ".png")) return false;
+      int okX = 0, okY = 0;
+      ItemMiddle(2, now.width, now.height, &okX, &okY);
+      const int frameX = now.x + now.width - (kDefinedWidth - DefinedItem(2).right) - 1;
+      return Rgb(screen, kScreenWidth, frameX, now.y + okY, 40, 100, 200) &&
+             Rgb(screen, kScreenWidth, frameX + 2, now.y + okY, 232, 232, 232) &&
+             Rgb(screen, kScreenWidth, now.x + now.width - 2, now.y + now.height - 2, 232, 232, 232);
+    };
+    return Eventually(20, drawn);
+  }
+
+  // Until the window has the size it was last given, as a window manager
+  // keeps it (no smaller than the layer's least).
+  static bool SizedAs(const Desk& desk, int64_t window, int width, int height) {
+    return Eventually(10, [&] {
+      DeskWindow now{window};
+      return desk.Geometry(&now) && now.width == AtLeast(width, kDefinedWidth) &&
+             now.height == AtLeast(height, kDefinedHeight);
+    });
+  }
+
+  // Cancel clicked once where it is drawn: whether the run ended as
+  // cancelled within a few seconds of an idle machine, OUTPUT untouched.
+  bool FirstCancelHeard(const Desk& desk, Child* gyrelle, const DeskWindow& main, const std::string& out) {
+    desk.Run("xdotool mousemove " + At(desk, main.id, kCancel) + " click 1");
+    const double allowed = 3 * kSlowdown * LoadFactor();
+    int status = -1;
+    const bool ended = gyrelle->Wait(allowed, &status);
+    if (!ended) {
+      gyrelle->Signal(SIGKILL);
+      ADD_FAILURE() << "Cancel clicked where it is drawn was not heard within " << allowed << " s\n" << gyrelle->Err();
+      return false;
+    }
+    EXPECT_EQ(status, 1) << gyrelle->Err();
+    EXPECT_TRUE(Slurp(out) == "an older result") << "OUTPUT was written: the click acted on another button";
+    return status == 1;
+  }
+};
 
 TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) {
   Desk desk;
@@ -73,9 +184,9 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
        "size 860 598",
        860, 598},
       {"during a slider's drag, left at the size given in it", "", "idle\npress 37\nmove 30\nsize 1000 700\nwait 400\nmove 20\nrelease", 1000, 700},
-      {"with About open over it, left at the size given under it", "", "idle\nclick 25\nwait 600\nsize 940 640\nwait 400\nkey Escape", 940, 640},
+      {"with About open over it, left at the size given under it", "", "idle\nabout\nsize 940 640\nwait 400\nkey Escape\nback", 940, 640},
       {"with About open over it", "",
-       "idle\nclick 25\nwait 600\nsize 920 660\nwait 400\nkey Escape\nwait 300\nsize 960 680\nwait 30\nsize 920 660",
+       "idle\nabout\nsize 920 660\nwait 400\nkey Escape\nback\nsize 960 680\nwait 30\nsize 920 660",
        920, 660},
       {"a field, a drag and two clicks between sizes", "2",
        "size 1000 700\nwait 50\nsize 1100 750\nwait 500\nclick 86\npress 37\nmove 40\nrelease\nclick 32\nclick 33\n"
@@ -96,80 +207,158 @@ TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) 
       if (!skipped_.empty()) GTEST_SKIP() << skipped_;
       return;
     }
-    const std::string id = std::to_string(main.id);
-    int width = kDefinedWidth, height = kDefinedHeight;
-    const auto at = [&](int32_t item) {
-      int x = 0, y = 0;
-      ItemMiddle(item, width, height, &x, &y);
-      DeskWindow now{main.id};
-      desk.Geometry(&now);
-      return std::to_string(now.x + x) + " " + std::to_string(now.y + y);
-    };
-    std::istringstream steps(c.steps);
-    for (std::string line; std::getline(steps, line);) {
-      std::istringstream words(line);
-      std::string verb;
-      int a = 0, b = 0;
-      words >> verb >> a >> b;
-      if (verb == "size") {
-        desk.Run("xdotool windowsize " + id + " " + std::to_string(a) + " " + std::to_string(b));
-        width = a, height = b;
-      } else if (verb == "idle") {
-        ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
-      } else if (verb == "wait") {
-        ::usleep(useconds_t(a) * 1000);
-      } else if (verb == "click" || verb == "press") {
-        desk.Run("xdotool mousemove " + at(a) + (verb == "click" ? " click 1" : " mousedown 1"));
-      } else if (verb == "move") {
-        desk.Run("xdotool mousemove_relative -- " + std::to_string(a) + " 0");
-      } else if (verb == "release") {
-        desk.Run("xdotool mouseup 1");
-      } else if (verb == "key") {
-        desk.Run("xdotool key " + line.substr(4));
-      } else {
-        ADD_FAILURE() << "unknown step: " << line;
-      }
-    }
+    Steps(desk, &gyrelle, main, c.steps);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
     // The window keeps the size it was given, and once the work it set off
     // is done (a held preview looks idle) what is drawn is the layout for
-    // that size: OK's frame where it ends, the window's own grey to its
-    // last pixel.
+    // that size.
     DeskWindow now{main.id};
-    std::vector<uint8_t> screen;
-    const auto drawnForItsSize = [&] {
-      if (!desk.Geometry(&now) || !desk.Screenshot(&screen, dir_ + "/" + std::to_string(tried) + ".png")) return false;
-      int okX = 0, okY = 0;
-      ItemMiddle(2, now.width, now.height, &okX, &okY);
-      const int frameX = now.x + now.width - (kDefinedWidth - DefinedItem(2).right) - 1;
-      return Rgb(screen, kScreenWidth, frameX, now.y + okY, 40, 100, 200) &&
-             Rgb(screen, kScreenWidth, frameX + 2, now.y + okY, 232, 232, 232) &&
-             Rgb(screen, kScreenWidth, now.x + now.width - 2, now.y + now.height - 2, 232, 232, 232);
-    };
-    bool drawn = false;
-    for (const double end = NowMs() + 20000 * kSlowdown; !(drawn = drawnForItsSize()) && NowMs() < end;)
-      ::usleep(200000);
+    const bool drawn = DrawnForItsSize(desk, main.id, std::to_string(tried));
+    desk.Geometry(&now);
     EXPECT_EQ(now.width, c.width);
     EXPECT_EQ(now.height, c.height);
     EXPECT_TRUE(drawn) << "what is drawn is not the layout for the window's size";
-    // Cancel, clicked where it is drawn, is heard at once.
-    width = now.width, height = now.height;
     ++tried;
-    desk.Run("xdotool mousemove " + at(kCancel) + " click 1");
-    const double allowed = 3 * kSlowdown * LoadFactor();
-    int status = -1;
-    const bool ended = gyrelle.Wait(allowed, &status);
-    heard += ended && status == 1;
+    const bool ended = FirstCancelHeard(desk, &gyrelle, main, out);
+    heard += ended;
     std::printf("%s: %s\n", c.what, ended ? "Cancel heard" : "Cancel not heard");
-    if (!ended) {
-      gyrelle.Signal(SIGKILL);
-      ADD_FAILURE() << "Cancel clicked where it is drawn was not heard within " << allowed << " s\n" << gyrelle.Err();
-      continue;
-    }
-    EXPECT_EQ(status, 1) << gyrelle.Err();
-    EXPECT_TRUE(Slurp(out) == "an older result") << "OUTPUT was written: the click acted on another button";
   }
   std::printf("Cancel heard after %d of %d resize sequences\n", heard, tried);
+}
+
+// A slow preview (as a large picture on a slow machine gives): the window
+// resized, a click on the Tilt slider's left end starting a new preview,
+// two sizes during it, and Cancel clicked once where it is drawn at the
+// last. The click is heard, however the preview and the sizes fell.
+TEST_F(WindowResize, TheFirstClickAfterResizesDuringAPreviewIsHeard) {
+  const char* const kSteps =
+      "idle\nsize 1081 550\ndrawn\nclickat 37 3\nsize 1196 772\nwait 400\nsize 860 598\nwait 500";
+  // Under openbox, icewm and no window manager, in turn.
+  const char* const managers[] = {"openbox", "icewm", "none", "openbox", "icewm", "none"};
+  int heard = 0, runs = 0;
+  for (const char* manager : managers) {
+    SCOPED_TRACE(std::string("under ") + manager + ", run " + std::to_string(runs + 1));
+    const bool icewm = std::string(manager) == "icewm";
+    if (icewm && !ProgramInstalled("icewm")) continue;
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, std::string(manager) == "openbox", &why)) GTEST_SKIP() << why;
+    Child icewmRun;
+    if (icewm) {
+      ASSERT_TRUE(icewmRun.Spawn({"icewm"}, {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/home"},
+                                 dir_ + "/icewm.txt"));
+      ASSERT_TRUE(Eventually(20, [&] {
+        return desk.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+      })) << "icewm did not start";
+    }
+    ++runs;
+    const std::string out = dir_ + "/out.png";
+    std::ofstream(out) << "an older result";
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenWindow(desk, &gyrelle, &main,
+                    {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out},
+                    {"GYRELLE_TEST_PREVIEW_ROW_MS=5"})) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Steps(desk, &gyrelle, main, kSteps);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SizedAs(desk, main.id, 860, 598));
+    heard += FirstCancelHeard(desk, &gyrelle, main, out);
+  }
+  std::printf("the first click on Cancel after resizes during a preview: heard in %d of %d\n", heard, runs);
+  EXPECT_EQ(heard, runs);
+}
+
+// A size given while a preview is held (each row 0.4 s longer, well over a
+// minute in all): the window is drawn as the layout for its new size long
+// before that preview could end, and Cancel is heard there.
+TEST_F(WindowResize, ASizeGivenDuringAHeldPreviewIsLaidOutAtOnce) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, true, &why)) GTEST_SKIP() << why;
+  const std::string out = dir_ + "/out.png";
+  std::ofstream(out) << "an older result";
+  Child gyrelle;
+  DeskWindow main;
+  if (!OpenWindow(desk, &gyrelle, &main,
+                  {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out},
+                  {"GYRELLE_TEST_PREVIEW_ROW_MS=400"})) {
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    return;
+  }
+  // The controls come just before the preview's rows: it is under way.
+  ASSERT_TRUE(DrawnForItsSize(desk, main.id, "first")) << gyrelle.Err();
+  const double from = NowMs();
+  desk.Run("xdotool windowsize " + std::to_string(main.id) + " 1000 700");
+  ASSERT_TRUE(SizedAs(desk, main.id, 1000, 700));
+  EXPECT_TRUE(DrawnForItsSize(desk, main.id, "resized")) << "the layout waits for the held preview\n" << gyrelle.Err();
+  const double took = (NowMs() - from) / 1000;
+  std::printf("laid out for the new size %.3f s after it was given\n", took);
+  // However a busy machine stretches the waits above, the held rows sleep
+  // their time: a layout that waited for the preview (a row of the 2:1
+  // panorama for each pixel of the preview's height, 0.4 s each) comes no
+  // sooner than most of that.
+  const Rect preview = DefinedItem(18);
+  const double heldSeconds = 0.4 * std::min(preview.bottom - preview.top - 8, (preview.right - preview.left - 8) / 2);
+  EXPECT_LT(took, heldSeconds / 3) << "the layout waited for the held preview";
+  int status = -1;
+  ASSERT_FALSE(gyrelle.Wait(0, &status)) << gyrelle.Err();
+  EXPECT_TRUE(FirstCancelHeard(desk, &gyrelle, main, out));
+}
+
+// Seeded sequences of sizes, clicks on the sliders and a slider's drag, at
+// a person's pace, while slow previews come and go; then Cancel, clicked
+// once where it is drawn, is heard every time.
+TEST_F(WindowResize, SeededSequencesNeverLoseTheFirstClickOnCancel) {
+  Desk desk;
+  std::string why;
+  if (!desk.Start(kScreenWidth, kScreenHeight, true, &why)) GTEST_SKIP() << why;
+  const int32_t sliders[] = {37, 57, 39, 103};
+  constexpr int kSeeds = 20;
+  int heard = 0;
+  for (int seed = 1; seed <= kSeeds; ++seed) {
+    std::mt19937 pick(uint32_t(seed) * 7919u);
+    const auto in = [&pick](int from, int to) { return std::uniform_int_distribution<int>(from, to)(pick); };
+    std::string steps = "idle\n";
+    int width = kDefinedWidth, height = kDefinedHeight;
+    bool dragged = false;
+    for (int step = in(3, 7); step > 0; --step) {
+      const int what = in(0, 9);
+      if (what < 5) {
+        width = in(820, 1220);
+        height = in(540, 820);
+        steps += "size " + std::to_string(width) + " " + std::to_string(height) + "\n";
+      } else if (what < 8 || dragged) {
+        const int32_t slider = sliders[in(0, 3)];
+        steps += "clickat " + std::to_string(slider) + " " + std::to_string(in(2, 150)) + "\n";
+      } else {
+        steps += "press " + std::to_string(sliders[in(0, 3)]) + "\nmove " + std::to_string(in(-60, 60)) +
+                 "\nrelease\n";
+        dragged = true;
+      }
+      steps += "wait " + std::to_string(in(0, 500)) + "\n";
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed) + ":\n" + steps);
+    const std::string out = dir_ + "/out.png";
+    std::ofstream(out) << "an older result";
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenWindow(desk, &gyrelle, &main,
+                    {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out},
+                    {"GYRELLE_TEST_PREVIEW_ROW_MS=5"})) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    Steps(desk, &gyrelle, main, steps);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(SizedAs(desk, main.id, width, height));
+    heard += FirstCancelHeard(desk, &gyrelle, main, out);
+  }
+  std::printf("the first click on Cancel after seeded sequences: heard in %d of %d\n", heard, kSeeds);
+  EXPECT_EQ(heard, kSeeds);
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 // of the plan stays. Skipped where the X tools are missing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -41,17 +43,26 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
     FAIL() << gyrelle.Err();
   }
   DeskWindow main, sheet, progress;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main, 10 * kSlowdown * LoadFactor())) << gyrelle.Err();
   // The plan alone, of 150 layers: a document of gigabytes in the making.
   desk.Run("xdotool mousemove " + At(main, kBricksX, kBricksY) + " click 1");
-  ASSERT_TRUE(desk.FindWindow("Export brick sphere", &sheet)) << gyrelle.Err();
+  // Keys go to a window once it holds the keyboard, not as it opens.
+  const double patience = 10 * kSlowdown * LoadFactor();
+  const auto holdsKeyboard = [&](const DeskWindow& w) {
+    for (const double end = NowMs() + patience * 1000; NowMs() < end; ::usleep(20000))
+      if (std::atoll(desk.Run("xdotool getwindowfocus", 5).c_str()) == w.id) return true;
+    return false;
+  };
+  ASSERT_TRUE(desk.FindWindow("Export brick sphere", &sheet, patience)) << gyrelle.Err();
+  ASSERT_TRUE(holdsKeyboard(sheet)) << gyrelle.Err();
   desk.Run("xdotool key ctrl+a type 150");
   desk.Run("xdotool mousemove " + At(sheet, kStatisticsX, kStatisticsY) + " click 1");
   desk.Run("xdotool key Return");
   DeskWindow chooser;
-  ASSERT_TRUE(desk.FindWindow("Save the brick sphere.s plan", &chooser)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Save the brick sphere.s plan", &chooser, patience)) << gyrelle.Err();
+  ASSERT_TRUE(holdsKeyboard(chooser)) << gyrelle.Err();
   desk.Run("xdotool key Return");
-  ASSERT_TRUE(desk.FindWindow("Progress", &progress)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Progress", &progress, patience)) << gyrelle.Err();
   // Well into its layers, past the sphere's build: what a tenth of the plan
   // (15 layers) costs the process here, as the export's line moves on.
   const std::string line = "exporting: 0...10...20...30...40...50";

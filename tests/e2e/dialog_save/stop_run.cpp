@@ -1,13 +1,17 @@
 #include "stop_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -32,11 +36,62 @@ struct Panoramas {
 
 }  // namespace
 
+namespace {
+
+// Seconds of the calling thread's own processor time.
+double ThreadSeconds() {
+  struct timespec t {};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The processor time all threads of `pid` have had and have waited for
+// while ready to run, in seconds; negative when it cannot be read. A process
+// that a busy core keeps waiting uses little time, but waits for it.
+double WantedSeconds(int pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* list = ::opendir(tasks.c_str());
+  if (!list) return -1.0;
+  double sum = 0;
+  bool any = false;
+  while (const dirent* task = ::readdir(list)) {
+    if (task->d_name[0] == '.') continue;
+    std::ifstream in(tasks + "/" + task->d_name + "/schedstat");
+    unsigned long long ran = 0, waited = 0;
+    if (!(in >> ran >> waited)) continue;
+    sum += double(ran + waited) / 1e9;
+    any = true;
+  }
+  ::closedir(list);
+  return any ? sum : -1.0;
+}
+
+}  // namespace
+
+double ShareSlowness() {
+  // A fixed piece of work, timed by the clock and by the processor time it
+  // had: on a core shared with busy programs the clock runs several times
+  // longer. The least of a few tries is the machine's share now.
+  double least = 0;
+  for (int tries = 0; tries < 3; ++tries) {
+    const auto from = Clock::now();
+    const double cpuFrom = ThreadSeconds();
+    volatile uint64_t x = 1;
+    while (ThreadSeconds() - cpuFrom < 0.01)
+      for (int i = 0; i < 10000; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double cpu = ThreadSeconds() - cpuFrom;
+    const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+    const double ratio = cpu > 0 ? wall / cpu : 1.0;
+    least = tries == 0 ? ratio : std::min(least, ratio);
+  }
+  return std::max(1.0, least);
+}
+
 double LoadFactor() {
   double load[1] = {0};
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  if (getloadavg(load, 1) != 1 || cores <= 0) return 1.0;
-  return std::max(1.0, load[0] / double(cores));
+  const double spread = getloadavg(load, 1) == 1 && cores > 0 ? load[0] / double(cores) : 1.0;
+  return std::max({1.0, spread, ShareSlowness()});
 }
 
 double ProcessorSeconds(int pid) {
@@ -57,11 +112,16 @@ double ProcessorSeconds(int pid) {
 }
 
 bool WaitUntilIdle(int pid, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  double last = ProcessorSeconds(pid);
-  while (std::chrono::steady_clock::now() < end && last >= 0) {
+  // Idle is neither running nor waiting to run: on a busy core a process
+  // at work gets little time, but keeps asking for it. Where the kernel
+  // keeps no such count, the time used is all there is.
+  const bool waits = WantedSeconds(pid) >= 0;
+  const auto wanted = [pid, waits] { return waits ? WantedSeconds(pid) : ProcessorSeconds(pid); };
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds * ShareSlowness());
+  double last = wanted();
+  while (Clock::now() < end && last >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const double now = ProcessorSeconds(pid);
+    const double now = wanted();
     if (now >= 0 && now - last < 0.025) return true;
     last = now;
   }

@@ -14,14 +14,20 @@ constexpr double kSlowdown = 1.0;
 constexpr double kStopSeconds = 1.0;
 
 // A second of an idle machine: on one loaded beyond its cores (other suites
-// running beside this one) everything, the teardown included, takes longer.
+// running beside this one), or where this process's cores are shared with
+// busy programs, everything, the teardown included, takes longer.
 double LoadFactor();
+// How many times longer than its processor time a fixed piece of work takes
+// on the clock here and now (at least 1): the share of a core this process
+// and the programs it starts get.
+double ShareSlowness();
 // The processor time process `pid` has used so far, all its threads, in
 // seconds; negative when it cannot be read (the process is gone).
 double ProcessorSeconds(int pid);
-// Until process `pid` has used (almost) no processor time for a while (a
-// dialog waiting for input, its preview made): false when `seconds` ran out
-// first or the process is gone.
+// Until process `pid` has used, and waited for, (almost) no processor time
+// for a while (a dialog waiting for input, its preview made): false when
+// `seconds` (of an idle machine, stretched by this one's share of a core)
+// ran out first or the process is gone.
 bool WaitUntilIdle(int pid, double seconds);
 // What `dir` holds besides the run's home, its stderr and its input.
 std::string Listing(const std::string& dir);
