@@ -38,7 +38,7 @@ endfunction()
 # of all, wait for the cores).
 set(GYRELLE_TEST_SHARDS
   test_render_e2e=8 test_render=4 test_dialog_e2e=4 test_export_models=3 test_export_models_e2e=2 test_dialog_save=4
-  test_polyhedron=3 test_polybuild_voronoi=3 test_poly_e2e=2 test_host_plugin=2 test_host_cli=6 test_projection_inverse=2
+  test_polyhedron=3 test_polybuild_voronoi=3 test_poly_e2e=2 test_host_plugin=2 test_host_cli=12 test_projection_inverse=2
   test_levels=6 test_window_resize=4)
 
 # How many times slower a sanitized tree runs the same suites (about 2-3x
@@ -95,7 +95,9 @@ function(gyrelle_host_test exe labels)
     GYRELLE_EXE="$<TARGET_FILE:gyrelle>"
     GYRELLE_NEGATE_PLUGIN="$<TARGET_FILE:gyrelle_negate_test>"
     GYRELLE_PLUGIN="$<TARGET_FILE:gyrelle2>")
-  gyrelle_add_gtest(${exe} "${labels}" 600)
+  # Their runs of gyrelle take every core they are given: squeezed onto one
+  # core beside busy processes, a shard of a minute took over ten.
+  gyrelle_add_gtest(${exe} "${labels}" 1200)
 endfunction()
 
 # Every program (executable) made below `dir`, its subfolders' too: for what
