@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+
+#include "host/shown_text.h"
 
 namespace gyhost {
 
@@ -195,24 +198,10 @@ bool ParseValueTokens(DescKind kind, const std::vector<std::string>& t, DescEntr
 std::string QuotedLineStart(const std::string& line) {
   // A recorded line is a few dozen bytes; the start of a longer one says
   // which it is, and a file given by mistake fills no screen.
+  // So many shown characters at most: a byte spelt out takes four.
   constexpr size_t kMostQuoted = 80;
-  size_t end = std::min(line.size(), kMostQuoted);
-  // Not inside a character of several bytes.
-  if (end < line.size())
-    while (end > 0 && (uint8_t(line[end]) & 0xC0) == 0x80) --end;
-  std::string quoted = "\"";
-  for (size_t i = 0; i < end; ++i) {
-    const uint8_t c = uint8_t(line[i]);
-    // A control byte would act on the terminal the line is shown on.
-    if (c < 0x20 || c == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      quoted += hex;
-    } else {
-      quoted += char(c);
-    }
-  }
-  quoted += '"';
+  const size_t end = ShownCut(line, kMostQuoted);
+  std::string quoted = QuotedText(std::string_view(line).substr(0, end));
   if (end < line.size())
     quoted += " (cut: the first " + std::to_string(end) + " of its " + std::to_string(line.size()) + " bytes)";
   return quoted;

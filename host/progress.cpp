@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/shown_text.h"
+
 namespace gyhost {
 
 namespace {
@@ -160,13 +162,13 @@ void WriteMessageLine(const char* text) {
   BreakProgressLine();
   // What waited for the phase's end comes before what follows it.
   WriteAfterPhase();
-  std::fprintf(Stream(), "%s\n", text ? text : "");
+  std::fprintf(Stream(), "%s\n", ShownLines(text ? text : "").c_str());
   std::fflush(Stream());
 }
 
 void WriteMessageLineAfterPhase(const char* text) {
   if (!g_open) return WriteMessageLine(text);
-  g_afterPhase.emplace_back(text ? text : "");
+  g_afterPhase.emplace_back(ShownLines(text ? text : ""));
 }
 
 const char* ProgressPhaseLabel() { return g_open ? g_label : nullptr; }

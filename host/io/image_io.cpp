@@ -12,6 +12,7 @@
 #include "host/io/jpeg_io.h"
 #include "host/io/png_io.h"
 #include "host/io/tiff_io.h"
+#include "host/shown_text.h"
 #include "platform/memory.h"
 
 #include <tiffio.h>
@@ -172,7 +173,8 @@ std::vector<std::string> MetadataLeftOut(ImageFormat format, const ImageMetadata
     size_t bytes = 0;
     for (const TextChunk& t : meta.text) {
       if (std::find(seen.begin(), seen.end(), t.key) == seen.end()) {
-        keys += (seen.empty() ? "" : ", ") + t.key;
+        // A keyword is the input's own bytes: shown, never sent to the terminal.
+        keys += (seen.empty() ? "" : ", ") + ShownText(t.key);
         seen.push_back(t.key);
       }
       bytes += t.key.size() + t.text.size();

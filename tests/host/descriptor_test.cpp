@@ -179,6 +179,15 @@ TEST(DescriptorForms, ALineThatCannotBeReadIsQuotedByItsStartAndNumber) {
       {"a 100 kB line, its start", "0008 integer " + longValue,
        "\"0008 integer " + longValue.substr(0, 67) + "\" (cut: the first 80 of its 100013 bytes)"},
       {"control bytes, spelt out", "Vers\x1b[2Jinteger", "\"Vers\\x1B[2Jinteger\""},
+      {"the 8-bit CSI, alone and as UTF-8", "Vers\x9b" "2J\xc2\x9b" "2J", "\"Vers\\x9B2J\\xC2\\x9B2J\""},
+      {"a right-to-left override", "Vers \xe2\x80\xae" "regetni", "\"Vers \\xE2\\x80\\xAEregetni\""},
+      {"bytes that are not UTF-8", "Vers \xff\xe9t\xc3", "\"Vers \\xFF\\xE9t\\xC3\""},
+      {"a long line of bytes that are no text, cut", std::string(100, '\x80'),
+       "\"" + [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i) s += "\\x80";
+         return s;
+       }() + "\" (cut: the first 20 of its 100 bytes)"},
       {"a letter at the cut, not split", accented,
        "\"" + std::string(79, 'a') + "\" (cut: the first 79 of its " + std::to_string(accented.size()) + " bytes)"},
   };
