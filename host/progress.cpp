@@ -98,7 +98,10 @@ namespace {
 void WriteAfterPhase() {
   std::vector<std::string> lines;
   lines.swap(g_afterPhase);
-  for (const std::string& line : lines) std::fprintf(Stream(), "%s\n", line.c_str());
+  for (const std::string& line : lines) {
+    WriteShownLines(Stream(), line);
+    std::fputc('\n', Stream());
+  }
   if (!lines.empty()) std::fflush(Stream());
 }
 
@@ -162,13 +165,14 @@ void WriteMessageLine(const char* text) {
   BreakProgressLine();
   // What waited for the phase's end comes before what follows it.
   WriteAfterPhase();
-  std::fprintf(Stream(), "%s\n", ShownLines(text ? text : "").c_str());
+  WriteShownLines(Stream(), text ? text : "");
+  std::fputc('\n', Stream());
   std::fflush(Stream());
 }
 
 void WriteMessageLineAfterPhase(const char* text) {
   if (!g_open) return WriteMessageLine(text);
-  g_afterPhase.emplace_back(ShownLines(text ? text : ""));
+  g_afterPhase.emplace_back(text ? text : "");
 }
 
 const char* ProgressPhaseLabel() { return g_open ? g_label : nullptr; }

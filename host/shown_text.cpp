@@ -7,12 +7,16 @@ namespace gyhost {
 
 namespace {
 
-void AddHex(uint8_t byte, std::string* out) {
+// "\xHH" for one byte.
+struct Hex {
+  char text[4];
+};
+Hex HexOf(uint8_t byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  out->append("\\x");
-  out->push_back(kDigits[byte >> 4]);
-  out->push_back(kDigits[byte & 15]);
+  return Hex{{'\\', 'x', kDigits[byte >> 4], kDigits[byte & 15]}};
 }
+
+void AddHex(uint8_t byte, std::string* out) { out->append(HexOf(byte).text, 4); }
 
 // The length of the valid UTF-8 character at `at` and its code point, or 0
 // when the bytes there are not one.
@@ -94,6 +98,19 @@ size_t ShownCut(std::string_view bytes, size_t most) {
 }
 
 std::string QuotedText(std::string_view bytes) { return "\"" + ShownText(bytes) + "\""; }
+
+void WriteShownLines(std::FILE* stream, std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    size_t shownSize = 0;
+    const size_t length = text[at] == '\n' ? 1 : ShownUnit(text, at, &shownSize);
+    if (text[at] == '\n' || shownSize == length) {
+      std::fwrite(text.data() + at, 1, length, stream);
+    } else {
+      for (size_t i = 0; i < length; ++i) std::fwrite(HexOf(uint8_t(text[at + i])).text, 1, 4, stream);
+    }
+    at += length;
+  }
+}
 
 std::string ShownLines(std::string_view text) {
   std::string shown;

@@ -4,6 +4,7 @@
 // reach it as it is.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,12 @@ std::string QuotedText(std::string_view bytes);
 // by its start is cut.
 size_t ShownCut(std::string_view bytes, size_t most);
 
-// ShownText of each line of a message, its line breaks kept: every line
+// ShownText of each line of a message, its line breaks kept.
+std::string ShownLines(std::string_view text);
+// ShownLines written to `stream` as it goes, allocating nothing: every line
 // the run writes on its message stream passes through here, so that a name
 // or a library's words holding what an input held cannot act on the
-// terminal either.
-std::string ShownLines(std::string_view text);
+// terminal either, and a run that ran out of memory can still say so.
+void WriteShownLines(std::FILE* stream, std::string_view text);
 
 }  // namespace gyhost

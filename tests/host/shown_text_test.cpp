@@ -2,6 +2,8 @@
 // a byte a terminal acts on, or one that is no text, is spelt out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "host/shown_text.h"
@@ -102,6 +104,17 @@ TEST(ShownText, AMessageKeepsItsLinesAndLosesItsControls) {
   EXPECT_EQ(ShownLines("a\x1B[1m\nb\x9B\n"), "a\\x1B[1m\nb\\x9B\n");
   EXPECT_EQ(ShownLines(""), "");
   EXPECT_EQ(ShownLines("\n\n"), "\n\n");
+  // Written as it goes, the same bytes.
+  for (const std::string text : {"a\x1B[1m\nb\x9B\n", "caf\xC3\xA9\xE2\x80\xAE\n\xFF", ""}) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    std::FILE* stream = open_memstream(&buffer, &size);
+    ASSERT_NE(stream, nullptr);
+    WriteShownLines(stream, text);
+    std::fclose(stream);
+    EXPECT_EQ(std::string(buffer, size), ShownLines(text));
+    std::free(buffer);
+  }
 }
 
 }  // namespace
