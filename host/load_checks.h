@@ -1,6 +1,6 @@
-// Checks of a run that loads a settings file (--load), made before the
-// plug-in runs: what the load would silently undo, and a loaded output mode
-// that the filter cannot draw.
+// Checks of a run's settings and saves, made before the plug-in runs: what
+// a --load would silently undo, an output mode that the filter cannot draw,
+// and a --save that cannot apply to the mode it would be made under.
 #pragma once
 
 #include <string>
@@ -29,5 +29,20 @@ std::string UndrawableLoadedMode();
 // or --descriptor): the plug-in would refuse the mode before any save could
 // be made, so the run is refused at once with one line; empty otherwise.
 std::string UndrawableModeOfSaves(const HostOptions& o, const Descriptor& replay);
+
+// The first --save that cannot apply to the output mode it would be made
+// under (the faces, the model or the map of a polyhedron, of a mode that
+// draws none to export), known from the command line's settings, from a
+// --load before it, or for a run given no settings from `cachedSettings`
+// (the file of those last accepted with --dialog) or the filter's defaults
+// when it is missing: the words that name the save, the mode and why; empty
+// when every save may be made. Checked before any work, so that no save is
+// made (and no old file replaced) by a run that fails at a later one.
+std::string InapplicableSave(const HostOptions& o, const Descriptor& replay, const std::string& cachedSettings);
+
+// The same for a --save of the page of the memory dots before any dot was
+// kept beside `cachedSettings`, which the filter would refuse only once the
+// saves before it were made.
+std::string DotsPageWithoutDots(const std::string& cachedSettings);
 
 }  // namespace gyhost

@@ -136,12 +136,25 @@ bool StandardOutputOnFullDisk() {
          fs.f_blocks > 0 && (unsigned long long)fs.f_bavail * fs.f_frsize < kNearlyFullBytes;
 }
 
+// Why the first write to the standard output failed (0: none did). The
+// stream drops what it could not write, so a later flush may answer with
+// no reason at all, and a product large enough to fill the buffer would be
+// told otherwise than a small one.
+int g_firstStdoutError = 0;
+
 }  // namespace
+
+bool WriteStandardOutput(const std::string& text) {
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
+  if (g_firstStdoutError == 0) g_firstStdoutError = errno;
+  return false;
+}
 
 bool FlushStandardOutput(std::string* why) {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int e = errno;
+  const int e = errno != 0 ? errno : g_firstStdoutError;
   // An earlier write failed (its errno is long gone): what the descriptor
   // is now tells why.
   struct pollfd out {};

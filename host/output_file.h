@@ -80,6 +80,12 @@ std::string ResolveOutputPath(const std::string& path);
 // kept, and said.
 int RemoveStaleTemporaries(const std::string& path);
 
+// Writes a product of the run (the list, the help, the version, recorded
+// settings) to the standard output; false when the stream did not take all
+// of it. The first failure's reason is kept for FlushStandardOutput, which
+// tells it in the same words whichever write failed.
+bool WriteStandardOutput(const std::string& text);
+
 // Flushes what the run wrote to the standard output (the list, the help,
 // the settings of --record /dev/stdout): false when any of it did not get
 // there, with `why` in words ("its reader has gone"). A product the reader

@@ -174,8 +174,10 @@ int SayCancelled(const std::string& output) {
 }
 
 // The settings written to the standard output, as a script pipes them on:
-// there is nothing to replace there, so no temporary and no rename.
-bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout"; }
+// there is nothing to replace there, so no temporary and no rename. "-"
+// means it, as for any tool that writes text; a file of that name is
+// ./-.
+bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout" || path == "-"; }
 
 // Only an equirectangular result is still a spherical panorama, and one of
 // another size than the input (--canvas) says its own size.
@@ -454,7 +456,8 @@ int RunProbe(const HostOptions& o, const InvocationSetup& setup) {
 
 }  // namespace
 
-static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool checkSettings, const std::string& pluginPath);
+static int RunOneFile(const HostOptions& o, const Descriptor& replay, bool checkSettings, const std::string& pluginPath,
+                      bool* resultInPlace);
 
 int RunHost(int argc, const char* const* argv) {
   HostOptions o;
@@ -466,19 +469,19 @@ int RunHost(int argc, const char* const* argv) {
     return kExitUsage;
   }
   if (o.help) {
-    std::fputs(UsageText().c_str(), stdout);
+    WriteStandardOutput(UsageText());
     return kExitOK;
   }
   if (o.version) {
-    std::fputs(VersionText().c_str(), stdout);
+    WriteStandardOutput(VersionText());
     return kExitOK;
   }
   if (o.list) {
     std::string text;
     if (o.listFilter.empty()) {
-      std::fputs(SettingsListText().c_str(), stdout);
+      WriteStandardOutput(SettingsListText());
     } else if (FilteredListText(o.listFilter, &text)) {
-      std::fputs(text.c_str(), stdout);
+      WriteStandardOutput(text);
     } else {
       Say(text);
       return kExitUsage;
@@ -488,6 +491,10 @@ int RunHost(int argc, const char* const* argv) {
   // From here a Ctrl-C or SIGTERM only asks the run to stop, so that reading
   // the input is abandoned with the same words as a render.
   InstallInterruptHandler();
+  // A run refused memory or stopped before its file's own run begins (the
+  // plug-in mapped, a large descriptor read) names OUTPUT as not written
+  // too, as it would a moment later.
+  if (o.inputs.empty()) PrepareCancelNotice(o.output);
   ConfigureProgress(ProgressStyleFor(o.quiet, stderr), stderr);
   const std::string pluginPath = o.pluginPath.empty() ? DefaultPluginPath() : o.pluginPath;
   // The keys and codes checked are the Gyrelle 2 plug-in's; another plug-in
@@ -522,6 +529,13 @@ int RunHost(int argc, const char* const* argv) {
     Say(refused + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
     return kExitFilterFailed;
   }
+  // A save refused only after those before it were made would have replaced
+  // their old files in a run that fails.
+  if (const std::string inapplicable = checkSettings ? InapplicableSave(o, replay, CachedSettingsPath()) : "";
+      !inapplicable.empty()) {
+    Say(inapplicable + "; nothing was written");
+    return kExitFilterFailed;
+  }
   if (!o.inputs.empty()) {
     if (o.dialog || HaveDialogSaves() || !o.maskFile.empty() || o.probe) {
       Say("a batch (-o) renders every input with the same settings: --dialog, --dialog-script, --save, --load "
@@ -529,11 +543,14 @@ int RunHost(int argc, const char* const* argv) {
       return kExitUsage;
     }
     const int status =
-        RunBatch(o, [&](const HostOptions& one) { return RunOneFile(one, replay, checkSettings, pluginPath); });
+        RunBatch(o, [&](const HostOptions& one, bool* written) {
+          return RunOneFile(one, replay, checkSettings, pluginPath, written);
+        });
     FinishFreeing();
     return status;
   }
-  const int status = RunOneFile(o, replay, checkSettings, pluginPath);
+  bool resultInPlace = false;
+  const int status = RunOneFile(o, replay, checkSettings, pluginPath, &resultInPlace);
   // A phase a failure left open still hands over the lines that waited for it.
   EndProgressPhase(false);
   FinishFreeing();
@@ -542,8 +559,9 @@ int RunHost(int argc, const char* const* argv) {
 
 // One input to one output: the whole run for a single file, and each file of
 // a batch. The plug-in is loaded at the first file and stays loaded.
+// *resultInPlace tells, whatever the status, whether OUTPUT was put in place.
 static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool checkSettings,
-                      const std::string& pluginPath) {
+                      const std::string& pluginPath, bool* resultInPlace) {
   // The run's own options: under an address-space limit it may take fewer
   // threads than --threads asked for.
   HostOptions o = given;
@@ -632,6 +650,11 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
       return kExitUsage;
     }
     for (const std::string& note : notes) Say(note);
+  }
+  // A page the filter would refuse only once the saves before it were made.
+  if (const std::string refused = checkSettings ? DotsPageWithoutDots(CachedSettingsPath()) : ""; !refused.empty()) {
+    Say(refused + "; nothing was written");
+    return kExitFilterFailed;
   }
   // A run that fits but for its saves stops here, before the plug-in starts.
   if (!plan.savesRefusal.empty()) {
@@ -850,6 +873,9 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     Say("cannot write " + o.output + ": " + error);
     return refused ? kExitUsage : kExitCannotWrite;
   }
+  *resultInPlace = writeResult;
+  // Named as it is in place: a --record that fails after it leaves it.
+  if (!o.quiet && writeResult) Say("wrote " + o.output);
   if (!o.recordFile.empty()) {
     if (!outcome.recorded) Say("warning: the filter recorded no settings");
     const std::string text = FormatDescriptorText(outcome.descriptor);
@@ -857,7 +883,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
       // In the words of any product the standard output did not take: a
       // reader gone, a stream the run was started without.
       std::string why;
-      if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || !FlushStandardOutput(&why)) {
+      if (!WriteStandardOutput(text) || !FlushStandardOutput(&why)) {
         if (why.empty()) FlushStandardOutput(&why);
         Say("cannot write the settings to the standard output: " + why);
         return kExitCannotWrite;
@@ -873,7 +899,6 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   // The result's pages go back on every core, not one by one as the
   // process ends.
   ReleasePicture(&result, o.threads);
-  if (!o.quiet && writeResult) Say("wrote " + o.output);
   if (!o.quiet && !o.recordFile.empty() && !recordToStdout) Say("wrote " + o.recordFile);
   return kExitOK;
 }

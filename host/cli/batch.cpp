@@ -82,10 +82,12 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const s
   return items;
 }
 
-int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&)>& renderOne) {
+int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&, bool* written)>& renderOne) {
   if (o.outputTarget.find("{name}") == std::string::npos && !MakeFolder(o.outputTarget)) return kExitCannotWrite;
   const std::vector<BatchItem> items = PlanBatch(o.inputs, o.outputTarget, o.format);
-  std::vector<std::string> failed;
+  // Inputs with no result, and those whose result is in place though the
+  // run failed after it (its --record not written).
+  std::vector<std::string> failed, failedAfter;
   int32_t written = 0;
   for (size_t i = 0; i < items.size(); ++i) {
     const BatchItem& item = items[i];
@@ -104,25 +106,29 @@ int RunBatch(const HostOptions& o, const std::function<int(const HostOptions&)>&
     HostOptions one = o;
     one.input = item.input;
     one.output = item.output;
-    const int status = renderOne(one);
-    if (status == kExitOK) {
-      ++written;
-      continue;
-    }
-    failed.push_back(item.input);
+    bool inPlace = false;
+    const int status = renderOne(one, &inPlace);
+    if (inPlace) ++written;
+    if (status == kExitOK) continue;
+    (inPlace ? failedAfter : failed).push_back(item.input);
     if (status == kExitInterrupted || InterruptRequested()) {
       Say("cancelled after " + std::to_string(written) + " of " + std::to_string(items.size()) + " files");
       // As a shell reports the signal that stopped the batch: 143 for SIGTERM.
       return InterruptRequested() ? InterruptExitStatus() : kExitInterrupted;
     }
   }
-  if (failed.empty()) {
+  if (failed.empty() && failedAfter.empty()) {
     if (!o.quiet) Say("all " + std::to_string(items.size()) + " files written");
     return kExitOK;
   }
-  std::string names;
-  for (const std::string& f : failed) names += " " + f;
-  Say(std::to_string(written) + " of " + std::to_string(items.size()) + " files written; failed:" + names);
+  auto names = [](const std::vector<std::string>& files) {
+    std::string s;
+    for (const std::string& f : files) s += " " + f;
+    return s;
+  };
+  Say(std::to_string(written) + " of " + std::to_string(items.size()) + " files written" +
+      (failed.empty() ? "" : "; failed:" + names(failed)) +
+      (failedAfter.empty() ? "" : "; written, but failed after (see above):" + names(failedAfter)));
   return kExitFilterFailed;
 }
 

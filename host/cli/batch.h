@@ -27,9 +27,11 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const s
                                  const std::string& format);
 
 // Renders every item with `renderOne` (the single-file run, given options
-// whose input and output are the item's), reports each failure by file and
-// goes on; stops only at Ctrl-C. Exit status 0 when all were written, 1
-// when any failed, 130 when interrupted.
-int RunBatch(const HostOptions& options, const std::function<int(const HostOptions&)>& renderOne);
+// whose input and output are the item's; it sets *written once the item's
+// result is in place, whatever fails after), reports each failure by file
+// and goes on; stops only at Ctrl-C. The summary counts the results in
+// place. Exit status 0 when all were written and none failed, 1 when any
+// failed, 130 when interrupted.
+int RunBatch(const HostOptions& options, const std::function<int(const HostOptions&, bool* written)>& renderOne);
 
 }  // namespace gyhost

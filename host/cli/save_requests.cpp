@@ -35,7 +35,9 @@ const SaveKindRow kKinds[] = {
     {"brickstats", "layers,plates,dither,plan", "the brick sphere's statistics page (HTML); options as ldraw"},
     {"presets", "folder", "the page of the presets in folder= (default: PATH's folder)"},
     {"modes-gallery", "", "the page of the image in the gallery mode's 64 patterns"},
-    {"dots-gallery", "", "the page of the image under each memory dot"},
+    {"dots-gallery", "", "the page of the image under each memory dot; it needs\n"
+                         "                      settings stored in a dot first (a click on an empty\n"
+                         "                      dot in the dialog, --dialog)"},
 };
 
 // What the layer underneath carries for a path, and what one name may hold.

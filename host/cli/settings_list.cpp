@@ -97,12 +97,16 @@ std::string OutputModeDetail(const EnumCodeEntry& e) {
   if (!stored.empty() && FindEnumValueByName(kEnumTypeOutputMode, stored, &named) && named == mode)
     out += " or --set Foky=\"" + stored + "\"";
   out += "\n";
-  if (const char* why = OutputModeNotDrawable(mode)) out += std::string("  not drawable: ") + why + "\n";
-  if (IsExportablePolyhedron(mode))
+  // Only what a run would make: a mode the filter refuses makes no save,
+  // and the export of a polyhedron (faces, obj, polymap alike) needs a
+  // solid to export.
+  if (const char* why = OutputModeNotDrawable(mode))
+    out += std::string("  not drawable: ") + why + "\n  --save: none can be made, as the filter refuses the mode\n";
+  else if (IsExportablePolyhedron(mode))
     out += "  polyhedron: yes; --save faces, obj and polymap apply, as psd, jpeg and cubemap do\n";
   else if (IsPolyhedron(mode))
-    out += "  polyhedron: yes, laid flat (a sheet, tiling or floret): --save polymap applies, faces and obj do not;"
-           " psd, jpeg and cubemap do\n";
+    out += "  polyhedron: yes, laid flat (a sheet, tiling or floret), not a solid to export:\n"
+           "  --save faces, obj and polymap do not apply; psd, jpeg and cubemap do\n";
   else if (mode == kBrickSphereMode)
     out += "  polyhedron: no, a brick sphere: --save ldraw and brickstats apply (0019, 0020 and 0022 choose\n"
            "  what its export writes), as psd, jpeg and cubemap do\n";
@@ -115,7 +119,7 @@ std::string OutputModeDetail(const EnumCodeEntry& e) {
     if (row.tabSize) keys.push_back("0038");
     if (row.falseColours) keys.push_back("0017");
   }
-  if (IsExportablePolyhedron(mode)) keys.push_back("0026");
+  if (IsExportablePolyhedron(mode) && !OutputModeNotDrawable(mode)) keys.push_back("0026");
   if (mode == kBrickSphereMode)
     for (const char* k : {"0018", "0023", "0024", "0025"}) keys.push_back(k);
   out += "  keys that change it, beyond those every mode takes (the tumble 0034 0035 0036, 0011, Fgky, GLUE,\n"

@@ -200,7 +200,10 @@ TEST(SettingsList, AFilterShowsWhatMatchesAndOneModeInFull) {
       {"rectilinear", true, {"0037  view angle"}, {"0038"}},
       {"gnomonic", true, {"  Fo14    14  rectilinear\n", "synonym: gnomonic"}, {}},
       {"gores", true, {"gores 12", "gores multi", "gores 6 of 12"}, {"synonym:", "Mollweide"}},
-      {"Fr93", true, {"[not drawable", "not drawable: its shape has no faces"}, {}},
+      // Only what a run would make is offered.
+      {"Fr93", true, {"[not drawable", "not drawable: its shape has no faces", "--save: none can be made"},
+       {" apply", "polyhedron: yes", "0026"}},
+      {"Fo20", true, {"laid flat", "--save faces, obj and polymap do not apply"}, {"polymap apply"}},
       {"0037", true, {"  0037 number"}, {"Output modes"}},
       {"brick preview", true, {"0018  layers of the brick sphere", "ldraw and brickstats"}, {}},
       {"deluxe", true, {"  IQr3     3  deluxe\n", "--set 0032=3"}, {}},

@@ -25,7 +25,11 @@ TEST(ProgressAndMessages, NoMessageStartsInsideAProgressLine) {
       // The script's refusal comes from the plug-in's dialog layer while the
       // picture's levels line is open.
       {"a dialog script's failed step", "--dialog-script $DIR/steps.txt", "the dialog's input ended"},
-      {"a save the dialog cannot do", "--set Foky=Fo45 --save faces=$DIR/f.psd", "needs a polyhedral output mode"},
+      // The mode of an older settings file is known only once the dialog has
+      // read it: the dialog refuses the save while the levels line is open.
+      {"a save the dialog cannot do",
+       "--load '" + std::string(GYRELLE_SOURCE_DIR) + "/tests/frame/settings/data/v44.q2q' --save faces=$DIR/f.psd",
+       "needs a polyhedral output mode"},
       {"a size put into range", "--set Foky=Fo07 --save cubemap=$DIR/c.png,face=0", "face=0 is below 2"},
   };
   // A progress line: a label, then figures by tens, perhaps done.

@@ -143,6 +143,8 @@ TEST_F(ClosedPipes, AProductForAClosedStandardOutputFailsAsForAReaderGone) {
       {"the version", "--version", 4, "gyrelle: cannot write to the standard output: ", {}},
       {"settings recorded to stdout", "--set Foky=Fo45 --record /dev/stdout plasma.png o.tif", 4,
        "gyrelle: cannot write the settings to the standard output: ", {"o.tif"}},
+      {"settings recorded to -", "--set Foky=Fo45 --record - plasma.png o.tif", 4,
+       "gyrelle: cannot write the settings to the standard output: ", {"o.tif"}},
       {"a run that writes nothing to stdout", "--set Foky=Fo07 plasma.png o.tif", 0, "gyrelle: wrote o.tif", {"o.tif"}},
   };
   for (const auto& c : cases) {
@@ -157,6 +159,73 @@ TEST_F(ClosedPipes, AProductForAClosedStandardOutputFailsAsForAReaderGone) {
       EXPECT_TRUE(Contains(err, c.says + (c.status == 0 ? "" : why))) << err;
       for (const std::string& f : c.files) EXPECT_FALSE(ReadFile(dir_ / f).empty()) << f << " was not written";
     }
+  }
+}
+
+// A batch whose settings the standard output does not take still writes
+// its results, and its summary counts them: what is on the disk is named as
+// written, and the file whose settings were lost as failed after it.
+TEST_F(ClosedPipes, ABatchCountsTheResultsItLeftWhateverFailedAfter) {
+  for (const int closed : {int(kOut), int(kOutShut)}) {
+    SCOPED_TRACE(closed == kOut ? "a reader gone" : "the stream closed");
+    Clear({"out/plasma.png"});
+    const Ended e = RunBesideClosedPipe(Command("--set Foky=Fo45 --record - -o out plasma.png"), closed, dir_);
+    EXPECT_EQ(e.signal, 0);
+    EXPECT_EQ(e.status, 1);
+    EXPECT_FALSE(ReadFile(dir_ / "out/plasma.png").empty());
+    const std::string err = ReadFile(dir_ / "err.txt");
+    EXPECT_TRUE(Contains(err, "gyrelle: wrote out/plasma.png\n")) << err;
+    EXPECT_TRUE(Contains(err, "gyrelle: cannot write the settings to the standard output: ")) << err;
+    EXPECT_TRUE(Contains(err, "gyrelle: 1 of 1 files written; written, but failed after (see above): plasma.png\n"))
+        << err;
+    EXPECT_FALSE(Contains(err, "0 of 1")) << err;
+  }
+}
+
+// "-" is the standard output for --record, as for other tools that write
+// text: the settings go there and no file of that name is made; ./- is
+// the file.
+TEST_F(ClosedPipes, ADashRecordsToTheStandardOutput) {
+  auto inFolder = [&](const std::string& args) {
+    return RunCommand("cd " + Quote(dir_.path()) + " && " + Command("-q --set Foky=Fo45 " + args), dir_);
+  };
+  const RunResult file = inFolder("--record rec.txt plasma.png a.png");
+  ASSERT_EQ(file.status, 0) << file.err;
+  const RunResult dash = inFolder("--record - plasma.png b.png");
+  ASSERT_EQ(dash.status, 0) << dash.err;
+  EXPECT_EQ(dash.out, ReadFile(dir_ / "rec.txt"));
+  EXPECT_TRUE(Contains(dash.out, "Foky enum Foty Fo45\n")) << dash.out;
+  EXPECT_FALSE(Exists(dir_ / "-"));
+  const RunResult named = inFolder("--record ./- plasma.png c.png");
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.out, "");
+  EXPECT_EQ(ReadFile(dir_ / "-"), ReadFile(dir_ / "rec.txt"));
+}
+
+// A standard output on a full device (/dev/full takes no byte) fails every
+// product alike, in the same words, whether the product is larger than the
+// stream's buffer or not.
+TEST_F(ClosedPipes, EveryProductOnAFullDeviceFailsInTheSameWords) {
+  const struct {
+    const char* what;
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"the list", "--list", "gyrelle: cannot write to the standard output: "},
+      {"the help", "--help", "gyrelle: cannot write to the standard output: "},
+      {"the version", "--version", "gyrelle: cannot write to the standard output: "},
+      {"a mode's note", "--list gores", "gyrelle: cannot write to the standard output: "},
+      {"settings recorded to stdout", "--set Foky=Fo45 --record /dev/stdout plasma.png o.tif",
+       "gyrelle: cannot write the settings to the standard output: "},
+      {"settings recorded to -", "--set Foky=Fo45 --record - plasma.png o.tif",
+       "gyrelle: cannot write the settings to the standard output: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // In braces: the capture's own redirection comes after, for the group.
+    const RunResult r = RunCommand("cd " + Quote(dir_.path()) + " && { " + Command(c.args) + " >/dev/full; }", dir_);
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(Contains(r.err, c.says + std::string("its disk is full\n"))) << r.err;
   }
 }
 
