@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and renders the built-in default panorama
+# Sets up what building and running need (not what the tests need), builds
+# gyrelle and the plug-in, and renders the built-in default panorama
 # as a Mollweide map (output mode 46, code Fo45). Options given are passed to
 # gyrelle after the map setting, so they win: for example
 #   scripts/run-default.sh --set Foky=Fo70 --set 0034=-90 --set 0037=110 --canvas 1024x1024
@@ -7,8 +8,14 @@
 # Usage: scripts/run-default.sh [gyrelle options...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup-debian.sh"
-GYRELLE_NINJA_TARGETS="gyrelle gyrelle2" bash "$root/scripts/build.sh" "$root/build"
+bash "$root/scripts/setup-debian.sh" --build
+# A tree made here holds the program and the plug-in alone: the test suites
+# and the benchmarks need packages the picture does not (the test command
+# installs them and turns them on); a tree already configured keeps its
+# settings.
+configure=()
+[ -f "$root/build/CMakeCache.txt" ] || configure=(-DGYRELLE_TESTS=OFF -DGYRELLE_BENCH=OFF)
+GYRELLE_NINJA_TARGETS="gyrelle gyrelle2" bash "$root/scripts/build.sh" "$root/build" "${configure[@]}"
 mkdir -p "$root/out"
 result="$root/out/default_result.png"
 gyrelle="$root/build/gyrelle"

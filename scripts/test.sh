@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and runs every test suite: the plain build,
-# then AddressSanitizer + UndefinedBehaviorSanitizer over the unit and
-# end-to-end tests, then ThreadSanitizer over the threaded code.
+# Sets up what is missing (building, running and testing), builds, and runs
+# every test suite: the plain build, then AddressSanitizer +
+# UndefinedBehaviorSanitizer over the unit and end-to-end tests, then the
+# fuzzers in a tree of their own, then ThreadSanitizer over the threaded code.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
