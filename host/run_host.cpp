@@ -529,13 +529,6 @@ int RunHost(int argc, const char* const* argv) {
     Say(refused + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
     return kExitFilterFailed;
   }
-  // A save refused only after those before it were made would have replaced
-  // their old files in a run that fails.
-  if (const std::string inapplicable = checkSettings ? InapplicableSave(o, replay, CachedSettingsPath()) : "";
-      !inapplicable.empty()) {
-    Say(inapplicable + "; nothing was written");
-    return kExitFilterFailed;
-  }
   if (!o.inputs.empty()) {
     if (o.dialog || HaveDialogSaves() || !o.maskFile.empty() || o.probe) {
       Say("a batch (-o) renders every input with the same settings: --dialog, --dialog-script, --save, --load "
@@ -548,6 +541,13 @@ int RunHost(int argc, const char* const* argv) {
         });
     FinishFreeing();
     return status;
+  }
+  // A save refused only after those before it were made would have replaced
+  // their old files in a run that fails.
+  if (const std::string inapplicable = checkSettings ? InapplicableSave(o, replay, CachedSettingsPath()) : "";
+      !inapplicable.empty()) {
+    Say(inapplicable + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
+    return kExitFilterFailed;
   }
   bool resultInPlace = false;
   const int status = RunOneFile(o, replay, checkSettings, pluginPath, &resultInPlace);
@@ -653,7 +653,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   }
   // A page the filter would refuse only once the saves before it were made.
   if (const std::string refused = checkSettings ? DotsPageWithoutDots(CachedSettingsPath()) : ""; !refused.empty()) {
-    Say(refused + "; nothing was written");
+    Say(refused + (o.output.empty() ? "; nothing was written" : NotWritten(o.output)));
     return kExitFilterFailed;
   }
   // A run that fits but for its saves stops here, before the plug-in starts.

@@ -37,30 +37,30 @@ TEST_F(SavesChecked, ASaveThatCannotApplyStopsTheRunBeforeAnySaveIsMade) {
        {"--set", "Foky=Fo45", "--save", "settings=$/s.q2q", "--save", "jpeg=$/j.jpg", "--save", "obj=$/m.obj"},
        "--save obj=$/m.obj: the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the "
        "output mode draws no polyhedron, so there is none to export; the mode is Fo45 (46, Mollweide), from --set "
-       "Foky=Fo45; nothing was written"},
+       "Foky=Fo45; $/o.png was not written"},
       {"faces of a flat sheet, from a descriptor",
        {"--descriptor", "$/flat.txt", "--save", "psd=$/d.psd", "--save", "faces=$/f.psd"},
        "--save faces=$/f.psd: the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the "
        "output mode is a flat sheet or tiling, not a solid to export; the mode is Fo20 (21, square), from the "
-       "settings of --descriptor $/flat.txt; nothing was written"},
+       "settings of --descriptor $/flat.txt; $/o.png was not written"},
       {"a polyhedron map of a mode a --load before it sets",
        {"--save", "jpeg=$/j.jpg", "--load", "$/map.q2q", "--save", "polymap=$/p.png"},
        "--save polymap=$/p.png: the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the "
        "output mode draws no polyhedron, so there is none to export; the mode is Fo45 (46, Mollweide), from the "
-       "settings of --load $/map.q2q; nothing was written"},
+       "settings of --load $/map.q2q; $/o.png was not written"},
       {"faces of the mode a run given no settings starts from",
        {"--save", "settings=$/s.q2q", "--save", "faces=$/f.psd"},
        "--save faces=$/f.psd: the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the "
        "output mode draws no polyhedron, so there is none to export; the mode is Fo01 (1, equirectangular), from "
-       "the filter's default settings; nothing was written"},
+       "the filter's default settings; $/o.png was not written"},
       {"the page of the memory dots before any was kept",
        {"--save", "settings=$/s.q2q", "--save", "dots-gallery=$/d.html"},
        "--save dots-gallery=$/d.html: no memory dot holds settings, so the page of the dots cannot be made; store "
-       "settings in a dot first (a click on an empty dot in the dialog, --dialog); nothing was written"},
+       "settings in a dot first (a click on an empty dot in the dialog, --dialog); $/o.png was not written"},
       {"a model of the mode last accepted with --dialog", {"--save", "jpeg=$/j.jpg", "--save", "obj=$/m.obj"},
        "--save obj=$/m.obj: the export needs a polyhedral output mode, such as the cube (--set Foky=Fo07); the "
        "output mode draws no polyhedron, so there is none to export; the mode is Fo45 (46, Mollweide), from the "
-       "settings last accepted with --dialog; nothing was written",
+       "settings last accepted with --dialog; $/o.png was not written",
        "accepted"},
   };
   for (const auto& c : cases) {
