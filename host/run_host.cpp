@@ -37,6 +37,7 @@
 #include "host/cli/setting_names.h"
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
+#include "host/io/exif_edit.h"
 #include "host/io/xmp_panorama.h"
 #include "platform/memory.h"
 #include "platform/stream_text.h"
@@ -178,13 +179,23 @@ int SayCancelled(const std::string& output) {
 bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout"; }
 
 // Only an equirectangular result is still a spherical panorama, and one of
-// another size than the input (--canvas) says its own size.
+// another size than the input (--canvas) says its own size. What the
+// input's metadata says of the input's raster would mislead a viewer of the
+// result: the result is upright, of its own size, made by this program,
+// and the input's thumbnail is not a picture of it.
 ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const int32_t (&inputSize)[2], int32_t width,
                              int32_t height) {
   if (mode && mode->value != MakeFourCC("Fo01"))
     meta.xmp = XmpWithoutPanorama(meta.xmp);
   else if (width != inputSize[0] || height != inputSize[1])
     meta.xmp = XmpWithPanoramaResized(meta.xmp, inputSize[0], inputSize[1], width, height);
+  XmpDescribingResult(&meta.xmp, width, height, kResultSoftware);
+  ExifEdits own;
+  own.upright = own.dropThumbnail = true;
+  own.width = width;
+  own.height = height;
+  own.software = kResultSoftware;
+  EditExif(&meta.exif, own);
   return meta;
 }
 
