@@ -72,68 +72,91 @@ constexpr Turn kTurns[] = {
     {8, "-rotate 90", "-rotate 270"},
 };
 
+// An input kind: the upright picture it is stored from, ImageMagick's
+// options for the stored file, its extension.
+struct StoredInput {
+  const char* name;
+  const char* from;
+  const char* options;
+  const char* ext;
+};
+
+class OrientedInput : public ResultMetadata, public ::testing::WithParamInterface<StoredInput> {};
+
 // The identity of a picture stored in any orientation, with its tag in
 // EXIF (JPEG, PNG) or TIFF's own (and XMP's, which says the same), is the
 // identity of the picture shown upright, in every result format, and every
 // result says it is upright.
-TEST_F(ResultMetadata, APictureStoredOnItsSideIsReadAsItIsShown) {
+TEST_P(OrientedInput, IsReadAsItIsShown) {
+  const StoredInput& input = GetParam();
   const std::vector<std::string> outputs = {"png", "jpg", "tif", "exr"};
-  // The identity of the upright picture, the one every PNG and TIFF input
-  // must give.
+  // A palette TIFF is decoded by another path; its upright picture has
+  // few colours, so that each stored one keeps them all, undithered.
+  Convert(Quote(dir_ / "upright.png") + " +dither -colors 16 " + Quote(dir_ / "upright16.png"), dir_);
+  const std::string upright = input.from == std::string("upright.png") ? "upright.png" : "upright16.tif";
+  if (upright != input.from) Convert(Quote(dir_ / input.from) + " " + input.options + " " + Quote(dir_ / upright), dir_);
+  // The identity of the upright picture, the one every input of lossless
+  // pixels must give.
   for (const std::string& out : outputs) {
-    const RunResult r = Render(dir_ / "upright.png", dir_ / ("want." + out));
+    const RunResult r = Render(dir_ / upright, dir_ / ("want." + out));
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  for (const std::string in : {"png", "tif", "jpg"}) {
-    for (const Turn& t : kTurns) {
-      const std::string name = "stored" + std::to_string(t.orientation);
-      const std::string stored = dir_ / (name + "." + in);
-      Convert(Quote(dir_ / "upright.png") + " " + t.store + " -quality 95 " + Quote(stored), dir_);
-      // A JPEG's pixels are what its decoder makes of them: the picture
-      // shown is the decoded one turned as the tag says, made before the
-      // file has a tag.
-      std::string want = dir_ / "want";
-      if (in == "jpg") {
-        Convert(Quote(stored) + " " + t.show + " " + Quote(dir_ / (name + "-shown.png")), dir_);
-        want = dir_ / (name + "-want");
-        for (const std::string& out : outputs) {
-          const RunResult r = Render(dir_ / (name + "-shown.png"), want + "." + out);
-          ASSERT_EQ(r.status, 0) << r.err;
-        }
-      }
-      Exiftool((in == "tif" ? "-IFD0:Orientation#=" : "-EXIF:Orientation#=") + std::to_string(t.orientation) +
-                   " -XMP-tiff:Orientation#=" + std::to_string(t.orientation),
-               stored);
-      ASSERT_EQ(Tag(stored, "Orientation"), std::to_string(t.orientation)) << stored;
+  const std::string in = input.ext;
+  for (const Turn& t : kTurns) {
+    const std::string name = std::string(input.name) + std::to_string(t.orientation);
+    const std::string stored = dir_ / (name + "." + in);
+    Convert(Quote(dir_ / input.from) + " " + t.store + " " + input.options + " " + Quote(stored), dir_);
+    // A JPEG's pixels are what its decoder makes of them: the picture
+    // shown is the decoded one turned as the tag says, made before the
+    // file has a tag.
+    std::string want = dir_ / "want";
+    if (in == "jpg") {
+      Convert(Quote(stored) + " " + t.show + " " + Quote(dir_ / (name + "-shown.png")), dir_);
+      want = dir_ / (name + "-want");
       for (const std::string& out : outputs) {
-        SCOPED_TRACE("orientation " + std::to_string(t.orientation) + ", ." + in + " to ." + out);
-        const std::string result = dir_ / (name + "-" + in + "." + out);
-        const RunResult r = Render(stored, result);
+        const RunResult r = Render(dir_ / (name + "-shown.png"), want + "." + out);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(Contains(r.err, "note: the input's orientation tag (" + std::to_string(t.orientation) + ")"),
-                  t.orientation != 1)
-            << r.err;
-        EXPECT_FALSE(Contains(r.err, "not 2:1")) << r.err;
-        const gyhost::HostImage got = Read(result), expected = Read(want + "." + out);
-        ASSERT_EQ(got.width, expected.width);
-        ASSERT_EQ(got.height, expected.height);
-        EXPECT_TRUE(got.data == expected.data) << "the result is not the upright picture's";
-        if (out == "exr") {
-          // exiftool does not read OpenEXR's attributes.
-          EXPECT_LE(gyhost::ExifOrientation(got.meta.exif), 1);
-          const std::string xmp(got.meta.xmp.begin(), got.meta.xmp.end());
-          EXPECT_FALSE(Contains(xmp, "Orientation>" + std::to_string(t.orientation)) && t.orientation != 1) << xmp;
-          EXPECT_FALSE(Contains(xmp, "Orientation=\"" + std::to_string(t.orientation)) && t.orientation != 1) << xmp;
-          continue;
-        }
-        for (const char* tag : {"EXIF:Orientation", "XMP-tiff:Orientation", "IFD0:Orientation"}) {
-          const std::string v = Tag(result, tag);
-          EXPECT_TRUE(v.empty() || v == "1") << tag << " says " << v;
-        }
+      }
+    }
+    Exiftool((in == "tif" ? "-IFD0:Orientation#=" : "-EXIF:Orientation#=") + std::to_string(t.orientation) +
+                 " -XMP-tiff:Orientation#=" + std::to_string(t.orientation),
+             stored);
+    ASSERT_EQ(Tag(stored, "Orientation"), std::to_string(t.orientation)) << stored;
+    for (const std::string& out : outputs) {
+      SCOPED_TRACE("orientation " + std::to_string(t.orientation) + ", " + input.name + " to ." + out);
+      const std::string result = dir_ / (name + "." + out + "." + out);
+      const RunResult r = Render(stored, result);
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(Contains(r.err, "note: the input's orientation tag (" + std::to_string(t.orientation) + ")"),
+                t.orientation != 1)
+          << r.err;
+      EXPECT_FALSE(Contains(r.err, "not 2:1")) << r.err;
+      const gyhost::HostImage got = Read(result), expected = Read(want + "." + out);
+      ASSERT_EQ(got.width, expected.width);
+      ASSERT_EQ(got.height, expected.height);
+      EXPECT_TRUE(got.data == expected.data) << "the result is not the upright picture's";
+      if (out == "exr") {
+        // exiftool does not read OpenEXR's attributes.
+        EXPECT_LE(gyhost::ExifOrientation(got.meta.exif), 1);
+        const std::string xmp(got.meta.xmp.begin(), got.meta.xmp.end());
+        EXPECT_FALSE(Contains(xmp, "Orientation>" + std::to_string(t.orientation)) && t.orientation != 1) << xmp;
+        EXPECT_FALSE(Contains(xmp, "Orientation=\"" + std::to_string(t.orientation)) && t.orientation != 1) << xmp;
+        continue;
+      }
+      for (const char* tag : {"EXIF:Orientation", "XMP-tiff:Orientation", "IFD0:Orientation"}) {
+        const std::string v = Tag(result, tag);
+        EXPECT_TRUE(v.empty() || v == "1") << tag << " says " << v;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrientedInput,
+                         ::testing::Values(StoredInput{"png", "upright.png", "", "png"},
+                                           StoredInput{"tif", "upright.png", "", "tif"},
+                                           StoredInput{"palette", "upright16.png", "-type palette", "tif"},
+                                           StoredInput{"jpg", "upright.png", "-quality 95", "jpg"}),
+                         [](const ::testing::TestParamInfo<StoredInput>& i) { return std::string(i.param.name); });
 
 // A phone's JPEG: its thumbnail is of the input, and the sizes it gives are
 // the input's. A result leaves the thumbnail out and gives its own sizes,
