@@ -825,12 +825,14 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     result = std::move(reduced);
   }
   const DescEntry* mode = outcome.recorded ? ReplayEntry(outcome.descriptor, "Foky") : ReplayEntry(replay, "Foky");
-  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
   // The writer takes its own only once the input, the canvas and the
-  // filter's levels are gone, as the run's memory plan counts on.
+  // filter's levels are gone, as the run's memory plan counts on; the
+  // metadata is made the result's in the room they leave (an edited EXIF
+  // block may be copied once as it grows).
   ReleasePicture(&input, o.threads);
   ReleasePicture(&canvasImage, o.threads);
   FinishFreeing();
+  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
   const bool haveStreamed = stream && stream->Finish(result.meta);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {
     Say("note: JPEG has no transparency; the alpha plane is left out");
