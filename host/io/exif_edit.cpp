@@ -277,6 +277,12 @@ bool EditExif(std::vector<uint8_t>* block, const ExifEdits& edits) {
     if (OpenIfd(v, v.Get(ifd0.Next(), 4), &ifd1))
       for (const Range& r : ThumbnailRanges(v, ifd1)) ZeroOutside(&v, r, keptWithTable);
     v.Put(ifd0.Next(), 0, 4);
+  } else if (Ifd ifd1; OpenIfd(v, v.Get(ifd0.Next(), 4), &ifd1)) {
+    // Kept, the thumbnail is kept whole where it is.
+    for (const Range& r : ThumbnailRanges(v, ifd1)) {
+      kept.push_back(r);
+      keptWithTable.push_back(r);
+    }
   }
   if (description >= 0 && edits.dropDescription) {
     Range r;
@@ -307,12 +313,14 @@ bool EditExif(std::vector<uint8_t>* block, const ExifEdits& edits) {
     entries.push_back(raw);
   }
   const uint32_t next = v.Get(ifd0.Next(), 4);
+  const uint64_t need = edits.software.size() + 1;
+  // Offsets are of 32 bits: a block that could not address the new IFD
+  // keeps the one it has.
+  if (v.Size() + 2 + 2 + kEntryBytes * (entries.size() + 1) + 4 + need + 1 > 0xFFFFFFFFull) return true;
   ZeroOutside(&v, ifd0.Table(), kept);
   TrimZeros(&v, kept);
   const uint64_t tableAt = v.Size() + (v.Size() & 1);
   const uint64_t valueAt = tableAt + 2 + kEntryBytes * (entries.size() + 1) + 4;
-  const uint64_t need = edits.software.size() + 1;
-  if (valueAt + need > 0xFFFFFFFFull) return true;
   std::array<uint8_t, kEntryBytes> added{};
   block->reserve(size_t(valueAt + need + (need & 1)));
   block->resize(size_t(valueAt + need + (need & 1)), 0);

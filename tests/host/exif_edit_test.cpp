@@ -227,6 +227,25 @@ TEST(ExifEdit, AResultsBlockSaysWhatTheResultIsAndKeepsTheRest) {
   }
 }
 
+// Turned upright as it is read, an input's block changes in its
+// orientation alone: its thumbnail and every other byte stay.
+TEST(ExifEdit, AnInputReadUprightKeepsItsBlockButTheOrientation) {
+  for (const bool little : {true, false}) {
+    const CameraBlock in = MakeCameraBlock(little, "Cam firmware", "A bridge");
+    std::vector<uint8_t> out = in.bytes;
+    ExifEdits e;
+    e.upright = true;
+    ASSERT_TRUE(EditExif(&out, e));
+    EXPECT_EQ(ExifOrientation(out), 1);
+    EXPECT_TRUE(ExifHasThumbnail(out));
+    ASSERT_EQ(out.size(), in.bytes.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < out.size(); ++i) differ += out[i] != in.bytes[i];
+    EXPECT_EQ(differ, 1u) << "only the orientation's low byte changes";
+    EXPECT_EQ(Read(out).software, "Cam firmware");
+  }
+}
+
 // A value of megabytes goes on whole, and is not copied about: the block
 // grows by the few bytes of a new entry at most.
 TEST(ExifEdit, LargeValuesStayWhole) {
