@@ -517,6 +517,9 @@ int RunHost(int argc, const char* const* argv) {
       Say("cannot read the settings file of --load " + load + ": " + why);
       return kExitBadInput;
     }
+  // A run that fails for memory while it reads its settings (a descriptor
+  // of megabytes) names the OUTPUT it leaves as it was, as a later failure does.
+  if (o.inputs.empty()) PrepareCancelNotice(o.output);
   Descriptor replay;
   if (const int refused = BuildReplay(o, checkSettings, &replay, &error)) {
     if (InterruptRequested()) EndProgressPhase(false);
