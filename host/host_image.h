@@ -59,6 +59,9 @@ struct ImageMetadata {
   std::vector<uint8_t> xmp;
   uint16_t tiffCompression = 0;  // 0: the input was not a TIFF
   std::vector<TextChunk> text = {};  // besides the XMP, in the file's order
+  // How the input was stored, by its orientation tag (1 to 8): its reader
+  // turns it upright, and the EXIF it keeps says so.
+  int storedOrientation = 1;
 };
 
 // What an input's metadata weighs, in bytes, as its decoder finds it: the

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "host/io/exif_edit.h"
 #include "host/io/icc_profile.h"
+#include "host/io/orientation.h"
 #include "host/parallel_parts.h"
 
 namespace gyhost {
@@ -116,10 +118,39 @@ std::string DropInvalidProfile(ImageMetadata* meta, int32_t colorPlanes) {
   return "note: the input's colour profile is damaged (" + fault + "); the outputs are written without one";
 }
 
+const char* RasterRecordKind(const std::string& description) {
+  const auto after = [&](size_t at) { return description.find_first_not_of(" \t\r\n", at); };
+  const size_t start = after(0);
+  if (start == std::string::npos) return nullptr;
+  if (description[start] == '{') {
+    const size_t key = after(start + 1);
+    if (key != std::string::npos && description.compare(key, 7, "\"shape\"") == 0) return "tifffile's record of its raster (its shape)";
+  }
+  if (description.compare(start, 7, "ImageJ=") == 0) return "ImageJ's header of its raster";
+  if (description.compare(start, 4, "<OME") == 0 ||
+      (description.compare(start, 5, "<?xml") == 0 && description.find("<OME", start) != std::string::npos))
+    return "an OME-XML record of its raster";
+  return nullptr;
+}
+
+std::string DropRasterDescription(ImageMetadata* meta) {
+  // The record's mark is at its start; an OME header's root within its
+  // first lines.
+  constexpr size_t kHead = 4096;
+  const char* kind = RasterRecordKind(ExifDescription(meta->exif, kHead));
+  if (!kind) return {};
+  ExifEdits drop;
+  drop.dropDescription = true;
+  if (!EditExif(&meta->exif, drop)) return {};
+  return std::string("note: the input's description is ") + kind + ", not the result's; it is left out";
+}
+
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads) {
   std::vector<std::string> notes;
   for (const std::string& note :
-       {NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta, image->colorPlanes)}) {
+       {OrientationNote(image->meta.storedOrientation, image->width, image->height),
+        NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta, image->colorPlanes),
+        DropRasterDescription(&image->meta)}) {
     if (!note.empty()) notes.push_back(note);
   }
   return notes;

@@ -33,7 +33,17 @@ std::string NonFiniteSamplesNote(const NonFiniteCounts& counts);
 // profile is kept or there is none.
 std::string DropInvalidProfile(ImageMetadata* meta, int32_t colorPlanes);
 
-// An input just read, settled as above; its notes, in order.
+// What wrote a description that is a program's record of a picture's
+// raster (tifffile's shape, ImageJ's header, OME-XML), in words for a note,
+// which says nothing true of a result; null for any other description.
+const char* RasterRecordKind(const std::string& description);
+
+// Drops IFD0's description from the EXIF when it is such a record; the
+// note saying so, empty when it is kept or there is none.
+std::string DropRasterDescription(ImageMetadata* meta);
+
+// An input just read, settled as above, and the note of a picture read
+// turned as its orientation tag says; its notes, in order.
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads = 0);
 
 }  // namespace gyhost

@@ -37,6 +37,7 @@
 #include "host/cli/setting_names.h"
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
+#include "host/io/exif_edit.h"
 #include "host/io/xmp_panorama.h"
 #include "platform/memory.h"
 #include "platform/stream_text.h"
@@ -180,13 +181,23 @@ int SayCancelled(const std::string& output) {
 bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout" || path == "-"; }
 
 // Only an equirectangular result is still a spherical panorama, and one of
-// another size than the input (--canvas) says its own size.
+// another size than the input (--canvas) says its own size. What the
+// input's metadata says of the input's raster would mislead a viewer of the
+// result: the result is upright, of its own size, made by this program,
+// and the input's thumbnail is not a picture of it.
 ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const int32_t (&inputSize)[2], int32_t width,
                              int32_t height) {
   if (mode && mode->value != MakeFourCC("Fo01"))
     meta.xmp = XmpWithoutPanorama(meta.xmp);
   else if (width != inputSize[0] || height != inputSize[1])
     meta.xmp = XmpWithPanoramaResized(meta.xmp, inputSize[0], inputSize[1], width, height);
+  XmpDescribingResult(&meta.xmp, width, height, kResultSoftware);
+  ExifEdits own;
+  own.upright = own.dropThumbnail = true;
+  own.width = width;
+  own.height = height;
+  own.software = kResultSoftware;
+  EditExif(&meta.exif, own);
   return meta;
 }
 
@@ -513,6 +524,9 @@ int RunHost(int argc, const char* const* argv) {
       Say("cannot read the settings file of --load " + load + ": " + why);
       return kExitBadInput;
     }
+  // A run that fails for memory while it reads its settings (a descriptor
+  // of megabytes) names the OUTPUT it leaves as it was, as a later failure does.
+  if (o.inputs.empty()) PrepareCancelNotice(o.output);
   Descriptor replay;
   if (const int refused = BuildReplay(o, checkSettings, &replay, &error)) {
     if (InterruptRequested()) EndProgressPhase(false);
@@ -837,12 +851,14 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     result = std::move(reduced);
   }
   const DescEntry* mode = outcome.recorded ? ReplayEntry(outcome.descriptor, "Foky") : ReplayEntry(replay, "Foky");
-  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
   // The writer takes its own only once the input, the canvas and the
-  // filter's levels are gone, as the run's memory plan counts on.
+  // filter's levels are gone, as the run's memory plan counts on; the
+  // metadata is made the result's in the room they leave (an edited EXIF
+  // block may be copied once as it grows).
   ReleasePicture(&input, o.threads);
   ReleasePicture(&canvasImage, o.threads);
   FinishFreeing();
+  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
   const bool haveStreamed = stream && stream->Finish(result.meta);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {
     Say("note: JPEG has no transparency; the alpha plane is left out");

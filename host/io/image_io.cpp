@@ -8,8 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#include "host/io/exif_edit.h"
 #include "host/io/exr_io.h"
 #include "host/io/jpeg_io.h"
+#include "host/io/orientation.h"
 #include "host/io/png_io.h"
 #include "host/io/tiff_io.h"
 #include "host/shown_text.h"
@@ -148,8 +150,22 @@ bool ReadImageFile(const std::string& path, HostImage* image, std::string* error
       *error = "not a PNG, JPEG, TIFF or OpenEXR image";
       return false;
   }
-  if (!ok) *error = std::string(FormatName(format)) + ": " + detail;
-  return ok;
+  if (!ok) {
+    *error = std::string(FormatName(format)) + ": " + detail;
+    return false;
+  }
+  // Once the decoder has let go of its buffers, as the run's plan weighs it.
+  if (!TurnUpright(image, image->meta.storedOrientation, threads)) {
+    *error = "out of memory to turn the picture upright, as its orientation tag asks";
+    return false;
+  }
+  // The EXIF kept says what the picture now is.
+  if (image->meta.storedOrientation != 1) {
+    ExifEdits upright;
+    upright.upright = true;
+    EditExif(&image->meta.exif, upright);
+  }
+  return true;
 }
 
 uint16_t TiffCompressionFromName(const std::string& name) {

@@ -12,6 +12,9 @@ namespace gyhost {
 
 enum class ImageFormat { Unknown, Png, Jpeg, Tiff, Exr };
 
+// What a written result names as the software that made it.
+constexpr char kResultSoftware[] = "gyrelle";
+
 ImageFormat FormatFromSignature(const unsigned char* bytes, size_t count);
 ImageFormat FormatFromExtension(const std::string& path);
 const char* FormatName(ImageFormat format);

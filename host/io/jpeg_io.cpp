@@ -1,6 +1,9 @@
 #include "host/io/jpeg_io.h"
+#include "host/io/exif_edit.h"
 #include "host/io/image_io.h"
+#include "host/io/orientation.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +58,15 @@ constexpr size_t kMaxMarkerData = 65533;
 // another profile or none.
 constexpr size_t kMaxIccSegments = 255, kIccSegmentData = 65519;
 constexpr size_t kMaxJpegIccBytes = kMaxIccSegments * kIccSegmentData;
+
+// The first EXIF block among the saved markers; empty when there is none.
+std::vector<uint8_t> FirstExif(jpeg_decompress_struct* cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+    if (m->marker == kExifMarker && m->data_length > kExifPrefixSize &&
+        std::memcmp(m->data, kExifPrefix, kExifPrefixSize) == 0)
+      return std::vector<uint8_t>(m->data + kExifPrefixSize, m->data + m->data_length);
+  return {};
+}
 
 void ReadJpegMetadata(jpeg_decompress_struct* cinfo, ImageMetadata* meta) {
   for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
@@ -119,8 +131,11 @@ bool ReadJpegInto(std::FILE* file, JpegReadJob* job, HostImage* image) {
     // picture keeps.
     int64_t markers = 0;
     for (jpeg_saved_marker_ptr m = job->cinfo.marker_list; m; m = m->next) markers += int64_t(m->data_length);
-    if (!CheckImageSize(job->cinfo.image_width, job->cinfo.image_height, planes, 1, coefficients,
-                        RunMetadataBytes(markers, markers), &sizeError)) {
+    // The picture is weighed as it will be shown.
+    image->meta.storedOrientation = std::max(1, ExifOrientation(FirstExif(&job->cinfo)));
+    int64_t width = job->cinfo.image_width, height = job->cinfo.image_height, decoder = coefficients;
+    WeighUpright(image->meta.storedOrientation, &width, &height, planes, 1, &decoder);
+    if (!CheckImageSize(width, height, planes, 1, decoder, RunMetadataBytes(markers, markers), &sizeError)) {
       std::snprintf(job->err.message, sizeof job->err.message, "%s", sizeError.c_str());
       return false;
     }

@@ -1,5 +1,7 @@
 #include "host/io/png_io.h"
+#include "host/io/exif_edit.h"
 #include "host/io/image_io.h"
+#include "host/io/orientation.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -271,7 +273,11 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngRea
         RunMetadata(image->meta, LibraryMetadataBytes(job->png, job->info) + 2 * int64_t(laterText));
     metadata.text += int64_t(laterText);
     metadata.reading += int64_t(laterText);
-    if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
+    // The picture is weighed as it will be shown.
+    image->meta.storedOrientation = std::max(1, ExifOrientation(image->meta.exif));
+    int64_t shownWidth = width, shownHeight = height, turning = 0;
+    WeighUpright(image->meta.storedOrientation, &shownWidth, &shownHeight, planes, depth, &turning);
+    if (!CheckImageSize(shownWidth, shownHeight, planes, depth, turning, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }

@@ -1,5 +1,6 @@
 #include "host/io/tiff_io.h"
 #include "host/io/image_io.h"
+#include "host/io/orientation.h"
 #include "host/io/tiff_exif.h"
 #include "host/io/tiff_pieces.h"
 #include "host/memory_plan.h"
@@ -78,7 +79,13 @@ bool ReadTiffAsRgba(TIFF* tif, uint32_t width, uint32_t height, bool alpha, Host
   // Stopping at the first error: going on draws a damaged piece black and
   // reports success. Damage the decoder only warned of fails it too.
   TakePieceDamage();
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), ORIENTATION_TOPLEFT, 1) || TakePieceDamage()) {
+  // In the order the rows are stored, as the other layouts are read: the
+  // picture is turned upright once, by the orientation's every kind (the
+  // library's own turn leaves out the quarter turns).
+  uint16_t stored = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &stored);
+  if (stored < ORIENTATION_TOPLEFT || stored > ORIENTATION_LEFTBOT) stored = ORIENTATION_TOPLEFT;
+  if (!TIFFReadRGBAImageOriented(tif, width, height, raster.get(), stored, 1) || TakePieceDamage()) {
     *error = "its pixels are damaged (" + TiffFailure("they do not decode") + ")";
     return false;
   }
@@ -623,8 +630,15 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.
   const InputMetadata metadata = RunMetadata(image->meta, (handles + 2) * directory);
-  const int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
-  if (!CheckImageSize(width, height, heldPlanes, bits > 8 ? bits / 8 : 1, decoder, metadata, error)) return false;
+  int64_t decoder = raster + TiffDecoderBytes(tif.get(), handles);
+  // The picture is weighed as it will be shown.
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
+  image->meta.storedOrientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
+  int64_t shownWidth = width, shownHeight = height;
+  const int32_t sampleBytes = bits > 8 ? bits / 8 : 1;
+  WeighUpright(image->meta.storedOrientation, &shownWidth, &shownHeight, heldPlanes, sampleBytes, &decoder);
+  if (!CheckImageSize(shownWidth, shownHeight, heldPlanes, sampleBytes, decoder, metadata, error)) return false;
   // The strips are read on the threads the run takes: where its address
   // space leaves room for fewer than asked, the stacks and the buffers of
   // the rest would outlast the read, and the plan holds none of them.
@@ -771,6 +785,8 @@ bool WriteTiffFile(const std::string& path, const HostImage& image, uint16_t com
       !TIFFSetField(tif.get(), TIFFTAG_XMLPACKET, uint32_t(image.meta.xmp.size()), image.meta.xmp.data()))
     return lost("XMP metadata", image.meta.xmp.size());
   if (!SetTiffExifFields(tif.get(), image.meta.exif)) return lost("EXIF metadata", image.meta.exif.size());
+  // This program wrote the file, whatever the EXIF it carries says.
+  if (!TIFFSetField(tif.get(), TIFFTAG_SOFTWARE, kResultSoftware)) return lost("software's name", sizeof kResultSoftware);
   const uint32_t rowsPerStrip = TIFFDefaultStripSize(tif.get(), 0);
   TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
 

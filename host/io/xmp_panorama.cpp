@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +11,9 @@ namespace gyhost {
 namespace {
 
 constexpr char kPanoramaNamespace[] = "http://ns.google.com/photos/1.0/panorama/";
+constexpr char kTiffNamespace[] = "http://ns.adobe.com/tiff/1.0/";
+constexpr char kExifNamespace[] = "http://ns.adobe.com/exif/1.0/";
+constexpr char kXmpNamespace[] = "http://ns.adobe.com/xap/1.0/";
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'; }
@@ -90,24 +94,25 @@ void DropProperties(std::string* text, const std::string& prefix) {
   }
 }
 
-// The prefixes the packet binds to the panorama namespace, each followed by
-// a space.
-std::string PanoramaPrefixes(const std::string& text) {
+// The prefixes the packet binds to `uri`, each followed by a space.
+std::string PrefixesOf(const std::string& text, const char* uri) {
   std::string prefixes;
   const std::string marker = "xmlns:";
   for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
     if (at == 0 || !IsSpace(text[at - 1])) continue;
     const size_t nameStart = at + marker.size(), nameEnd = SkipName(text, nameStart);
     std::string value;
-    if (AttributeValueEnd(text, nameEnd, &value) != std::string::npos && value == kPanoramaNamespace)
+    if (AttributeValueEnd(text, nameEnd, &value) != std::string::npos && value == uri)
       prefixes += text.substr(nameStart, nameEnd - nameStart) + " ";
   }
   return prefixes;
 }
 
 // Every value of the property PREFIX:NAME, as an attribute or as an
-// element's text, multiplied by `scale` and rounded.
-void ScaleProperty(std::string* text, const std::string& qualified, double scale) {
+// element's text, replaced by what `change` makes of it (a value it
+// answers empty for is left alone).
+template <typename Change>
+void ChangeProperty(std::string* text, const std::string& qualified, Change change) {
   for (size_t at = text->find(qualified); at != std::string::npos; at = text->find(qualified, at + 1)) {
     const size_t nameEnd = at + qualified.size();
     if (nameEnd < text->size() && IsNameChar((*text)[nameEnd])) continue;  // a longer name
@@ -126,13 +131,27 @@ void ScaleProperty(std::string* text, const std::string& qualified, double scale
       from = to - value.size();
     }
     if (from == std::string::npos || to == std::string::npos) continue;
-    const std::string old = text->substr(from, to - from);
+    const std::string changed = change(text->substr(from, to - from));
+    if (!changed.empty()) text->replace(from, to - from, changed);
+  }
+}
+
+// Every value of the property multiplied by `scale` and rounded.
+void ScaleProperty(std::string* text, const std::string& qualified, double scale) {
+  ChangeProperty(text, qualified, [&](const std::string& old) {
     char* stop = nullptr;
     const double v = std::strtod(old.c_str(), &stop);
-    if (old.empty() || stop == old.c_str()) continue;  // not a number: left alone
-    const std::string scaled = std::to_string(int64_t(std::llround(v * scale)));
-    text->replace(from, to - from, scaled);
-  }
+    if (old.empty() || stop == old.c_str()) return std::string();  // not a number: left alone
+    return std::to_string(int64_t(std::llround(v * scale)));
+  });
+}
+
+// Every value of the property set to `value`; an element that holds more
+// than text (an rdf:Alt) is left as it is.
+void SetProperty(std::string* text, const std::string& qualified, const std::string& value) {
+  ChangeProperty(text, qualified, [&](const std::string& old) {
+    return old.find_first_not_of(" \t\r\n") != std::string::npos || old.empty() ? value : std::string();
+  });
 }
 
 }  // namespace
@@ -142,7 +161,7 @@ std::vector<uint8_t> XmpWithPanoramaResized(const std::vector<uint8_t>& xmp, int
   std::string text(xmp.begin(), xmp.end());
   if (fromWidth <= 0 || fromHeight <= 0 || text.find(kPanoramaNamespace) == std::string::npos) return xmp;
   const double sx = double(toWidth) / double(fromWidth), sy = double(toHeight) / double(fromHeight);
-  const std::string prefixes = PanoramaPrefixes(text);
+  const std::string prefixes = PrefixesOf(text, kPanoramaNamespace);
   for (size_t at = 0; at < prefixes.size();) {
     const size_t space = prefixes.find(' ', at);
     const std::string prefix = prefixes.substr(at, space - at) + ":";
@@ -166,6 +185,36 @@ std::vector<uint8_t> XmpWithoutPanorama(const std::vector<uint8_t>& xmp) {
     at = space + 1;
   }
   return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+
+void XmpDescribingResult(std::vector<uint8_t>* xmp, int32_t width, int32_t height, const std::string& software) {
+  const auto holds = [&](const char* uri) {
+    const size_t n = std::char_traits<char>::length(uri);
+    return std::search(xmp->begin(), xmp->end(), uri, uri + n) != xmp->end();
+  };
+  if (!holds(kTiffNamespace) && !holds(kExifNamespace) && !holds(kXmpNamespace)) return;
+  std::string text(xmp->begin(), xmp->end());
+  const auto each = [&](const char* uri, auto set) {
+    const std::string prefixes = PrefixesOf(text, uri);
+    for (size_t at = 0; at < prefixes.size();) {
+      const size_t space = prefixes.find(' ', at);
+      set(prefixes.substr(at, space - at) + ":");
+      at = space + 1;
+    }
+  };
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  each(kTiffNamespace, [&](const std::string& p) {
+    SetProperty(&text, p + "Orientation", "1");
+    SetProperty(&text, p + "ImageWidth", w);
+    SetProperty(&text, p + "ImageLength", h);
+  });
+  each(kExifNamespace, [&](const std::string& p) {
+    SetProperty(&text, p + "PixelXDimension", w);
+    SetProperty(&text, p + "PixelYDimension", h);
+  });
+  each(kXmpNamespace, [&](const std::string& p) { SetProperty(&text, p + "CreatorTool", software); });
+  xmp->assign(text.begin(), text.end());
 }
 
 }  // namespace gyhost

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gyhost {
@@ -18,5 +19,11 @@ std::vector<uint8_t> XmpWithoutPanorama(const std::vector<uint8_t>& xmp);
 // the new size, each axis by its own ratio; the rest as it was.
 std::vector<uint8_t> XmpWithPanoramaResized(const std::vector<uint8_t>& xmp, int32_t fromWidth, int32_t fromHeight,
                                             int32_t toWidth, int32_t toHeight);
+
+// The packet of a result of `width` x `height`: what it says of the raster
+// (tiff:Orientation, tiff:ImageWidth and ImageLength, exif:PixelXDimension
+// and PixelYDimension) and of the program that made it (xmp:CreatorTool,
+// where it names one) made the result's own; the rest as it was.
+void XmpDescribingResult(std::vector<uint8_t>* xmp, int32_t width, int32_t height, const std::string& software);
 
 }  // namespace gyhost

@@ -16,11 +16,11 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DGYRELLE_SANITIZE=address,undefined \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$here/coverage_ignore.txt" >/dev/null
-ninja -C "$build" fuzz_settings_reader fuzz_descriptor_reader fuzz_jpeg_decode
+ninja -C "$build" fuzz_settings_reader fuzz_descriptor_reader fuzz_jpeg_decode fuzz_exif_edit
 
-# The three readers are fuzzed side by side, each on one core, for the same
+# The four readers are fuzzed side by side, each on one core, for the same
 # time; each report follows once all are done.
-targets="settings_reader descriptor_reader jpeg_decode"
+targets="settings_reader descriptor_reader jpeg_decode exif_edit"
 for target in $targets; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"

@@ -78,10 +78,12 @@ class MetadataKept : public ::testing::Test {
 };
 
 // A tag of a piece and the least size it must read back at (every one of
-// the piece's tags is compared with the input's as exiftool reads both).
+// the piece's tags is compared with the input's as exiftool reads both),
+// or what the result says instead where the tag is the result's own.
 struct Probe {
   const char* tag;
   size_t atLeast;
+  const char* becomes = nullptr;
 };
 
 TEST_F(MetadataKept, EveryResultFormatKeepsItWholeOrSaysWhatItLeftOut) {
@@ -101,7 +103,7 @@ TEST_F(MetadataKept, EveryResultFormatKeepsItWholeOrSaysWhatItLeftOut) {
   const std::string text = from("PNG:Comment", "note.txt", LongText("A note", kBig + 9)) + " -PNG:Title=Planet";
   const std::vector<Probe> exifTags = {
       {"ImageDescription", kBig}, {"UserComment", kBig}, {"Artist", 7},
-      {"Software", 7},           {"ExposureTime", 1},   {"GPSLatitude", 1}};
+      {"Software", 7, "gyrelle"}, {"ExposureTime", 1},  {"GPSLatitude", 1}};
   const std::vector<Probe> xmpTags = {{"XMP-dc:Description", kBig}, {"XMP-dc:Title", 6}};
   const std::vector<Probe> iccTags = {{"ICC_Profile", 300 << 10}};
   const std::vector<Probe> textTags = {{"PNG:Comment", kBig}, {"PNG:Title", 6}};
@@ -152,6 +154,10 @@ TEST_F(MetadataKept, EveryResultFormatKeepsItWholeOrSaysWhatItLeftOut) {
       }
       for (size_t i = 0; i < c.tags.size(); ++i) {
         const std::string got = Tag(readable, c.tags[i].tag);
+        if (c.tags[i].becomes) {
+          EXPECT_EQ(got, c.tags[i].becomes) << c.tags[i].tag;
+          continue;
+        }
         EXPECT_EQ(got.size(), want[i].size()) << c.tags[i].tag;
         EXPECT_TRUE(got == want[i]) << c.tags[i].tag << " differs";
       }

@@ -142,7 +142,11 @@ TEST_F(NewUser, MetadataTravelsToTheOutput) {
     gyhost::HostImage back;
     ASSERT_TRUE(gyhost::ReadImageFile(dir_ / out, &back, &error)) << error;
     EXPECT_EQ(back.meta.xmp, image.meta.xmp) << out;
-    EXPECT_EQ(back.meta.exif, image.meta.exif) << out;
+    // The result names the program that made it: the empty IFD0 gains
+    // the one entry, Software (ASCII, 8 bytes at offset 26) "gyrelle".
+    const std::vector<uint8_t> named = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x31, 0x01, 2, 0, 8, 0, 0, 0, 26, 0, 0,
+                                        0, 0, 0, 0, 0, 'g', 'y', 'r', 'e', 'l', 'l', 'e', 0};
+    EXPECT_EQ(back.meta.exif, named) << out;
   }
 }
 
