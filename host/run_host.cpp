@@ -37,6 +37,7 @@
 #include "host/cli/setting_names.h"
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
+#include "host/io/jpeg_io.h"
 #include "host/io/xmp_panorama.h"
 #include "platform/memory.h"
 #include "platform/stream_text.h"
@@ -178,9 +179,12 @@ int SayCancelled(const std::string& output) {
 bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout"; }
 
 // Only an equirectangular result is still a spherical panorama, and one of
-// another size than the input (--canvas) says its own size.
+// another size than the input (--canvas) says its own size. An XMP packet
+// no result carries (a run for its saves alone, or a JPEG result, whose
+// writer names it left out) is not remade for nothing beside the old.
 ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const int32_t (&inputSize)[2], int32_t width,
-                             int32_t height) {
+                             int32_t height, ImageFormat output) {
+  if (output == ImageFormat::Unknown || (output == ImageFormat::Jpeg && !JpegHoldsXmp(meta.xmp.size()))) return meta;
   if (mode && mode->value != MakeFourCC("Fo01"))
     meta.xmp = XmpWithoutPanorama(meta.xmp);
   else if (width != inputSize[0] || height != inputSize[1])
@@ -745,7 +749,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     const HostImage& shape = renderOnCanvas ? canvasImage : input;
     stream = std::make_unique<StreamedOutput>(outputFormat,
                                               ResultMetadata(shape.meta, ReplayEntry(replay, "Foky"), inputSize,
-                                                             shape.width, shape.height),
+                                                             shape.width, shape.height, outputFormat),
                                               writeOptions, o.output);
     setup.stream = stream.get();
   }
@@ -814,7 +818,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     result = std::move(reduced);
   }
   const DescEntry* mode = outcome.recorded ? ReplayEntry(outcome.descriptor, "Foky") : ReplayEntry(replay, "Foky");
-  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
+  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height, outputFormat);
   // The writer takes its own only once the input, the canvas and the
   // filter's levels are gone, as the run's memory plan counts on.
   ReleasePicture(&input, o.threads);
