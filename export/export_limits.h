@@ -52,9 +52,8 @@ struct ExportAsk {
 
 // What the export makes and holds: the layer it renders (0 x 0: none), and
 // the most it holds at once, its layer, levels and coder together, with the
-// coder's copies of the colour profile (not the
-// rows of the render that fills it, which ExportPeakBesideRun adds). The
-// JPEG result holds the coefficients of its optimised coding; a model's
+// coder's copies of the colour profile (not the rows of the render that
+// fills it, which ExportPeakBesideRun adds). The JPEG result holds the coefficients of its optimised coding; a model's
 // texture holds its coded file whole, at the most it can take.
 struct ExportNeed {
   int64_t width = 0, height = 0;
