@@ -246,6 +246,32 @@ ExportFile ExportFileOf(const std::string& path) {
 
 int64_t ExportCoderBytes(int64_t width) { return width > 0 ? kCoderState + kCoderColumn * width : 0; }
 
+namespace {
+
+// Copies of the colour profile an export's coder holds beside the picture's
+// while it writes its file. libpng keeps its own and codes it deflated into
+// buffers of its own before the chunk goes out; libtiff keeps its own and
+// as much again in addresses while it writes its directory; OpenEXR's
+// header takes a string of it, an attribute of that, the file's own header
+// and the bytes of each attribute coded to learn its length; a JPEG's
+// markers and a PSD's resource are coded from the picture's copy, and a
+// model's texture is coded into a buffer that grows as it fills.
+int64_t ProfileCopies(const ExportAsk& a) {
+  if (a.kind == "jpeg") return 0;
+  if (a.kind == "obj") return 2;
+  if (a.kind != "psd" && a.kind != "faces" && a.kind != "polymap" && a.kind != "cubemap") return 0;
+  switch (a.kind == "psd" ? ExportFile::Psd : ExportFileOf(a.path)) {
+    case ExportFile::Png: return 2;
+    case ExportFile::Tiff: return 2;
+    case ExportFile::Exr: return 5;
+    case ExportFile::Jpeg:
+    case ExportFile::Psd: return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 ExportNeed ExportNeedOf(const ExportAsk& a) {
   ExportNeed n;
   n.bytesPerChannel = std::clamp(a.bytesPerChannel, 1, 4);
@@ -285,7 +311,7 @@ ExportNeed ExportNeedOf(const ExportAsk& a) {
     return n;
   }
   n.peakBytes = ExportLayerBytes(n.width, n.height, n.bytesPerChannel) + ExportCoderBytes(n.width) +
-                perPixel * n.width * n.height + extra;
+                perPixel * n.width * n.height + extra + ProfileCopies(a) * std::max<int64_t>(a.iccBytes, 0);
   return n;
 }
 

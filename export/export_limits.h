@@ -45,12 +45,15 @@ struct ExportAsk {
   std::vector<std::pair<std::string, std::string>> options;
   int64_t imageWidth = 0, imageHeight = 0;
   int32_t bytesPerChannel = 1;  // the picture's: 1, 2 or 4
+  // The colour profile the export's file carries, which its coder copies
+  // (the picture's own copy is the run's).
+  int64_t iccBytes = 0;
 };
 
 // What the export makes and holds: the layer it renders (0 x 0: none), and
-// the most it holds at once, its layer, levels and coder together (not the
-// rows of the render that fills it, which ExportPeakBesideRun adds). The
-// JPEG result holds the coefficients of its optimised coding; a model's
+// the most it holds at once, its layer, levels and coder together, with the
+// coder's copies of the colour profile (not the rows of the render that
+// fills it, which ExportPeakBesideRun adds). The JPEG result holds the coefficients of its optimised coding; a model's
 // texture holds its coded file whole, at the most it can take.
 struct ExportNeed {
   int64_t width = 0, height = 0;

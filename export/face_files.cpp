@@ -195,6 +195,11 @@ void PngFlush(png_structp) {}
 
 void PngQuiet(png_structp, png_const_charp) {}
 
+// With benign errors taken as warnings, a profile the library could not
+// copy for want of memory is only warned of: the face would go out
+// without it.
+void PngWarned(png_structp, png_const_charp message) { NoteIfOutOfMemory(message); }
+
 // A failure (the file refused, the library's own) says nothing on stderr:
 // the export's caller names it.
 [[noreturn]] void PngFailed(png_structp png, png_const_charp message) {
@@ -223,9 +228,13 @@ bool EncodePng(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   if (icc.data) {
     // A profile the library finds unfit is left out with a warning, which
     // says nothing the user can act on here.
-    png_set_error_fn(png, nullptr, PngFailed, PngQuiet);
+    png_set_error_fn(png, nullptr, PngFailed, PngWarned);
     png_set_benign_errors(png, 1);
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, icc.data, png_uint_32(icc.length));
+    if (g_memoryRefused) {
+      png_destroy_write_struct(&png, &info);
+      return false;
+    }
   }
   png_write_info(png, info);
   for (int32_t y = 0; y < h; ++y) {
@@ -255,7 +264,13 @@ tsize_t TiffRead(thandle_t h, tdata_t data, tsize_t n) {
   return n > 0 ? tsize_t(static_cast<FaceSink*>(h)->Read(data, size_t(n))) : 0;
 }
 
+// The library hands over no bytes where a block it needed was refused and
+// it went on without it: the file would lack them, and no disk is to blame.
 tsize_t TiffWrite(thandle_t h, tdata_t data, tsize_t n) {
+  if (!data && n > 0) {
+    g_memoryRefused = true;
+    return -1;
+  }
   return n >= 0 && static_cast<FaceSink*>(h)->Write(data, size_t(n)) ? n : -1;
 }
 
@@ -302,7 +317,18 @@ bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-  if (icc.data) TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.length), icc.data);
+  // The library keeps a copy of the profile; one it could not make (it
+  // may say nothing of it) would leave the face without it.
+  if (icc.data) {
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(icc.length), icc.data);
+    uint32_t kept = 0;
+    void* copy = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &kept, &copy) != 1 || kept != icc.length || !copy) {
+      g_memoryRefused = true;
+      TIFFClose(tif);
+      return false;
+    }
+  }
   std::vector<uint8_t> bytes(depth == Depth::Eight ? size_t(w) * 4 : 0);
   std::vector<uint16_t> words(depth == Depth::Sixteen ? size_t(w) * 4 : 0);
   std::vector<float> floats(depth == Depth::Float ? size_t(w) * 4 : 0);
@@ -319,8 +345,14 @@ bool EncodeTiff(const PyramidDescriptor* c, const FaceIcc& icc, FaceSink* out) {
                                           : static_cast<void*>(floats.data());
     ok = TIFFWriteScanline(tif, row, uint32_t(y), 0) == 1;
   }
-  // The directory goes out as the file is closed: a disk that refuses it
-  // fails the file too.
+  // The directory goes out before the file is closed, where its failure
+  // (a disk that refuses it, or no memory for its entries) can be heard:
+  // TIFFClose says nothing of it.
+  if (ok) {
+    errno = 0;
+    ok = TIFFWriteDirectory(tif) == 1;
+    if (!ok && errno == ENOMEM) g_memoryRefused = true;
+  }
   TIFFClose(tif);
   return ok && out->failure() == 0;
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
-#include <thread>
 
+#include "host/io/jpeg_io.h"
 #include "host/io/tiff_io.h"
+#include "platform/processor.h"
 #include "platform/thread_stacks.h"
 
 namespace gyhost {
@@ -59,10 +60,11 @@ int64_t LevelPixelBytes(int32_t bytesPerSample) {
   return bytesPerSample >= 4 ? 16 : bytesPerSample == 2 ? 8 : 4;
 }
 
-// As the plug-in counts them: --threads, else one a core.
+// As the plug-in counts them: --threads, else one a processor the run may
+// use.
 int64_t Workers(int32_t threads) {
   if (threads > 0) return threads;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return ProcessorsAvailable();
 }
 
 std::string DepthWords(int32_t bytesPerSample) {
@@ -127,15 +129,19 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
     // Text goes into a PNG result as EXIF does; other formats leave it out.
     const int64_t coded =
         coder.icc * icc + coder.exif * (exif + (run.output == ImageFormat::Png ? text : 0)) + coder.xmp * xmp;
-    const int64_t remade = 5 * xmp / 2;
+    // A JPEG result leaves out an XMP packet no segment holds: it is
+    // neither remade nor coded.
+    const bool xmpCoded = run.output != ImageFormat::Jpeg || JpegHoldsXmp(size_t(std::max<int64_t>(xmp, 0)));
+    const int64_t remade = xmpCoded ? 5 * xmp / 2 : 0, streamedXmp = xmpCoded ? 3 * xmp / 2 : 0;
     // An eighth more for what the libraries hold beside the copies they
     // make, so that the plan holds what a version of them a little more
     // wasteful takes.
     h.filter = pictures * kept + icc + (streamed ? kept + coded : 0) + kept / 8;
     // The coder's buffers for the fields it writes grow with them too.
     if (run.output != ImageFormat::Unknown && kept > 0)
-      h.writing = pictures * kept + (streamed ? kept + std::max(coded + 3 * xmp / 2, remade) : std::max(remade, coded)) +
-                  kept / 8 + kMetadataCoderBytes;
+      h.writing = pictures * kept +
+                  (streamed ? kept + std::max(coded + streamedXmp, remade) : std::max(remade, coded)) + kept / 8 +
+                  kMetadataCoderBytes;
     return h;
   };
   MetadataHeld h = held(md.icc, md.exif, md.xmp, std::max<int64_t>(md.text, 0));
@@ -288,7 +294,10 @@ MemoryPlan PlanRunMemory(const RunRequest& run, const InputShape& input) {
   for (size_t i = 0; i < run.saves.size(); ++i) {
     const SaveRequest& r = run.saves[i];
     if (r.load) continue;
-    const ExportNeed need = ExportNeedOf(SaveAsk(r, imageWidth, imageHeight, input.bytesPerSample));
+    ExportAsk ask = SaveAsk(r, imageWidth, imageHeight, input.bytesPerSample);
+    // Bytes of a kind not known may be a profile.
+    ask.iccBytes = std::max<int64_t>(input.metadata.icc, 0) + std::max<int64_t>(input.metadata.unknown, 0);
+    const ExportNeed need = ExportNeedOf(ask);
     const int64_t saving = ExportPeakBesideRun(beside, need);
     if (saving > largest) {
       largest = saving;
@@ -360,6 +369,109 @@ std::string MemoryLimitRefusal(int64_t limit, const std::string& typed, int32_t 
   return LimitRefusal(limit, typed, AddressSpaceRoom(RunAddressSpaceUse(threads)), 0);
 }
 
+namespace {
+
+// The largest `n` in [1, most] for which `fits(n)` holds, `fits` holding
+// for ever fewer as n grows; 0 where none does.
+template <class Fits>
+int64_t LargestThatFits(int64_t most, const Fits& fits) {
+  int64_t lo = 0, hi = most;
+  while (lo < hi) {
+    const int64_t mid = lo + (hi - lo + 1) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+
+// The side of `n` across for a picture of `width` x `height`, as the
+// same shape is kept.
+int64_t SideFor(int64_t n, int64_t width, int64_t height) {
+  return std::max<int64_t>(1, (n * height + width / 2) / std::max<int64_t>(width, 1));
+}
+
+// "712x356": the largest canvas of the run's shape on which it
+// fits in `bytes`; empty where no canvas smaller than the run's does.
+std::string LargestCanvasThatFits(const RunRequest& run, const InputShape& input, int64_t bytes) {
+  const bool canvas = run.canvasWidth > 0 && run.canvasHeight > 0;
+  const int64_t width = canvas ? run.canvasWidth : input.width, height = canvas ? run.canvasHeight : input.height;
+  if (width < 2 && height < 2) return "";
+  const bool wide = width >= height;
+  const auto sized = [&](int64_t n) {
+    RunRequest r = run;
+    r.canvasWidth = int32_t(wide ? n : SideFor(n, height, width));
+    r.canvasHeight = int32_t(wide ? SideFor(n, width, height) : n);
+    return r;
+  };
+  const int64_t n = LargestThatFits((wide ? width : height) - 1, [&](int64_t k) {
+    return FitsInMemory(PlanRunMemory(sized(k), input).peak, bytes);
+  });
+  if (n < 1) return "";
+  const RunRequest r = sized(n);
+  return std::to_string(r.canvasWidth) + "x" + std::to_string(r.canvasHeight);
+}
+
+// The option a save's size is asked with, and the export's layer of the
+// shape the save would make.
+std::string LargestSaveSizeThatFits(const RunRequest& run, const InputShape& input, size_t which, int64_t bytes) {
+  const SaveRequest& save = run.saves[which];
+  const auto typed = [&](const char* name, int64_t fallback) {
+    for (const auto& [key, value] : save.options)
+      if (key == name) return std::max<int64_t>(std::atoll(value.c_str()), 1);
+    return fallback;
+  };
+  const auto with = [&](const std::vector<std::pair<std::string, std::string>>& sizes) {
+    RunRequest r = run;
+    auto& options = r.saves[which].options;
+    for (const auto& [name, value] : sizes) {
+      bool set = false;
+      for (auto& [key, v] : options)
+        if (key == name) {
+          v = value;
+          set = true;
+        }
+      if (!set) options.emplace_back(name, value);
+    }
+    return r;
+  };
+  const auto fits = [&](const RunRequest& r) { return FitsInMemory(PlanRunMemory(r, input).peak, bytes); };
+  // The picture the export is made from, as the plan takes it.
+  const bool canvas = run.canvasWidth > 0 && run.canvasHeight > 0;
+  const ExportNeed need = ExportNeedOf(SaveAsk(save, std::max<int64_t>(input.width, canvas ? run.canvasWidth : 0),
+                                               std::max<int64_t>(input.height, canvas ? run.canvasHeight : 0),
+                                               input.bytesPerSample));
+  const char* option = save.kind == "cubemap" ? "face"
+                       : save.kind == "faces" || save.kind == "obj" || save.kind == "polymap" ? "size"
+                       : save.kind == "ldraw" || save.kind == "brickstats" ? "layers"
+                                                                          : nullptr;
+  if (option) {
+    const int64_t now = save.kind == "polymap" ? need.height
+                        : save.kind == "ldraw" || save.kind == "brickstats" ? typed("layers", 20)
+                                                                             : need.width;
+    const int64_t n =
+        LargestThatFits(now - 1, [&](int64_t k) { return fits(with({{option, std::to_string(k)}})); });
+    return n > 0 ? std::string(option) + "=" + std::to_string(n) : "";
+  }
+  if (save.kind == "psd" && need.width > 0 && need.height > 0) {
+    const bool wide = need.width >= need.height;
+    const auto sized = [&](int64_t k) {
+      const int64_t w = wide ? k : SideFor(k, need.height, need.width);
+      const int64_t h = wide ? SideFor(k, need.width, need.height) : k;
+      return with({{"size", "custom"}, {"width", std::to_string(w)}, {"height", std::to_string(h)}});
+    };
+    const int64_t n = LargestThatFits((wide ? need.width : need.height) - 1, [&](int64_t k) { return fits(sized(k)); });
+    if (n < 1) return "";
+    const RunRequest r = sized(n);
+    std::string words;
+    for (const auto& [key, value] : r.saves[which].options)
+      if (key == "width" || key == "height") words += (words.empty() ? "" : ",") + key + "=" + value;
+    return words;
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, const MemoryPlan& plan,
                              const AvailableMemory& available, int64_t spaceRoom) {
   if (FitsInMemory(plan.peak, available.bytes)) return "";
@@ -384,7 +496,10 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   if (plan.largestSave >= 0 && size_t(plan.largestSave) < run.saves.size() &&
       FitsInMemory(plan.peakWithoutSaves, said.bytes)) {
     const SaveRequest& r = run.saves[size_t(plan.largestSave)];
-    return refuse(what + " with --save " + r.kind + "=" + r.path, "ask --save " + r.kind + " for a smaller size", "");
+    const std::string size = LargestSaveSizeThatFits(run, input, size_t(plan.largestSave), said.bytes);
+    return refuse(what + " with --save " + r.kind + "=" + r.path,
+                  "ask --save " + r.kind + " for a smaller size" + (size.empty() ? "" : " (" + size + " at most)"),
+                  "");
   }
   // A picture that would fit without its metadata: the metadata is what
   // is too large, and no canvas or smaller picture would help.
@@ -400,7 +515,10 @@ std::string RunMemoryRefusal(const RunRequest& run, const InputShape& input, con
   smallest.canvasWidth = smallest.canvasHeight = 1;
   smallest.saves.clear();
   const int64_t pictureAlone = PlanRunMemory(smallest, input).peakWithoutSaves;
-  if (FitsInMemory(pictureAlone, said.bytes)) return refuse(what, "render onto a smaller --canvas", "");
+  if (FitsInMemory(pictureAlone, said.bytes)) {
+    const std::string size = LargestCanvasThatFits(run, input, said.bytes);
+    return refuse(what, "render onto a smaller --canvas" + (size.empty() ? "" : " (" + size + " at most)"), "");
+  }
   // Below what the program itself takes, no picture is small enough.
   const InputShape pixel{1, 1, input.planes, input.bytesPerSample, 0};
   const bool anyPicture = FitsInMemory(PlanRunMemory(smallest, pixel).peakWithoutSaves, said.bytes);

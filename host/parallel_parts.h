@@ -9,11 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/processor.h"
+
 namespace gyhost {
 
-// The threads a pass may use when asked for `asked` (0 or less: one a core).
+// The threads a pass may use when asked for `asked` (0 or less: one a
+// processor the process may run on).
 inline size_t ThreadsFor(int32_t asked) {
-  return asked > 0 ? size_t(asked) : size_t(std::max(1u, std::thread::hardware_concurrency()));
+  return asked > 0 ? size_t(asked) : size_t(ProcessorsAvailable());
 }
 
 // Runs part(0) .. part(n - 1), part 0 on this thread and the others on

@@ -38,6 +38,7 @@
 #include "host/cli/settings_list.h"
 #include "host/suites.h"
 #include "host/io/exif_edit.h"
+#include "host/io/jpeg_io.h"
 #include "host/io/xmp_panorama.h"
 #include "platform/memory.h"
 #include "platform/stream_text.h"
@@ -184,14 +185,19 @@ bool RecordGoesToStdout(const std::string& path) { return path == "/dev/stdout" 
 // another size than the input (--canvas) says its own size. What the
 // input's metadata says of the input's raster would mislead a viewer of the
 // result: the result is upright, of its own size, made by this program,
-// and the input's thumbnail is not a picture of it.
+// and the input's thumbnail is not a picture of it. An XMP packet no result
+// carries (a run for its saves alone, or a JPEG result, whose writer names
+// it left out) is not remade for nothing beside the old.
 ImageMetadata ResultMetadata(ImageMetadata meta, const DescEntry* mode, const int32_t (&inputSize)[2], int32_t width,
-                             int32_t height) {
-  if (mode && mode->value != MakeFourCC("Fo01"))
-    meta.xmp = XmpWithoutPanorama(meta.xmp);
-  else if (width != inputSize[0] || height != inputSize[1])
-    meta.xmp = XmpWithPanoramaResized(meta.xmp, inputSize[0], inputSize[1], width, height);
-  XmpDescribingResult(&meta.xmp, width, height, kResultSoftware);
+                             int32_t height, ImageFormat output) {
+  if (output == ImageFormat::Unknown) return meta;
+  if (output != ImageFormat::Jpeg || JpegHoldsXmp(meta.xmp.size())) {
+    if (mode && mode->value != MakeFourCC("Fo01"))
+      meta.xmp = XmpWithoutPanorama(meta.xmp);
+    else if (width != inputSize[0] || height != inputSize[1])
+      meta.xmp = XmpWithPanoramaResized(meta.xmp, inputSize[0], inputSize[1], width, height);
+    XmpDescribingResult(&meta.xmp, width, height, kResultSoftware);
+  }
   ExifEdits own;
   own.upright = own.dropThumbnail = true;
   own.width = width;
@@ -782,7 +788,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
     const HostImage& shape = renderOnCanvas ? canvasImage : input;
     stream = std::make_unique<StreamedOutput>(outputFormat,
                                               ResultMetadata(shape.meta, ReplayEntry(replay, "Foky"), inputSize,
-                                                             shape.width, shape.height),
+                                                             shape.width, shape.height, outputFormat),
                                               writeOptions, o.output);
     setup.stream = stream.get();
   }
@@ -858,7 +864,7 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
   ReleasePicture(&input, o.threads);
   ReleasePicture(&canvasImage, o.threads);
   FinishFreeing();
-  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height);
+  result.meta = ResultMetadata(std::move(result.meta), mode, inputSize, result.width, result.height, outputFormat);
   const bool haveStreamed = stream && stream->Finish(result.meta);
   if (outputFormat == ImageFormat::Jpeg && result.hasAlpha && !o.quiet) {
     Say("note: JPEG has no transparency; the alpha plane is left out");

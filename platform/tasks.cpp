@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/processor.h"
 
 namespace {
 
@@ -118,8 +119,7 @@ void SpinBriefly(const Queue& q, const Task* self) {
 
 int32_t MPProcessors() {
   if (int32_t forced = PlatformForcedProcessorCount(); forced > 0) return forced;
-  const unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? int32_t(n) : 1;
+  return ProcessorsAvailable();
 }
 
 int32_t MPProcessorsScheduled() { return MPProcessors(); }

@@ -516,8 +516,9 @@ std::string UsageText() {
          "                      for a little planet from a 2:1 panorama\n"
          "  --dialog            ask the plug-in for its dialog\n"
          + DialogSaveUsageText() +
-         "  --threads N         worker threads (default: every core); unless N is 1, a\n"
-         "                      PNG or JPEG result is coded beside them as rows finish\n"
+         "  --threads N         worker threads (default: one a CPU the run may use, as\n"
+         "                      nproc counts them); unless N is 1, a PNG or JPEG result\n"
+         "                      is coded beside them as rows finish\n"
          "  --png-level N       PNG compression, 0 (none, fastest) to 9 (smallest, slow);\n"
          "                      default 1 with the Up filter, about a second for 8192x4096\n"
          "  --tiff-compression same|none|lzw|deflate\n"

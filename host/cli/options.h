@@ -28,7 +28,7 @@ struct HostOptions {
   bool list = false;       // --list: the codes, names and keys
   std::string listFilter;  // --list FILTER: only what matches
   bool version = false;  // --version
-  int32_t threads = 0;   // 0: every core
+  int32_t threads = 0;   // 0: one a CPU the process may run on
   // --canvas WxH: the size of the result; 0: the input's size.
   int32_t canvasWidth = 0;
   int32_t canvasHeight = 0;

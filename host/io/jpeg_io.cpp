@@ -206,6 +206,8 @@ bool WriteJpegFrom(std::FILE* file, JpegWriteJob* job, const HostImage& image, c
 
 }  // namespace
 
+bool JpegHoldsXmp(size_t bytes) { return bytes == 0 || kXmpPrefixSize + bytes <= kMaxMarkerData; }
+
 std::string JpegMetadataLeftOut(const ImageMetadata& meta) {
   std::string left;
   for (const auto& [name, prefix, body] : {std::tuple{"EXIF", kExifPrefixSize, &meta.exif},

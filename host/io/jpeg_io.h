@@ -17,6 +17,9 @@ bool WriteJpeg(std::FILE* file, const HostImage& image, std::string* error);
 // holds at most 64 KiB: larger EXIF and XMP are left out of the file, as is
 // a profile longer than the 255 segments it may be numbered over.
 std::string JpegMetadataLeftOut(const ImageMetadata& meta);
+// Whether a JPEG file carries an XMP packet of `bytes`: one segment holds
+// it, or there is none.
+bool JpegHoldsXmp(size_t bytes);
 // As WritePng's gated form.
 bool WriteJpeg(std::FILE* file, const HostImage& image, const ImageMetadata& meta, const RowGate& gate,
                std::string* error);

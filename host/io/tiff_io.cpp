@@ -625,7 +625,8 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
     *error = "out of memory for its metadata";
     return false;
   }
-  const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get()));
+  const uint64_t fileHolds = sizeFailed ? std::numeric_limits<uint64_t>::max() : uint64_t(fileBytes);
+  const int64_t directory = int64_t(TiffDirectoryValueBytes(tif.get(), fileHolds));
   int32_t handles = StripHandles(tif.get(), height, threads, directory);
   // The main handle's values, each other handle's, and one more as a
   // handle reads them before it stores them.

@@ -168,15 +168,16 @@ std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
   return "its colour map does not read";
 }
 
-uint64_t TiffDirectoryValueBytes(TIFF* tif) {
+uint64_t TiffDirectoryValueBytes(TIFF* tif, uint64_t fileBytes) {
   const size_t inside = TIFFIsBigTIFF(tif) ? 8 : 4;
+  const uint64_t most = std::min<uint64_t>(fileBytes, uint64_t(1) << 40);
   uint64_t bytes = 0;
   for (const StoredEntry& e : StoredDirectory(tif)) {
     if (e.tag == TIFFTAG_STRIPOFFSETS || e.tag == TIFFTAG_STRIPBYTECOUNTS || e.tag == TIFFTAG_TILEOFFSETS ||
         e.tag == TIFFTAG_TILEBYTECOUNTS)
       continue;
     const uint64_t unit = TypeBytes(e.type);
-    if (unit > 0 && e.count > inside / unit) bytes += std::min<uint64_t>(e.count, uint64_t(1) << 40) * unit;
+    if (unit > 0 && e.count > inside / unit) bytes += std::min(std::min(e.count, most) * unit, most);
   }
   return bytes;
 }

@@ -24,8 +24,10 @@ std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes);
 
 // The bytes of the values `tif`'s current directory stores outside its own
 // table (the places of its pieces left out): what libtiff holds of them
-// for every handle open on the file, its metadata above all.
-uint64_t TiffDirectoryValueBytes(TIFF* tif);
+// for every handle open on the file, its metadata above all. An entry
+// weighs what a file of `fileBytes` can hold of it at most, whatever count
+// it claims: libtiff reads no value past the file's end.
+uint64_t TiffDirectoryValueBytes(TIFF* tif, uint64_t fileBytes);
 
 // Why the palette picture `tif`'s current directory stores has no colour map
 // ("its colour map holds 48 values where its 8-bit palette needs 768"), or

@@ -7,6 +7,7 @@
 // --memory-limit, which stands for the machine.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -181,8 +182,13 @@ TEST(MemoryPlan, MetadataIsWeighedAsEachPhaseHoldsIt) {
     EXPECT_GE(costs[i], 2 * kMetadata);
     EXPECT_LE(costs[i], 8 * kMetadata);
     EXPECT_GE(plan.metadata, costs[i]);
-    // The filter holds the pictures' copies, not the writer's.
-    EXPECT_LT(plan.held - PlanRunMemory(run, picture).held, costs[i]);
+    // The filter holds the pictures' copies, not the writer's; a JPEG's
+    // writer makes none of a packet it leaves out.
+    if (formats[i] == ImageFormat::Jpeg) {
+      EXPECT_EQ(plan.held - PlanRunMemory(run, picture).held, costs[i]);
+    } else {
+      EXPECT_LT(plan.held - PlanRunMemory(run, picture).held, costs[i]);
+    }
   }
   EXPECT_GT(costs[2], costs[1]);  // OpenEXR's header is copied more than a TIFF's field
   EXPECT_GT(costs[0], costs[3]);  // a JPEG leaves out an XMP larger than its marker holds
@@ -310,26 +316,28 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
       {"the machine", Plain(), {4000, 2000, 4, 1, 0}, {100 * 1000 * 1000, MemorySource::Machine},
        {"rendering in.tif (4000x2000 pixels, RGB with alpha, 8-bit) needs ",
         " MiB of memory while it runs, more than the 95.3 MiB this machine has available; to go on, render onto a "
-        "smaller --canvas, " + machine},
+        "smaller --canvas (1252x626 at most), " + machine},
        {" GB"}},
       // The picture with its levels, 111.6 MiB, fits; the run, 137.3 MiB, not.
       {"a memory control group", Plain(), grey, {120 * kMiB, MemorySource::Group},
-       {"more than the 120 MiB its memory control group leaves; to go on, render onto a smaller --canvas, " +
+       {"more than the 120 MiB its memory control group leaves; to go on, render onto a smaller --canvas (1529x765 at "
+        "most), " +
         machine},
        {}},
       {"an address-space limit", Plain(), grey, {125000 * 1024, MemorySource::AddressSpace, 10, 200000 * 1024},
        {" KiB of memory while it runs, more than the 125000 KiB its address-space limit (ulimit -v 200000) leaves "
-        "beside the program and its threads; to go on, render onto a smaller --canvas, or run gyrelle again under a "
+        "beside the program and its threads; to go on, render onto a smaller --canvas (1762x881 at most), or run "
+        "gyrelle again under a "
         "ulimit -v of at least ",
         ", or none; nothing was written"},
        {"close other programs", "--memory-limit", "--threads"}},
       {"--memory-limit as typed", Plain(), grey, {120 * kMiB, MemorySource::Given, 20},
        {"needs 137.3 MiB of memory while it runs, more than the 120 MiB --memory-limit gives; to go on, render onto "
-        "a smaller --canvas, " + given},
+        "a smaller --canvas (1529x765 at most), " + given},
        {"close other programs"}},
       {"a canvas", canvas, grey, {300 * kMiB, MemorySource::Machine},
        {"rendering in.tif (4000x2000 pixels, grey, 16-bit) onto a 8000x8000 canvas needs ",
-        "; to go on, render onto a smaller --canvas, " + machine},
+        "; to go on, render onto a smaller --canvas (6643x6643 at most), " + machine},
        {}},
       // The run's levels alone exceed 100 MiB whatever the canvas.
       {"a picture too large for any canvas", tinyCanvas, large, {100 * kMiB, MemorySource::Given, 20},
@@ -342,7 +350,7 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
       // of four 16-bit channels with its levels (384 MB) does not.
       {"a save", save, grey, {500 * kMiB, MemorySource::Machine},
        {"rendering in.tif (4000x2000 pixels, grey, 16-bit) with --save cubemap=/tmp/cube.exr needs ",
-        "; to go on, ask --save cubemap for a smaller size, " + machine},
+        "; to go on, ask --save cubemap for a smaller size (face=5818 at most), " + machine},
        {"--canvas"}},
   };
   for (const auto& c : cases) {
@@ -350,6 +358,72 @@ TEST(MemoryPlan, TheRefusalSaysWhatWhyAndHowToGoOn) {
     const std::string words = RunMemoryRefusal(c.run, c.input, PlanRunMemory(c.run, c.input), c.available);
     for (const std::string& part : c.says) EXPECT_NE(words.find(part), std::string::npos) << words;
     for (const std::string& part : c.never) EXPECT_EQ(words.find(part), std::string::npos) << words;
+  }
+}
+
+// Advice for a smaller canvas or a smaller export names the largest size
+// that fits, of the run's shape: the run asked for it fits, one a step
+// larger does not.
+TEST(MemoryPlan, TheAdviceNamesTheLargestSizeThatFits) {
+  constexpr int64_t kMiB = int64_t(1) << 20;
+  const InputShape picture{1024, 512, 3, 1, 0};
+  RunRequest wide = Plain();
+  wide.canvasWidth = 4000;
+  wide.canvasHeight = 2000;
+  RunRequest tall = Plain();
+  tall.canvasWidth = 2500;
+  tall.canvasHeight = 5000;
+  const auto saving = [](SaveRequest save) {
+    RunRequest run = Plain();
+    run.saves = {std::move(save)};
+    return run;
+  };
+  const struct {
+    const char* what;
+    RunRequest run;
+    int64_t bytes;
+    const char* pattern;  // the size named, as (width)x(height) or option=(n)
+  } cases[] = {
+      {"the input's own size", Plain(), 20 * kMiB, "--canvas \\(([0-9]+)x([0-9]+) at most\\)"},
+      {"a wide canvas", wide, 60 * kMiB, "--canvas \\(([0-9]+)x([0-9]+) at most\\)"},
+      {"a tall canvas", tall, 60 * kMiB, "--canvas \\(([0-9]+)x([0-9]+) at most\\)"},
+      {"cube faces", saving(Save("cubemap", {{"face", "4000"}}, "/tmp/c.png")), 120 * kMiB,
+       "--save cubemap for a smaller size \\(face=([0-9]+) at most\\)"},
+      {"a polyhedron map", saving(Save("polymap", {{"size", "6000"}}, "/tmp/p.tif")), 120 * kMiB,
+       "--save polymap for a smaller size \\(size=([0-9]+) at most\\)"},
+      {"a document", saving(Save("psd", {{"size", "custom"}, {"width", "9000"}, {"height", "3000"}})), 120 * kMiB,
+       "--save psd for a smaller size \\(width=([0-9]+),height=([0-9]+) at most\\)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AvailableMemory available{c.bytes, MemorySource::Given, 20};
+    const std::string words = RunMemoryRefusal(c.run, picture, PlanRunMemory(c.run, picture), available);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(words, m, std::regex(c.pattern))) << words;
+    const auto sized = [&](int64_t step) {
+      RunRequest r = c.run;
+      const int64_t a = std::stoll(m[1].str()) + step;
+      if (r.saves.empty()) {
+        // The shape kept: the other side follows the longer.
+        const int64_t b = std::stoll(m[2].str());
+        const bool across = r.canvasWidth == 0 || r.canvasWidth >= r.canvasHeight;
+        const int64_t w0 = r.canvasWidth > 0 ? r.canvasWidth : picture.width;
+        const int64_t h0 = r.canvasHeight > 0 ? r.canvasHeight : picture.height;
+        EXPECT_NEAR(double(a - step) / double(b), double(w0) / double(h0), 0.01 * double(w0) / double(h0));
+        r.canvasWidth = int32_t(across ? a : ((b + step) * w0 + h0 / 2) / h0);
+        r.canvasHeight = int32_t(across ? (a * h0 + w0 / 2) / w0 : b + step);
+      } else if (m.size() > 2 && m[2].matched) {
+        const int64_t b = std::stoll(m[2].str());
+        r.saves[0].options = {{"size", "custom"}, {"width", std::to_string(a)},
+                              {"height", std::to_string((a * b + (a - step) / 2) / (a - step))}};
+      } else {
+        r.saves[0].options = {{r.saves[0].kind == "cubemap" ? "face" : "size", std::to_string(a)}};
+      }
+      return r;
+    };
+    const RunRequest named = sized(0), larger = sized(1);
+    EXPECT_TRUE(FitsInMemory(PlanRunMemory(named, picture).peak, c.bytes)) << words;
+    EXPECT_FALSE(FitsInMemory(PlanRunMemory(larger, picture).peak, c.bytes)) << words;
   }
 }
 

@@ -6,6 +6,7 @@
 // a made-up one (--memory-limit), so that no test needs a large picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,10 +53,11 @@ TEST(MemoryPlan, ARunTheMachineCannotHoldIsRefusedBeforeItsPictureIsAllocated) {
   EXPECT_EQ(r.status, 3) << r.err;
   EXPECT_NE(r.err.find("gyrelle: rendering " + in + " (8192x4096 pixels, RGB, 16-bit) needs "), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find(" MiB of memory while it runs, more than the 700 MiB --memory-limit gives; to go on, "
-                       "render onto a smaller --canvas, or give a larger --memory-limit (with swap, or memory about "
-                       "to be freed); nothing was written\n"),
-            std::string::npos)
+  // The canvas named depends on the threads of this machine's CPUs.
+  EXPECT_TRUE(std::regex_search(r.err, std::regex(" MiB of memory while it runs, more than the 700 MiB --memory-limit "
+                                                  "gives; to go on, render onto a smaller --canvas \\([0-9]+x[0-9]+ "
+                                                  "at most\\), or give a larger --memory-limit \\(with swap, or "
+                                                  "memory about to be freed\\); nothing was written\n")))
       << r.err;
   EXPECT_EQ(r.err.find("cannot read"), std::string::npos) << r.err;
   EXPECT_FALSE(Exists(out));
@@ -112,7 +114,13 @@ TEST(MemoryPlan, EveryRefusalForWantOfMemoryExitsThree) {
     const MeasuredRun r = RunMeasured(c.args, c.limit, dir);
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("gyrelle: " + c.says), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(goOn + c.change + (c.change.empty() ? closing.substr(3) : closing)), std::string::npos)
+    // A smaller canvas or export is advised with the largest size that
+    // fits, which TheSizeAnAdviceNamesGoesThrough follows.
+    const std::string advice = std::regex_replace(r.err, std::regex(" \\([0-9a-z=,]+ at most\\)"), "");
+    EXPECT_EQ(advice != r.err, c.change.find("smaller") != std::string::npos &&
+                                   c.change.find("picture") == std::string::npos)
+        << r.err;
+    EXPECT_NE(advice.find(goOn + c.change + (c.change.empty() ? closing.substr(3) : closing)), std::string::npos)
         << r.err;
     EXPECT_EQ(r.err.find("close other programs"), std::string::npos) << r.err;
     // The limit as it was typed, the need in its unit: "4M" is "4 MiB".
@@ -411,6 +419,105 @@ TEST(MemoryPlan, EveryRefusalsAdviceLetsTheRunThrough) {
     }
     EXPECT_GT(followed, 0) << r.err;
   }
+}
+
+// The size a refusal names for a smaller canvas or export is one the run
+// then goes through with, in the same memory: of the run's shape, and the
+// largest the plan lets through.
+TEST(MemoryPlan, TheSizeAnAdviceNamesGoesThrough) {
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png";
+  Convert("-seed 7 -size 1024x512 plasma: -depth 8 " + Quote(in), dir);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // before the input
+    const char* limit;
+    const char* named;   // the advice, with the size it names as (.+)
+    std::string option;  // how the size goes back in: %: the size named
+  } cases[] = {
+      {"the input's size", {"-q", "--threads", "2"}, "20M", "render onto a smaller --canvas \\(([0-9]+x[0-9]+) at most",
+       "--canvas=%"},
+      {"a canvas too large", {"-q", "--threads", "2", "--canvas", "800x400"}, "20M",
+       "render onto a smaller --canvas \\(([0-9]+x[0-9]+) at most", "--canvas=%"},
+      {"cube faces", {"-q", "--threads", "1", "--save", "cubemap=" + (dir / "c.png") + ",face=512"}, "24M",
+       "ask --save cubemap for a smaller size \\((face=[0-9]+) at most", "cubemap=" + (dir / "c.png") + ",%"},
+      {"a polyhedron map",
+       {"-q", "--threads", "1", "--set", "Foky=Fo07", "--save", "polymap=" + (dir / "p.png") + ",size=3000"}, "40M",
+       "ask --save polymap for a smaller size \\((size=[0-9]+) at most", "polymap=" + (dir / "p.png") + ",%"},
+      {"a document",
+       {"-q", "--threads", "1", "--save", "psd=" + (dir / "d.psd") + ",size=custom,width=4000,height=2000"}, "40M",
+       "ask --save psd for a smaller size \\((width=[0-9]+,height=[0-9]+) at most",
+       "psd=" + (dir / "d.psd") + ",size=custom,%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back(in);
+    if (std::find(args.begin(), args.end(), "--save") == args.end()) args.push_back(dir / "o.png");
+    const MeasuredRun refused = RunMeasured(args, c.limit, dir);
+    ASSERT_EQ(refused.status, 3) << refused.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(refused.err, m, std::regex(c.named))) << refused.err;
+    // The size named in place of the one asked for.
+    std::string option = c.option;
+    option.replace(option.find('%'), 1, m[1].str());
+    std::vector<std::string> again;
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "--canvas") {
+        ++i;
+        continue;
+      }
+      if (i > 0 && args[i - 1] == "--save") {
+        again.push_back(option);
+        continue;
+      }
+      again.push_back(args[i]);
+    }
+    if (option.rfind("--canvas=", 0) == 0) again.insert(again.begin(), {"--canvas", option.substr(9)});
+    const MeasuredRun followed = RunMeasured(again, c.limit, dir);
+    EXPECT_EQ(followed.status, 0) << m[1].str() << ": " << followed.err;
+    for (const std::string& entry : dir.Entries())
+      if (entry != "plasma.png") std::filesystem::remove_all(dir / entry);
+  }
+}
+
+// By default the run takes a thread for each CPU it may run on, as nproc
+// counts them under taskset, not every CPU of the machine: its plan is the
+// plan of as many --threads, and where its address space leaves room for
+// fewer, it says how many fewer than those.
+TEST(MemoryPlan, TheRunTakesTheCpusItMayRunOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
+#endif
+  if (CpusAllowed() < 3) GTEST_SKIP() << "this process may run on fewer than three CPUs";
+  ScratchDir dir;
+  const std::string in = dir / "plasma.png", out = dir / "o.png";
+  Convert("-seed 7 -size 1024x512 plasma: -depth 8 " + Quote(in), dir);
+  const auto planOf = [&](std::vector<std::string> args, int cpus) {
+    args.insert(args.end(), {"-q", "--memory-report", in, out});
+    const MeasuredRun r = RunMeasured(args, "", dir, 0, cpus);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    return std::regex_search(r.err, m, std::regex("memory plan: peak [0-9]+ bytes \\([^)]*\\)")) ? m.str() : "";
+  };
+  const std::string onTwo = planOf({}, 2);
+  ASSERT_FALSE(onTwo.empty());
+  EXPECT_EQ(onTwo, planOf({"--threads", "2"}, 0));
+  EXPECT_NE(onTwo, planOf({"--threads", std::to_string(CpusAllowed())}, 0));
+  // An address space that leaves room for fewer than two threads' stacks:
+  // the least (to 1000 KiB) a run on one thread goes through in.
+  int64_t space = 20000;
+  MeasuredRun r;
+  for (; space < 200000; space += 1000) {
+    r = RunMeasured({"--threads", "1", in, out}, "", dir, space);
+    if (r.status == 0) break;
+  }
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = RunMeasured({in, out}, "", dir, space, 2);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.err, m, std::regex("note: the run takes [0-9]+ threads?, not ([0-9]+):"))) << r.err;
+  EXPECT_EQ(m[1].str(), "2") << r.err;
 }
 
 // Under an address-space limit the run takes thread stacks of the size its

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -268,6 +269,228 @@ TEST(MetadataPlan, EveryRunThatPassesTheCheckUnderAnAddressSpaceLimitGoesThrough
     // The least limit (to 100 KiB) the plan does not refuse, between one
     // that it refuses (above what the program's libraries need to be
     // loaded at all) and one it lets through.
+    int64_t refused = 16000, passed = 4 << 20;
+    while (refused < 40000 && run(refused) == kFailed) refused += 500;
+    ASSERT_EQ(run(refused), kRefused) << said;
+    ASSERT_EQ(run(passed), kWritten) << said;
+    while (passed - refused > 100) {
+      const int64_t mid = (refused + passed) / 2;
+      const Outcome o = run(mid);
+      ASSERT_NE(o, kFailed) << "ulimit -v " << mid << ": " << said;
+      (o == kRefused ? refused : passed) = mid;
+    }
+    for (int64_t space = refused; space <= passed + 1500; space += 100)
+      EXPECT_NE(run(space), kFailed) << "ulimit -v " << space << ": " << said;
+  }
+}
+
+// A 1024 x 512 TIFF carrying a colour profile of `bytes` (a PNG's reader
+// takes a chunk of 8 MB at most), written beside `dir`'s plain picture.
+std::string WriteTiffWithProfile(const ScratchDir& dir, size_t bytes) {
+  const std::string plain = dir / "plain.png", profile = dir / "large.icc", path = dir / "icc.tif";
+  WriteInChild(plain, Kind::Xmp, 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::vector<uint8_t> icc = LargeProfile(bytes);
+    std::FILE* f = std::fopen(profile.c_str(), "wb");
+    const bool ok = f && std::fwrite(icc.data(), 1, icc.size(), f) == icc.size();
+    if (f) std::fclose(f);
+    _exit(ok ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Convert(Quote(plain) + " -profile " + Quote(profile) + " -compress zip " + Quote(path), dir);
+  EXPECT_GT(ReadFile(path).size(), bytes);
+  std::remove(profile.c_str());
+  return path;
+}
+
+// The exports a run makes, each with the name of the file it writes that
+// carries the input's profile when the export does.
+struct ExportCase {
+  const char* what;
+  std::vector<std::string> save;  // --save and its value, with the folder as %
+  const char* kept;               // the file that carries the metadata
+};
+
+std::vector<std::string> ExportArgs(const ExportCase& c, const ScratchDir& dir) {
+  std::vector<std::string> args = c.save;
+  for (std::string& a : args)
+    if (const size_t at = a.find('%'); at != std::string::npos) a.replace(at, 1, std::string(dir / ""));
+  return args;
+}
+
+const ExportCase kExports[] = {
+    {"cube faces as PNG", {"--save", "cubemap=%c.png,face=256"}, "c_f.png"},
+    {"cube faces as TIFF", {"--save", "cubemap=%c.tif,face=256"}, "c_f.tif"},
+    {"cube faces as OpenEXR", {"--save", "cubemap=%c.exr,face=256"}, "c_f.exr"},
+    {"cube faces as JPEG", {"--save", "cubemap=%c.jpg,face=256"}, "c_f.jpg"},
+    {"a polyhedron map as PNG", {"--save", "polymap=%p.png,size=256"}, "p.png"},
+    {"a layered document", {"--save", "psd=%d.psd"}, "d.psd"},
+    {"a JPEG of the result", {"--save", "jpeg=%j.jpg"}, "j.jpg"},
+};
+
+// A 64 x 32 RGB TIFF in one uncompressed strip whose one more
+// entry claims 0xFFFFFFFF bytes of values at the strip's place: far more
+// than the file has.
+void WriteTiffClaimingValues(const std::string& path) {
+  constexpr uint32_t kWidth = 64, kHeight = 32, kStrip = kWidth * kHeight * 3;
+  std::string file = "II*";
+  file += '\0';
+  const auto put = [&](uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) file += char(uint8_t(v >> (8 * i)));
+  };
+  const uint32_t bitsAt = 8 + kStrip, tableAt = bitsAt + 6;
+  put(tableAt, 4);
+  for (uint32_t i = 0; i < kStrip; ++i) file += char(uint8_t(i * 7));
+  put(8, 2), put(8, 2), put(8, 2);
+  const struct {
+    uint16_t tag, type;
+    uint32_t count, value;
+  } entries[] = {{256, 4, 1, kWidth},   {257, 4, 1, kHeight}, {258, 3, 3, bitsAt}, {259, 3, 1, 1},
+                 {262, 3, 1, 2},        {273, 4, 1, 8},       {277, 3, 1, 3},      {278, 4, 1, kHeight},
+                 {279, 4, 1, kStrip},   {284, 3, 1, 1},       {65000, 7, 0xFFFFFFFFu, 8}};
+  put(std::size(entries), 2);
+  for (const auto& e : entries) {
+    put(e.tag, 2), put(e.type, 2), put(e.count, 4), put(e.value, 4);
+  }
+  put(0, 4);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+  std::fclose(f);
+}
+
+// A run is weighed by what its file can hold and by the copies its result's
+// coder makes: a tag's claimed count beyond the file's size holds no more
+// than the file, and a JPEG result makes no copy of an XMP packet it leaves
+// out. Each peaks at a good part of its plan and runs in what it plans.
+TEST(MetadataPlan, APlanWeighsWhatTheFileHoldsAndTheResultKeeps) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep freed memory and add their own: peaks say nothing of the run's";
+#endif
+  ScratchDir dir;
+  const std::string claiming = dir / "claiming.tif", xmp = dir / "xmp.png";
+  WriteTiffClaimingValues(claiming);
+  WriteInChild(xmp, Kind::Xmp, 40 * kMB);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"a tag claiming 0xFFFFFFFF values", {claiming, dir / "o.png"}},
+      {"40 MB of XMP to a JPEG result", {"--threads", "2", xmp, dir / "o.jpg"}},
+      {"40 MB of XMP to a JPEG result on one thread", {"--threads", "1", xmp, dir / "o.jpg"}},
+      {"40 MB of XMP to a JPEG of another mode", {"--set", "Foky=Fo07", xmp, dir / "o.jpg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q", "--memory-report"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const MeasuredRun r = RunMeasured(args, "", dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int64_t plan = PlanOf(r.err);
+    ASSERT_GT(plan, 0) << r.err;
+    EXPECT_LE(r.peakBytes, plan) << r.err;
+    EXPECT_GE(r.peakBytes, plan * 3 / 4) << "peak " << r.peakBytes << " of a plan of " << plan;
+    std::printf("[ peak/plan ] %s: %.3f\n", c.what, double(r.peakBytes) / double(plan));
+    // Planned in what it needs, it goes through.
+    std::vector<std::string> again(c.args.begin(), c.args.end());
+    again.insert(again.begin(), "-q");
+    const MeasuredRun limited = RunMeasured(again, std::to_string(plan), dir);
+    EXPECT_EQ(limited.status, 0) << limited.err;
+  }
+}
+
+// An export of a metadata-heavy picture peaks within its plan too: its
+// coder's copies of the colour profile are weighed with the rest.
+TEST(MetadataPlan, AnExportOfAMetadataHeavyPicturePeaksWithinItsPlan) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep freed memory and add their own: peaks say nothing of the run's";
+#endif
+  ScratchDir dir;
+  const std::string icc = WriteTiffWithProfile(dir, 10 * kMB);
+  const std::string xmp = dir / "xmp.png", exif = dir / "exif.png", text = dir / "text.png";
+  WriteInChild(xmp, Kind::Xmp, 10 * kMB);
+  WriteInChild(exif, Kind::Exif, 10 * kMB);
+  WriteInChild(text, Kind::Text, 10 * kMB);
+  const struct {
+    const char* what;
+    std::string path;
+  } inputs[] = {{"a colour profile", icc}, {"XMP", xmp}, {"EXIF", exif}, {"text", text}};
+  for (const auto& in : inputs) {
+    for (const ExportCase& e : kExports) {
+      SCOPED_TRACE(std::string("10 MB of ") + in.what + " to " + e.what);
+      std::vector<std::string> args = {"-q", "--memory-report", "--threads", "2", "--set", "Foky=Fo07"};
+      const std::vector<std::string> save = ExportArgs(e, dir);
+      args.insert(args.end(), save.begin(), save.end());
+      args.push_back(in.path);
+      const MeasuredRun r = RunMeasured(args, "", dir);
+      ASSERT_EQ(r.status, 0) << r.err;
+      const int64_t plan = PlanOf(r.err);
+      ASSERT_GT(plan, 0) << r.err;
+      EXPECT_LE(r.peakBytes, plan) << r.err;
+      std::printf("[ peak/plan ] %s from %s: %.3f\n", e.what, in.what, double(r.peakBytes) / double(plan));
+      if (in.path == icc) {
+        EXPECT_GT(ReadFile(dir / e.kept).size(), 10 * kMB) << "the profile left out";
+      }
+      for (const std::string& entry : dir.Entries())
+        if (entry.find('_') != std::string::npos || entry.rfind("p.", 0) == 0 || entry.rfind("d.", 0) == 0 ||
+            entry.rfind("j.", 0) == 0)
+          std::remove((dir / entry).c_str());
+    }
+  }
+}
+
+// Under an address-space limit an export of a picture with a large colour
+// profile keeps it whole in every file or fails in the memory's words (exit
+// 3): no limit lets a face or map out without it, and none fails the export
+// in other words. The limits are found as above: from the least the plan
+// does not refuse, steps of 100 KiB across the band where the coders' copies
+// were once not weighed.
+TEST(MetadataPlan, AnExportUnderAnAddressSpaceLimitKeepsItsProfileOrFailsForMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
+#endif
+  ScratchDir dir;
+  const std::string icc = WriteTiffWithProfile(dir, 10 * kMB);
+  const struct {
+    const char* threads;
+    ExportCase e;
+  } cases[] = {
+      {"1", kExports[0]}, {"8", kExports[0]}, {"1", kExports[1]}, {"1", kExports[2]},
+      {"1", kExports[4]}, {"8", kExports[4]}, {"1", kExports[5]},
+  };
+  enum Outcome { kRefused, kWritten, kFailed };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.e.what) + " on " + c.threads + " threads");
+    std::string said;
+    const auto run = [&](int64_t space) {
+      std::vector<std::string> args = {"-q", "--threads", c.threads, "--set", "Foky=Fo07"};
+      const std::vector<std::string> save = ExportArgs(c.e, dir);
+      args.insert(args.end(), save.begin(), save.end());
+      args.push_back(icc);
+      const MeasuredRun r = RunMeasured(args, "", dir, space);
+      said = r.err;
+      Outcome o = kFailed;
+      if (r.status == 0) {
+        // Every file the export wrote carries the profile whole.
+        bool whole = true;
+        for (const std::string& entry : dir.Entries())
+          if (entry.rfind("c_", 0) == 0 || entry.rfind("p.", 0) == 0 || entry.rfind("d.", 0) == 0)
+            whole = whole && ReadFile(dir / entry).size() > 10 * kMB;
+        whole = whole && Exists(dir / c.e.kept);
+        o = whole ? kWritten : kFailed;
+      } else if (r.status == 3 && (r.err.find(" while it runs, more than ") != std::string::npos ||
+                                   r.err.find("out of memory") != std::string::npos ||
+                                   r.err.find("to map the plug-in") != std::string::npos)) {
+        o = kRefused;
+      }
+      for (const std::string& entry : dir.Entries())
+        if (entry.rfind("c_", 0) == 0 || entry.rfind("p.", 0) == 0 || entry.rfind("d.", 0) == 0)
+          std::remove((dir / entry).c_str());
+      return o;
+    };
     int64_t refused = 16000, passed = 4 << 20;
     while (refused < 40000 && run(refused) == kFailed) refused += 500;
     ASSERT_EQ(run(refused), kRefused) << said;

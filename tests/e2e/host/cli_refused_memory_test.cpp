@@ -7,8 +7,10 @@
 // refuses from a point the test names; the plug-in that cannot be mapped
 // at all, by an address-space limit measured on the machine.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,18 @@ bool Sanitized() {
 #else
   return false;
 #endif
+}
+
+// An sRGB profile grown to about `bytes` by a private tag, as an editor's
+// own data may make one large.
+void WriteLargeProfile(const std::string& path, size_t bytes) {
+  cmsHPROFILE profile = cmsCreate_sRGBProfile();
+  std::vector<uint8_t> data(bytes, 0);
+  for (size_t i = 8; i < data.size(); ++i) data[i] = uint8_t(i * 131 + i / 7);
+  std::memcpy(data.data(), "zzzz", 4);
+  cmsWriteRawTag(profile, cmsTagSignature(0x7a7a7a7a), data.data(), cmsUInt32Number(data.size()));
+  ASSERT_TRUE(cmsSaveProfileToFile(profile, path.c_str()));
+  cmsCloseProfile(profile);
 }
 
 class RefusedMemory : public PluginOnPlasma {
@@ -55,6 +69,8 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
   Convert(Quote(in_) + " -colorspace gray " + Quote(dir_ / "mask.png"), dir_);
   WriteFile(dir_ / "steps.txt", "window xparams\nclick 2\n");
   WritePng(dir_ / "xmp.png", 256, 128, 8, false, 2 << 20);
+  WriteLargeProfile(dir_ / "large.icc", 2 << 20);
+  Convert(Quote(in_) + " -profile " + Quote(dir_ / "large.icc") + " " + Quote(dir_ / "icc.png"), dir_);
   const struct {
     const char* what;
     std::vector<std::string> args;  // OUTPUT last, or a --save's path last but one
@@ -88,6 +104,11 @@ TEST_F(RefusedMemory, WhereverTheSystemRefusesTheRunEndsInTheMemorysWords) {
        ".c_d.tif.gyrelle-partial-", 1},
       {"coding a cube face as JPEG", {"--set", "Foky=Fo07", "--save", "cubemap=c.jpg,face=128", "plasma.png"},
        ".c_d.jpg.gyrelle-partial-", 1},
+      // A face's coder's copy of a 2 MB profile: never a face without it.
+      {"copying a cube face's profile as PNG", {"--set", "Foky=Fo07", "--save", "cubemap=c.png,face=128", "icc.png"},
+       ".c_d.png.gyrelle-partial-", 1, 1 << 20},
+      {"copying a cube face's profile as TIFF", {"--set", "Foky=Fo07", "--save", "cubemap=c.tif,face=128", "icc.png"},
+       ".c_d.tif.gyrelle-partial-", 1, 1 << 20},
       // Only the compressor's blocks of 64 KiB: a 120-pixel face's rows and
       // bands are smaller. OpenEXR keeps their refusal to itself.
       {"coding a JPEG export", {"--set", "Foky=Fo07", "--save", "jpeg=j.jpg", "plasma.png"}, ".j.jpg.gyrelle-partial-",

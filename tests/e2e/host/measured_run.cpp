@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,14 @@
 
 namespace gyhost_e2e {
 
+int CpusAllowed() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
 MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir,
-                        int64_t addressSpaceKiB) {
+                        int64_t addressSpaceKiB, int cpus) {
   std::vector<std::string> all = {GYRELLE_EXE, "--plugin", GYRELLE_PLUGIN};
   if (!limit.empty()) all.insert(all.end(), {"--memory-limit", limit});
   all.insert(all.end(), args.begin(), args.end());
@@ -30,6 +37,18 @@ MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string&
       rlimit space{};
       space.rlim_cur = space.rlim_max = rlim_t(addressSpaceKiB) * 1024;
       if (setrlimit(RLIMIT_AS, &space) != 0) _exit(126);
+    }
+    if (cpus > 0) {
+      cpu_set_t allowed, taken;
+      CPU_ZERO(&allowed);
+      CPU_ZERO(&taken);
+      if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) _exit(126);
+      for (int cpu = 0, left = cpus; cpu < CPU_SETSIZE && left > 0; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+          CPU_SET(cpu, &taken);
+          --left;
+        }
+      if (sched_setaffinity(0, sizeof taken, &taken) != 0) _exit(126);
     }
     execv(argv[0], argv.data());
     _exit(127);

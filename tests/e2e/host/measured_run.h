@@ -19,9 +19,14 @@ struct MeasuredRun {
 
 // gyrelle with the real plug-in, planned against `limit` (--memory-limit;
 // empty: the machine's memory), under an address-space limit of
-// `addressSpaceKiB` (ulimit -v; 0: none), and its own peak resident size.
+// `addressSpaceKiB` (ulimit -v; 0: none), on the first `cpus` of the CPUs
+// this process may run on (as taskset leaves it; 0: all of them), and its
+// own peak resident size.
 MeasuredRun RunMeasured(const std::vector<std::string>& args, const std::string& limit, const ScratchDir& dir,
-                        int64_t addressSpaceKiB = 0);
+                        int64_t addressSpaceKiB = 0, int cpus = 0);
+
+// The CPUs this process may run on, as nproc counts them.
+int CpusAllowed();
 
 // An RGB PNG of `depth` bits written a row at a time: of one grey (201 MB
 // of 16-bit samples at 8192x4096 in a file of a few hundred kilobytes), or
