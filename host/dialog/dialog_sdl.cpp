@@ -242,8 +242,9 @@ void Present(Shown* s) {
     s->height = cv.height;
     // The layer gave the window a size of its own (a script's resize, the
     // least size it keeps to): the window takes it. Not while the person
-    // holds a size the layer has not heard of yet: that one is handed to
-    // it once it rests.
+    // holds a size the layer has not heard of yet (or a layout drawn before
+    // it was asked back for an input made on it): that one is handed to it
+    // once the inputs waiting are taken.
     const bool heard = s->windowWidth == s->handedWidth && s->windowHeight == s->handedHeight;
     if (!SizedAsDrawn(*s) && (heard || !Resizable(*s))) SizeAsDrawn(s);
   }

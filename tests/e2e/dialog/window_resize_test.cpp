@@ -4,8 +4,12 @@
 // over it. Once it rests, the window keeps the size it was given, what is
 // drawn fills it as the layout for that size, and a click on Cancel where
 // it is drawn cancels the dialog. Sizes given while a slow preview comes
-// are laid out at once: the first click on Cancel after them is heard.
-// Skipped where the X tools are missing.
+// are laid out at once: the first click on Cancel after them is heard. A
+// click acts on what was drawn where it landed: on Cancel still shown while
+// the window takes a size whose layout puts OK there (as the size comes,
+// with the dialog stopped for a moment, during a preview), it cancels,
+// under openbox, icewm and no window manager. Skipped where the X tools are
+// missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
