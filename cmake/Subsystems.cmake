@@ -39,7 +39,7 @@ endfunction()
 set(GYRELLE_TEST_SHARDS
   test_render_e2e=8 test_render=4 test_dialog_e2e=4 test_export_models=3 test_export_models_e2e=2 test_dialog_save=4
   test_polyhedron=3 test_polybuild_voronoi=3 test_poly_e2e=2 test_host_plugin=2 test_host_cli=12 test_projection_inverse=2
-  test_levels=6 test_window_resize=4 test_host_result_metadata=3)
+  test_levels=6 test_window_resize=7 test_host_result_metadata=3)
 
 # How many times slower a sanitized tree runs the same suites (about 2-3x
 # under AddressSanitizer, 5-10x under ThreadSanitizer), as `slowdown`, and by

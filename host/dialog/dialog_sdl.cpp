@@ -11,7 +11,6 @@
 #include "host/dialog/display_guard.h"
 #include "host/dialog/sdl_calls.h"
 #include "host/dialog/sdl_start.h"
-#include "host/dialog/size_news.h"
 #include "host/dialog/x_desktop.h"
 #include "host/progress.h"
 #include "platform/mac_roman.h"
@@ -37,13 +36,17 @@ struct Shown {
   int width, height;
   Uint32 presentedAt;
   bool pending;  // drawn since it was last shown
-  // The window's size as the display last told it, and when that changed
-  // (as the window library takes the display's news in, before the queue);
-  // the size last handed to the layer as the person's, and when.
+  // The window's size as the display last told it (as the window library
+  // takes the display's news in, before the queue); the size last handed to
+  // the layer as the person's, and when.
   int windowWidth, windowHeight;
-  Uint32 resizedAt;
   int handedWidth, handedHeight;
   Uint32 handedAt;
+  // The size of the drawing last sent with a mark (0: none yet), and of the
+  // one the display's events last told on the screen: what a person saw
+  // when an input came, however far the layer has gone since.
+  int markedWidth, markedHeight;
+  int shownWidth, shownHeight;
   unsigned long xWindow;  // its window on an X display, 0 elsewhere
   bool mapped;            // shown since it was made or last hidden
   int32_t frontOrder;     // the layer's order of it when it was last raised
@@ -53,9 +56,6 @@ struct Shown {
   bool destroyedOutside;
 };
 
-// Size events of a drag come in a stream; the window is laid out again
-// once they have stopped for this long.
-constexpr Uint32 kResizeRestMs = 120;
 // A size the layer could not take when it was handed (a window over the
 // dialog waited for an answer, a drag held the input) is handed again this
 // often until it takes it.
@@ -134,12 +134,68 @@ int WatchSize(void*, SDL_Event* e) {
   for (Shown& s : g_shown)
     if (s.sdl && g_sdl.GetWindowID(s.sdl) == e->window.windowID &&
         (s.windowWidth != e->window.data1 || s.windowHeight != e->window.data2)) {
-      NoteSizeNews(e->window.windowID, e->window.timestamp, s.windowWidth, s.windowHeight, e->window.data1,
-                   e->window.data2);
       s.windowWidth = e->window.data1;
       s.windowHeight = e->window.data2;
-      s.resizedAt = g_sdl.GetTicks();
     }
+  return 1;
+}
+
+// An input's own time field carries, from the moment the window library
+// takes it in, the size of its window's drawing then on the screen (the
+// layer's layouts are made from sizes alone): nothing else reads that
+// time, and the tag goes wherever the event goes, peeked at or taken.
+uint32_t DrawnTag(int width, int height) {
+  return width > 0 && height > 0 ? (uint32_t(width & 0xFFFF) << 16) | uint32_t(height & 0xFFFF) : 0;
+}
+
+bool DrawnSize(uint32_t tag, int* width, int* height) {
+  *width = int(tag >> 16);
+  *height = int(tag & 0xFFFF);
+  return *width > 0 && *height > 0;
+}
+
+// The window an input event is for (0: none, or an event of no window).
+Uint32 InputWindowId(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    case SDL_DROPFILE:
+      return e.drop.windowID;
+    default:
+      return 0;
+  }
+}
+
+// Follows what is on the screen through the display's events: a drawing's
+// mark, coming back, says its size is shown from there on; each input
+// after it is tagged with it. A press made on the old layout while the new
+// one was on its way is so told apart from one made on the new.
+int WatchDrawn(void*, SDL_Event* e) {
+  if (e->type == SDL_SYSWMEVENT) {
+    const SDL_SysWMmsg* m = e->syswm.msg;
+    unsigned long window = 0;
+    int width = 0, height = 0;
+    if (m && m->subsystem == SDL_SYSWM_X11 && XDesktopDrawnMark(&m->msg.x11.event, &window, &width, &height))
+      for (Shown& s : g_shown)
+        if (s.sdl && s.xWindow == window) {
+          s.shownWidth = width;
+          s.shownHeight = height;
+        }
+    return 1;
+  }
+  const Uint32 id = InputWindowId(*e);
+  if (id == 0) return 1;
+  e->common.timestamp = 0;
+  for (const Shown& s : g_shown)
+    if (s.sdl && g_sdl.GetWindowID(s.sdl) == id) e->common.timestamp = DrawnTag(s.shownWidth, s.shownHeight);
   return 1;
 }
 
@@ -162,7 +218,6 @@ void Close(Shown* s) {
   // ever for its unmapping (what the display has said since the last look is
   // taken in first); the display that has gone takes no more calls.
   if (!DisplayLost()) g_sdl.PumpEvents();
-  if (s->sdl && !DisplayLost()) ForgetSizeNews(g_sdl.GetWindowID(s->sdl));
   if (s->destroyedOutside || DisplayLost()) {
     *s = Shown{};
     return;
@@ -187,8 +242,9 @@ void Present(Shown* s) {
     s->height = cv.height;
     // The layer gave the window a size of its own (a script's resize, the
     // least size it keeps to): the window takes it. Not while the person
-    // holds a size the layer has not heard of yet: that one is handed to
-    // it once it rests.
+    // holds a size the layer has not heard of yet (or a layout drawn before
+    // it was asked back for an input made on it): that one is handed to it
+    // once the inputs waiting are taken.
     const bool heard = s->windowWidth == s->handedWidth && s->windowHeight == s->handedHeight;
     if (!SizedAsDrawn(*s) && (heard || !Resizable(*s))) SizeAsDrawn(s);
   }
@@ -205,6 +261,17 @@ void Present(Shown* s) {
   // drawing is done: without it nothing reaches the window.
   if (g_sdl.RenderFlush(s->renderer) < 0) EndRunForDrawingMemory();
   g_sdl.RenderPresent(s->renderer);
+  // A new size drawn is marked: the display tells back where in its
+  // stream of input the drawing reached the screen. Without such a mark
+  // it is taken as shown at once.
+  if (cv.width != s->markedWidth || cv.height != s->markedHeight) {
+    s->markedWidth = cv.width;
+    s->markedHeight = cv.height;
+    if (!s->xWindow || !XDesktopMarkDrawn(g_xDisplay, s->xWindow, cv.width, cv.height)) {
+      s->shownWidth = cv.width;
+      s->shownHeight = cv.height;
+    }
+  }
   s->presentedAt = g_sdl.GetTicks();
   s->pending = false;
 }
@@ -306,6 +373,9 @@ Shown* Make(UiWindow* w) {
   s->window = w;
   s->windowWidth = s->handedWidth = w->canvas.width;
   s->windowHeight = s->handedHeight = w->canvas.height;
+  // Nothing drawn yet: an input comes on the layout the layer has.
+  s->shownWidth = w->canvas.width;
+  s->shownHeight = w->canvas.height;
   s->presentedAt = g_sdl.GetTicks() - kPresentIntervalMs;
   ++g_opened;
   SDL_SysWMinfo info;
@@ -553,10 +623,13 @@ constexpr Uint32 kEndingLookMs = 20;
 // Of the keys and presses waiting, so many are kept for the layer to read.
 constexpr int kWaitingKept = 64;
 
-// An input taken from the queue that waits for the layout of the size its
-// window had when it came (handed to the layer first): the next input.
+// An input taken from the queue that waits for the layout that was drawn
+// when it came (handed to the layer first): the next input.
 bool g_holding = false;
 UiInput g_held;
+// A press was taken and its release not yet: the layer tracks it, and a
+// size handed meanwhile would be passed over until handed again.
+bool g_pressTaken = false;
 
 // The size the layer lays `s` out at for a window size the display told:
 // no smaller than its least; a window that is not resizable keeps its own.
@@ -581,12 +654,13 @@ bool LayoutDue(const Shown& s, UiInput* out) {
 }
 
 // What the last look at the queue found: a close of one of the windows (or
-// a quit), and the keys and presses waiting, as the layer's input, with a
-// size a window was given and not laid out at yet told where it came among
-// them. Nothing is taken from the queue: the loop takes it, in its order,
-// and a close there is still its window's Cancel. Between two looks the
-// last answer stands: what was seen waits in the queue until the loop takes
-// it, and the loop's taking of input looks anew.
+// a quit), and the keys and presses waiting, as the layer's input, with the
+// layouts the loop hands before them: the one each was made on, where the
+// layer has another by then, and at the last the size a window was given
+// and not laid out at yet. Nothing is taken from the queue: the loop takes
+// it, in its order, and a close there is still its window's Cancel. Between
+// two looks the last answer stands: what was seen waits in the queue until
+// the loop takes it, and the loop's taking of input looks anew.
 Uint32 g_lookedAt = 0;
 bool g_lookClosing = false;
 UiInput g_lookWaiting[kWaitingKept];
@@ -608,34 +682,40 @@ void LookAtQueue() {
       closing = queued[i].window.event == SDL_WINDOWEVENT_CLOSE && FindSdl(queued[i].window.windowID);
     // Keys and presses in their order: whether a Cancel is among them is
     // the layer's to tell (which window takes input, where its button is).
-    // The one held for its layout comes first; room is kept for the sizes.
-    Uint32 came[kWaitingKept];
-    if (g_holding) {
-      g_lookWaiting[waiting] = g_held;
-      came[waiting++] = 0;
+    // The one held for its layout comes first (that layout is the layer's
+    // already); room is kept for the layouts.
+    if (g_holding) g_lookWaiting[waiting++] = g_held;
+    // The layout each window will have as the loop comes to each input.
+    int laidWidth[kWindows], laidHeight[kWindows];
+    for (int w = 0; w < kWindows; ++w) {
+      laidWidth[w] = g_shown[w].sdl ? g_shown[w].window->canvas.width : 0;
+      laidHeight[w] = g_shown[w].sdl ? g_shown[w].window->canvas.height : 0;
     }
     const int m = g_sdl.PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEBUTTONUP);
-    for (int i = 0; i < m && waiting < kWaitingKept - kWindows; ++i) {
+    for (int i = 0; i < m && waiting < kWaitingKept - 2 * kWindows; ++i) {
       const Uint32 type = queued[i].type;
-      if ((type == SDL_KEYDOWN || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) &&
-          Translate(queued[i], &g_lookWaiting[waiting]))
-        came[waiting++] = queued[i].common.timestamp;
+      UiInput in;
+      if ((type != SDL_KEYDOWN && type != SDL_MOUSEBUTTONDOWN && type != SDL_MOUSEBUTTONUP) ||
+          !Translate(queued[i], &in))
+        continue;
+      const Shown* s = Find(in.window);
+      const int w = s ? int(s - g_shown) : -1;
+      int drawnWidth = 0, drawnHeight = 0;
+      if (w >= 0 && Resizable(*s) && DrawnSize(queued[i].common.timestamp, &drawnWidth, &drawnHeight) &&
+          (drawnWidth != laidWidth[w] || drawnHeight != laidHeight[w])) {
+        g_lookWaiting[waiting] = UiInput{};
+        g_lookWaiting[waiting].type = kUiInputResize;
+        g_lookWaiting[waiting].window = s->window;
+        g_lookWaiting[waiting++].where = UiPoint{float(drawnWidth), float(drawnHeight)};
+        laidWidth[w] = drawnWidth;
+        laidHeight[w] = drawnHeight;
+      }
+      g_lookWaiting[waiting++] = in;
     }
-    // A new size goes before the first input that came after it.
+    // A new size is laid out once the inputs before it are taken.
     for (const Shown& s : g_shown) {
       UiInput resize;
-      if (!LayoutDue(s, &resize)) continue;
-      Uint32 at = s.resizedAt;
-      LastSizeNews(g_sdl.GetWindowID(s.sdl), &at);
-      int k = g_holding ? 1 : 0;
-      while (k < waiting && int32_t(came[k] - at) <= 0) ++k;
-      for (int j = waiting; j > k; --j) {
-        g_lookWaiting[j] = g_lookWaiting[j - 1];
-        came[j] = came[j - 1];
-      }
-      g_lookWaiting[k] = resize;
-      came[k] = at;
-      ++waiting;
+      if (LayoutDue(s, &resize)) g_lookWaiting[waiting++] = resize;
     }
   });
   g_lookClosing = closing;
@@ -660,24 +740,18 @@ int32_t Waiting(void*, UiInput* out, int32_t max) {
   return n;
 }
 
-// The window's size differs from the one the layer draws, and the person
-// has not handed it a new one since the last look.
-bool NewSizeUnheard(const Shown& s) {
-  return s.sdl && !s.destroyedOutside && !SizedAsDrawn(s) &&
-         (s.windowWidth != s.handedWidth || s.windowHeight != s.handedHeight);
-}
-
-// A size the window was given that has rested, as an input: the one it has
-// now, whatever came before it, kept to the layer's least size (the window
+// A size the window was given, as an input, at once: the one it has now,
+// whatever came before it, kept to the layer's least size (the window
 // is asked once to take that one; a window that is not resizable, its
 // own). One the layer did not take (a window over it waited for an answer,
 // a drag held the input) is handed again a little later; once the layer
 // draws it, nothing more is asked, even of a window manager that keeps the
 // window smaller.
-bool RestedResize(UiInput* out) {
+bool SizeToHand(UiInput* out) {
+  if (g_pressTaken && (g_sdl.GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return false;
   const Uint32 now = g_sdl.GetTicks();
   for (Shown& s : g_shown) {
-    if (!s.sdl || s.destroyedOutside || SizedAsDrawn(s) || now - s.resizedAt < kResizeRestMs) continue;
+    if (!s.sdl || s.destroyedOutside || SizedAsDrawn(s)) continue;
     const bool unheard = s.windowWidth != s.handedWidth || s.windowHeight != s.handedHeight;
     const UiCanvas& cv = s.window->canvas;
     const int width = Resizable(s) ? std::max<int>(s.windowWidth, s.window->minWidth) : cv.width;
@@ -698,12 +772,6 @@ bool RestedResize(UiInput* out) {
     out->where = UiPoint{float(width), float(height)};
     return true;
   }
-  return false;
-}
-
-bool ResizePending() {
-  for (const Shown& s : g_shown)
-    if (NewSizeUnheard(s)) return true;
   return false;
 }
 
@@ -734,26 +802,23 @@ bool ClosingFromOutside(UiInput* out) {
   return true;
 }
 
-// A press, a release or a key acts on the layout of the size its window
-// had when it came, whatever came before or after it: when the layer draws
-// the window at another size, that size is handed first and the input
-// held for the next ask. (A size that came after the input waits for it:
-// the loop hands it once nothing is queued.)
-void LayOutAsItCame(Uint32 came, UiInput* in) {
+// A press, a release, a key or the wheel acts on the layout that was on
+// the screen when it came (its tag), whatever the layer has laid out since:
+// when the layer has another, that one is handed first and the input held
+// for the next ask. The window's own size is handed again once no input is
+// waiting.
+void LayOutAsDrawn(uint32_t tag, UiInput* in) {
   const bool placed = in->type == kUiInputMouseDown || in->type == kUiInputMouseUp || in->type == kUiInputKey ||
                       in->type == kUiInputText || in->type == kUiInputWheel || in->type == kUiInputDropFile;
   Shown* s = placed ? Find(in->window) : nullptr;
-  if (!s || s->destroyedOutside || !Resizable(*s)) return;
-  int then = 0, thenHeight = 0;
-  SizeAt(g_sdl.GetWindowID(s->sdl), came, s->windowWidth, s->windowHeight, &then, &thenHeight);
   int width = 0, height = 0;
-  LaidOutSize(*s, then, thenHeight, &width, &height);
+  if (!s || s->destroyedOutside || !Resizable(*s) || !DrawnSize(tag, &width, &height)) return;
   if (width == s->window->canvas.width && height == s->window->canvas.height) return;
   g_held = *in;
   g_holding = true;
   const Uint32 now = g_sdl.GetTicks();
-  s->handedWidth = then;
-  s->handedHeight = thenHeight;
+  s->handedWidth = width;
+  s->handedHeight = height;
   s->handedAt = now == 0 ? 1 : now;
   *in = UiInput{};
   in->type = kUiInputResize;
@@ -769,16 +834,15 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
   for (;;) {
     if (ClosingFromOutside(out)) return true;
     DisplayStillAnswering();
-    // Presses and keys made before the layout changes act on the layout
-    // they were made on, the one drawn then (a preview kept the loop away
-    // meanwhile): a rested size waits until they are taken.
-    if (!InputQueued() && RestedResize(out)) return true;
+    // A new size is laid out, and drawn before the next input is taken,
+    // once the inputs waiting are taken: each acts on the layout drawn when
+    // it came, which for those is the one the layer has.
+    if (!InputQueued() && SizeToHand(out)) return true;
     const Uint32 spent = g_sdl.GetTicks() - start;
     int wait = waitMs < 0 ? timeout : (timeout > int(spent) ? timeout - int(spent) : 0);
-    if (ResizePending()) wait = std::min(wait, int(kResizeRestMs));
     wait = std::min(wait, kInterruptPollMs);
     if (!g_sdl.WaitEventTimeout(&e, wait)) {
-      if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout) && !ResizePending()) return false;
+      if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
       continue;
     }
     if (Translate(e, out)) {
@@ -790,7 +854,9 @@ bool NextFromDisplay(UiInput* out, double waitMs) {
         Shown* s = FindSdl(e.button.windowID);
         if (s && s->window->windowClass != kUiWindowClassMenu && !Covered(*s)) GiveKeyboard(s);
       }
-      LayOutAsItCame(e.common.timestamp, out);
+      if (out->type == kUiInputMouseDown || out->type == kUiInputMouseUp)
+        g_pressTaken = out->type == kUiInputMouseDown;
+      LayOutAsDrawn(e.common.timestamp, out);
       return true;
     }
     if (waitMs >= 0 && g_sdl.GetTicks() - start >= Uint32(timeout)) return false;
@@ -891,6 +957,7 @@ void SetUpDisplay() {
     g_sdl.AddEventWatch(WatchDestroyed, nullptr);
   }
   g_sdl.AddEventWatch(WatchSize, nullptr);
+  g_sdl.AddEventWatch(WatchDrawn, nullptr);
   g_cursors[0] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   g_cursors[1] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   g_cursors[2] = g_sdl.CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);

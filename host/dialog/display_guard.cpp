@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,7 @@
 
 #include "host/callbacks.h"
 #include "host/dialog/display_probe.h"
+#include "host/dialog/display_wait.h"
 #include "host/progress.h"
 
 #if __has_include(<X11/Xlib.h>)
@@ -36,8 +38,11 @@ namespace gyhost {
 
 namespace {
 
-// A call that waits on the display this long is given up: far beyond any
-// answer a working server gives, a large picture over a slow link included.
+// A call that waits on the display this long, counted while the dialog is
+// given the processor (display_wait.h), has the server asked on a
+// connection of its own, and is given up when that is silent too: far
+// beyond any answer a working server gives, a large picture over a slow
+// link included.
 constexpr int kPatientMs = 5000;
 // While the dialog is being closed nothing more is shown: a display that
 // does not answer then is not waited on for long.
@@ -76,6 +81,7 @@ std::atomic<bool> g_lost{false};
 std::atomic<bool> g_cut{false};  // the watcher cut a connection that did not answer
 std::atomic<bool> g_watching{false};
 pthread_t g_mainThread;
+int g_mainThreadId = 0;
 // Written by the main thread before a start's deadline is set, read by the
 // watcher once it has passed.
 ino_t g_socketsBefore[kMostSocketsBefore];
@@ -162,6 +168,9 @@ void AskServer() {
 void Watch() {
   int64_t stopSeen = 0;
   bool stopHanded = false, cutDone = false;
+  // The call (or step) whose wait is counted, by its start.
+  int64_t countedSince = 0;
+  DisplayWait wait{};
   for (;;) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kWatchStepMs));
     const int64_t now = NowMs();
@@ -196,34 +205,41 @@ void Watch() {
       continue;
     }
     const int64_t since = g_callSince.load();
-    if (since == 0) {
+    if (since != countedSince) {
+      // Another call, or the next step of one: an answer asked for the
+      // one before is not this one's.
       if (g_asked != 0) ++g_askedFor;
       g_asked = 0;
+      countedSince = since;
+      if (since != 0) StartDisplayWait(&wait, ReadDialogClocks(g_mainThreadId));
+    }
+    if (since == 0) continue;
+    const DialogClocks clocks = ReadDialogClocks(g_mainThreadId);
+    const int64_t waited = CountDisplayWait(&wait, clocks, kWatchStepMs);
+    // A stop asked for (Ctrl-C, SIGTERM) hurries a call already waiting:
+    // the dialog is closing, and nothing more is shown.
+    if (g_hurry || InterruptRequested()) {
+      if (waited < kHurriedMs) continue;
+      Cut();
+      cutDone = true;
       continue;
     }
-    // A stop asked for (Ctrl-C, SIGTERM) hurries a call already waiting.
-    const bool hurry = g_hurry || InterruptRequested();
-    if (g_awaitingManager && !hurry) {
-      // Not given up for its length: given up when the server no longer
-      // answers a connection of its own.
-      if (now - since < kPatientMs) continue;
-      if (g_asked == 0) AskServer();
-      if (g_asked == 2) {
-        g_asked = 0;
-        int64_t waitingSince = since;
-        g_callSince.compare_exchange_strong(waitingSince, now);
-      }
-      if (g_asked == 3 && !InterruptRequested()) {
-        Cut();
-        cutDone = true;
-      }
-      continue;
+    // A window manager may put off showing a window as long as the person
+    // likes, and a loaded server answers late: neither is given up for its
+    // length, only when the server no longer answers a connection of its
+    // own.
+    if (waited < kPatientMs) continue;
+    if (g_asked == 0) AskServer();
+    if (g_asked == 2) {
+      g_asked = 0;
+      StartDisplayWait(&wait, clocks);
     }
-    if (now - since < (hurry ? kHurriedMs : kPatientMs)) continue;
-    // The call waiting on it sees its connection end, as if the server had
-    // gone, and leaves through the handler below.
-    Cut();
-    cutDone = true;
+    if (g_asked == 3 && !InterruptRequested()) {
+      // The call waiting on it sees its connection end, as if the server
+      // had gone, and leaves through the handler below.
+      Cut();
+      cutDone = true;
+    }
   }
 }
 
@@ -300,6 +316,7 @@ void SetDisplayQuiet(bool quiet) { g_quiet = quiet; }
 void StartDisplayWatch() {
   if (g_watching.exchange(true)) return;
   g_mainThread = ::pthread_self();
+  g_mainThreadId = int(::gettid());
   std::thread(Watch).detach();
 }
 

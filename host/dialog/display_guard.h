@@ -4,9 +4,11 @@
 // call, and to a server that never answers to wait for ever. This keeps
 // every call of the window library that may reach the display under a
 // guard instead: a lost connection ends the call at once, a call that waits
-// longer than a bounded time has its connection cut (which ends it the same
-// way), and from then on the window library is not called again; the
-// dialog is cancelled as if its Cancel had been pressed.
+// longer than a bounded time (counted only while the dialog is given the
+// processor, display_wait.h) on a server that is silent to a connection of
+// its own too has its connection cut (which ends it the same way), and from
+// then on the window library is not called again; the dialog is cancelled
+// as if its Cancel had been pressed.
 #pragma once
 
 #include <string>

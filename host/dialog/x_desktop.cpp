@@ -158,6 +158,41 @@ bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long 
   }
 }
 
+namespace {
+// Interned as the first mark is sent; read as the marks come back, on the
+// same thread.
+Atom g_drawnAtom = None;
+}  // namespace
+
+bool XDesktopMarkDrawn(void* display, unsigned long window, int width, int height) {
+  const Xlib* x = Bound();
+  auto* d = static_cast<Display*>(display);
+  if (!x || !d || !window) return false;
+  if (g_drawnAtom == None) g_drawnAtom = x->internAtom(d, "GYRELLE_DRAWN", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = Window(window);
+  e.xclient.message_type = g_drawnAtom;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = width;
+  e.xclient.data.l[1] = height;
+  // With no mask the server gives it to the window's maker alone: us.
+  if (!x->sendEvent(d, Window(window), False, NoEventMask, &e)) return false;
+  x->flush(d);
+  return true;
+}
+
+bool XDesktopDrawnMark(const void* xevent, unsigned long* window, int* width, int* height) {
+  const auto* e = static_cast<const XEvent*>(xevent);
+  if (g_drawnAtom == None || e->type != ClientMessage || e->xclient.message_type != g_drawnAtom ||
+      e->xclient.format != 32)
+    return false;
+  *window = e->xclient.window;
+  *width = int(e->xclient.data.l[0]);
+  *height = int(e->xclient.data.l[1]);
+  return true;
+}
+
 }  // namespace gyhost
 
 #else
@@ -170,6 +205,8 @@ bool XDesktopFrameExtents(void*, unsigned long, int, long extents[4]) {
   for (int i = 0; i < 4; ++i) extents[i] = 0;
   return false;
 }
+bool XDesktopMarkDrawn(void*, unsigned long, int, int) { return false; }
+bool XDesktopDrawnMark(const void*, unsigned long*, int*, int*) { return false; }
 }  // namespace gyhost
 
 #endif

@@ -23,5 +23,14 @@ void XDesktopBringBack(void* display, unsigned long window);
 // most `waitMs`: false when the manager did not tell, or is one without
 // EWMH, which never tells.
 bool XDesktopFrameExtents(void* display, unsigned long window, int waitMs, long extents[4]);
+// A mark of a drawing at `width` x `height` just sent to `window`: a
+// message the server hands back to this client among the display's
+// events, at the place in their stream where the drawing reached the
+// screen (the server takes requests in their order). False where it
+// cannot be sent.
+bool XDesktopMarkDrawn(void* display, unsigned long window, int width, int height);
+// Whether `xevent` (an XEvent, as the window library hands it on) is such
+// a mark: its window and the size drawn.
+bool XDesktopDrawnMark(const void* xevent, unsigned long* window, int* width, int* height);
 
 }  // namespace gyhost

@@ -3,7 +3,9 @@
 // OK and take the settings it holds then; a brick sphere's export started
 // in it stops at once for the Cancel of its progress window; and when the
 // window is destroyed or the display goes during that export, the
-// cancelled line names it. Skipped where the X tools are missing.
+// cancelled line names it; a dialog held from the processor longer than a
+// silent display is given goes on, and hears its Cancel. Skipped where the
+// X tools are missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,59 @@ TEST_F(WindowAnswers, ABrickExportInTheWindowEndsAsAsked) {
       EXPECT_EQ(Slurp(out_), "an older result");
     }
     if (HasFailure()) return;
+  }
+}
+
+// Whether process `pid` is stopped by a signal, as the kernel says.
+bool StoppedBySignal(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'T' || text[close + 2] == 't');
+}
+
+// A dialog kept from the processor longer than gyrelle gives a display
+// that does not answer (five seconds): here stopped outright, as a machine
+// loaded far beyond its cores holds it. Its display answered all along: the
+// dialog goes on where it was, and Cancel clicked after is heard as Cancel,
+// with and without a window manager.
+TEST_F(WindowAnswers, ADialogHeldFromTheProcessorNeverCallsItsLiveDisplayDead) {
+  const UiItemDefinition* cancel = Item("xparams", 3);
+  ASSERT_TRUE(cancel && cancel->command == kUiCommandCancel);
+  // Past the display's patience, whatever the stop itself took.
+  constexpr double kHeldSeconds = 6.5;
+  for (const bool manager : {true, false}) {
+    SCOPED_TRACE(manager ? "under openbox" : "without a window manager");
+    std::ofstream(out_) << "an older result";
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, manager, &why)) GTEST_SKIP() << why;
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenDialog(desk, &gyrelle, &main)) {
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      return;
+    }
+    gyrelle.Signal(SIGSTOP);
+    ASSERT_TRUE(Eventually(10, [&] { return StoppedBySignal(gyrelle.pid()); })) << "gyrelle did not stop";
+    const double stoppedAt = NowMs();
+    // The held time is what this test gives: it ends when the stop has
+    // lasted it.
+    while (NowMs() - stoppedAt < kHeldSeconds * 1000) ::usleep(100000);
+    gyrelle.Signal(SIGCONT);
+    // Going on, it waits for the person again (and has not ended).
+    ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
+    int status = -1;
+    EXPECT_FALSE(gyrelle.Wait(0.1, &status)) << "the run ended with nothing clicked\n" << gyrelle.Err();
+    desk.Run("xdotool mousemove " + Centre(main, cancel) + " click 1");
+    const bool ended = gyrelle.Wait(120 * kSlowdown, &status);
+    if (!ended) gyrelle.Signal(SIGKILL);
+    const std::string err = gyrelle.Err();
+    ASSERT_TRUE(ended) << err;
+    EXPECT_EQ(err.find("stopped answering"), std::string::npos) << err;
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("gyrelle: cancelled; " + out_ + " was not written"), std::string::npos) << err;
+    EXPECT_EQ(Slurp(out_), "an older result");
   }
 }
 

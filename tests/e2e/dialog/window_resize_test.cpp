@@ -4,8 +4,12 @@
 // over it. Once it rests, the window keeps the size it was given, what is
 // drawn fills it as the layout for that size, and a click on Cancel where
 // it is drawn cancels the dialog. Sizes given while a slow preview comes
-// are laid out at once: the first click on Cancel after them is heard.
-// Skipped where the X tools are missing.
+// are laid out at once: the first click on Cancel after them is heard. A
+// click acts on what was drawn where it landed: on Cancel still shown while
+// the window takes a size whose layout puts OK there (as the size comes,
+// with the dialog stopped for a moment, during a preview), it cancels,
+// under openbox, icewm and no window manager. Skipped where the X tools are
+// missing.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,6 +31,10 @@
 #include "stop_run.h"
 #include "tests/e2e/desktop/desk.h"
 #include "window_close.h"
+
+// After the test library: its names would meet Xlib's macros.
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 namespace {
 
@@ -82,6 +91,7 @@ class WindowResize : public WindowSuite {
       words >> verb >> a >> b;
       if (verb == "size") {
         desk.Run("xdotool windowsize " + id + " " + std::to_string(a) + " " + std::to_string(b));
+        lastSizeAt_ = NowMs();
       } else if (verb == "idle") {
         ASSERT_TRUE(WaitUntilIdle(gyrelle->pid(), 60)) << gyrelle->Err();
       } else if (verb == "drawn") {
@@ -151,9 +161,16 @@ class WindowResize : public WindowSuite {
     });
   }
 
-  // Cancel clicked once where it is drawn: whether the run ended as
-  // cancelled within a few seconds of an idle machine, OUTPUT untouched.
+  // Cancel clicked once where it is drawn, once the layout for the
+  // window's size is (a click acts on what shows under it, and until then
+  // the old layout does): whether the run ended as cancelled within a few
+  // seconds of an idle machine, OUTPUT untouched.
   bool FirstCancelHeard(const Desk& desk, Child* gyrelle, const DeskWindow& main, const std::string& out) {
+    if (!DrawnForItsSize(desk, main.id, "before-cancel")) {
+      ADD_FAILURE() << "the layout for the window's size is never drawn\n" << gyrelle->Err();
+      gyrelle->Signal(SIGKILL);
+      return false;
+    }
     desk.Run("xdotool mousemove " + At(desk, main.id, kCancel) + " click 1");
     const double allowed = 3 * kSlowdown * LoadFactor();
     int status = -1;
@@ -167,6 +184,8 @@ class WindowResize : public WindowSuite {
     EXPECT_TRUE(Slurp(out) == "an older result") << "OUTPUT was written: the click acted on another button";
     return status == 1;
   }
+
+  double lastSizeAt_ = 0;  // when Steps last gave the window a size
 };
 
 TEST_F(WindowResize, AClickOnCancelActsWhereItIsDrawnAfterAnySequenceOfResizes) {
@@ -266,6 +285,9 @@ TEST_F(WindowResize, TheFirstClickAfterResizesDuringAPreviewIsHeard) {
     Steps(desk, &gyrelle, main, kSteps);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(SizedAs(desk, main.id, 860, 598));
+    if (DrawnForItsSize(desk, main.id, "last"))
+      std::printf("under %s: the last size drawn %.2f s after it was given (0.5 s of it the steps' own wait)\n",
+                  manager, (NowMs() - lastSizeAt_) / 1000);
     heard += FirstCancelHeard(desk, &gyrelle, main, out);
   }
   std::printf("the first click on Cancel after resizes during a preview: heard in %d of %d\n", heard, runs);
@@ -360,5 +382,194 @@ TEST_F(WindowResize, SeededSequencesNeverLoseTheFirstClickOnCancel) {
   std::printf("the first click on Cancel after seeded sequences: heard in %d of %d\n", heard, kSeeds);
   EXPECT_EQ(heard, kSeeds);
 }
+
+// Where the dialog's window on `desk` shows OK's frame on the row through
+// its middle: how far right of its defined place the layout drawn puts its
+// column of settings (the window's width less the defined one); false when
+// no OK is seen there. Read from the screen, never from the window's size:
+// between a new size and its drawing they differ.
+bool DrawnShift(const Desk& desk, int64_t window, int* shift, const std::string& keepAs) {
+  DeskWindow now{window};
+  std::vector<uint8_t> screen;
+  if (!desk.Geometry(&now) || !desk.Screenshot(&screen, keepAs)) return false;
+  const Rect ok = DefinedItem(2);
+  const int y = now.y + (ok.top + ok.bottom) / 2;
+  // OK's left edge: its frame, with the window's grey just outside it.
+  for (int x = now.x + ok.left - 1; x < now.x + now.width && x < kScreenWidth; ++x)
+    if (Rgb(screen, kScreenWidth, x, y, 40, 100, 200) && Rgb(screen, kScreenWidth, x - 2, y, 232, 232, 232)) {
+      *shift = x - now.x - ok.left;
+      return true;
+    }
+  return false;
+}
+
+// The window given a size and a click made at (x, y) on the screen while
+// this test holds the X server (grabbed): the server does nothing another
+// program asks meanwhile, so the click lands before the dialog could draw
+// anything for the size. False when the X server's test extension cannot
+// be had here.
+bool ResizeAndClickHeld(const Desk& desk, int64_t window, int width, int height, int x, int y) {
+  void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!xtst) return false;
+  using Motion = int (*)(Display*, int, int, int, unsigned long);
+  using Button = int (*)(Display*, unsigned int, int, unsigned long);
+  const auto motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
+  const auto button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
+  Display* d = motion && button ? XOpenDisplay(desk.display().c_str()) : nullptr;
+  if (!d) return false;
+  XGrabServer(d);
+  XResizeWindow(d, Window(window), unsigned(width), unsigned(height));
+  motion(d, -1, x, y, CurrentTime);
+  button(d, 1, True, CurrentTime);
+  button(d, 1, False, CurrentTime);
+  XSync(d, False);
+  XUngrabServer(d);
+  XCloseDisplay(d);
+  return true;
+}
+
+// Whether process `pid` is stopped by a signal, as the kernel says.
+bool StoppedBySignal(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'T' || text[close + 2] == 't');
+}
+
+// A click on Cancel where it is drawn, made while the window goes from
+// 1056x700 to a size whose layout puts OK there (as Cancel was drawn at
+// 1056, so is OK at 970 and 1000): as the size comes, before the dialog
+// could draw it; with the dialog stopped for a moment (a long preview or a
+// loaded machine holds it so), the click made on the old layout still
+// shown; during a preview; and once the new size is drawn, on its own
+// Cancel. Each must end the run as cancelled, OUTPUT untouched.
+struct DrawnClick {
+  const char* what;
+  int width;
+  const char* previewHold;  // GYRELLE_TEST_PREVIEW_ROW_MS, or empty
+  bool stopped;             // the dialog stopped while the size is given and the click made
+  bool afterDrawn;          // the click waits until the new size is drawn
+};
+
+constexpr int kFromWidth = 1056, kFromHeight = 700;
+
+class DrawnClicks : public WindowResize {
+ protected:
+  void Run(const char* manager) {
+    const bool icewm = std::string(manager) == "icewm";
+    if (icewm && !ProgramInstalled("icewm")) GTEST_SKIP() << "icewm is not installed";
+    Desk desk;
+    std::string why;
+    if (!desk.Start(kScreenWidth, kScreenHeight, std::string(manager) == "openbox", &why)) GTEST_SKIP() << why;
+    Child icewmRun;
+    if (icewm) {
+      ASSERT_EQ(::mkdir((dir_ + "/wmhome").c_str(), 0755), 0);
+      ASSERT_TRUE(icewmRun.Spawn({"icewm"}, {"DISPLAY=" + desk.display(), "HOME=" + dir_ + "/wmhome"},
+                                 dir_ + "/icewm.txt"));
+      ASSERT_TRUE(Eventually(20, [&] {
+        return desk.Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+      })) << "icewm did not start";
+    }
+    const DrawnClick cases[] = {
+        {"idle, clicked as the size comes", 970, "", false, false},
+        {"idle, stopped for a moment", 970, "", true, false},
+        {"idle, stopped for a moment", 1000, "", true, false},
+        {"during a preview, clicked as the size comes", 1000, "5", false, false},
+        {"during a preview, stopped for a moment", 970, "5", true, false},
+        {"idle, once the new size is drawn", 970, "", false, true},
+    };
+    int cancelled = 0;
+    for (const DrawnClick& c : cases) {
+      SCOPED_TRACE(std::string(manager) + ": " + c.what + ", to " + std::to_string(c.width));
+      const std::string outcome = Click(desk, c);
+      if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+      if (HasFatalFailure()) return;
+      cancelled += outcome == "cancelled";
+      std::printf("%s, %s, 1056x700 to %dx700: %s\n", manager, c.what, c.width, outcome.c_str());
+    }
+    EXPECT_EQ(cancelled, int(std::size(cases)));
+  }
+
+  // One case, on a dialog of its own: how it ended ("cancelled", "OUTPUT
+  // written", or what else).
+  std::string Click(const Desk& desk, const DrawnClick& c) {
+    const std::string out = dir_ + "/out.png";
+    std::ofstream(out) << "an older result";
+    std::vector<std::string> env;
+    if (*c.previewHold) env.push_back(std::string("GYRELLE_TEST_PREVIEW_ROW_MS=") + c.previewHold);
+    Child gyrelle;
+    DeskWindow main;
+    if (!OpenWindow(desk, &gyrelle, &main,
+                    {"--dialog", std::string(GYRELLE_SOURCE_DIR) + "/resources/default_panorama.png", out}, env))
+      return "no window";
+    Steps(desk, &gyrelle, main, "idle\nsize " + std::to_string(kFromWidth) + " " + std::to_string(kFromHeight) +
+                                    "\ndrawn\nidle");
+    if (HasFatalFailure()) return "";
+    int shift = 0;
+    EXPECT_TRUE(DrawnShift(desk, main.id, &shift, dir_ + "/before.png") && shift == kFromWidth - kDefinedWidth)
+        << "the layout for " << kFromWidth << " is not drawn";
+    if (*c.previewHold) Steps(desk, &gyrelle, main, "clickat 37 3");
+    const std::string id = std::to_string(main.id), width = std::to_string(c.width);
+    const Rect cancel = DefinedItem(kCancel);
+    const auto cancelAt = [&](int drawnShift) {
+      DeskWindow now{main.id};
+      desk.Geometry(&now);
+      return std::to_string(now.x + (cancel.left + cancel.right) / 2 + drawnShift) + " " +
+             std::to_string(now.y + (cancel.top + cancel.bottom) / 2);
+    };
+    if (c.stopped) {
+      gyrelle.Signal(SIGSTOP);
+      EXPECT_TRUE(Eventually(10, [&] { return StoppedBySignal(gyrelle.pid()); })) << "gyrelle did not stop";
+      desk.Run("xdotool windowsize " + id + " " + width + " " + std::to_string(kFromHeight));
+      EXPECT_TRUE(SizedAs(desk, main.id, c.width, kFromHeight));
+      // Stopped, the dialog has drawn nothing since: the old layout shows.
+      EXPECT_TRUE(DrawnShift(desk, main.id, &shift, dir_ + "/stopped.png")) << "no OK drawn";
+      EXPECT_EQ(shift, kFromWidth - kDefinedWidth) << "the old layout is not what shows";
+      desk.Run("xdotool mousemove " + cancelAt(shift) + " click 1");
+      gyrelle.Signal(SIGCONT);
+    } else if (c.afterDrawn) {
+      Steps(desk, &gyrelle, main, "size " + width + " " + std::to_string(kFromHeight) + "\ndrawn");
+      EXPECT_TRUE(DrawnShift(desk, main.id, &shift, dir_ + "/drawn.png")) << "no OK drawn";
+      EXPECT_EQ(shift, c.width - kDefinedWidth);
+      desk.Run("xdotool mousemove " + cancelAt(shift) + " click 1");
+    } else {
+      // The size and the click in one breath, the server held: the dialog
+      // cannot have drawn the new size when the click lands, and the window
+      // has it already where no window manager comes between (one resizes
+      // it in its own time, once the server is let go).
+      DeskWindow now{main.id};
+      desk.Geometry(&now);
+      const Rect cancelDefined = DefinedItem(kCancel);
+      if (!ResizeAndClickHeld(desk, main.id, c.width, kFromHeight,
+                              now.x + (cancelDefined.left + cancelDefined.right) / 2 + shift,
+                              now.y + (cancelDefined.top + cancelDefined.bottom) / 2)) {
+        gyrelle.Signal(SIGKILL);
+        skipped_ = "the X server's test extension is not here";
+        return "";
+      }
+    }
+    int status = -1;
+    const double allowed = 10 * kSlowdown * LoadFactor();
+    if (!gyrelle.Wait(allowed, &status)) {
+      gyrelle.Signal(SIGCONT);
+      gyrelle.Signal(SIGKILL);
+      gyrelle.Wait(30, &status);
+      const bool written = Slurp(out) != "an older result";
+      ADD_FAILURE() << "the run did not end within " << allowed << " s\n" << gyrelle.Err();
+      return written ? "OUTPUT written, still open" : "nothing heard";
+    }
+    const std::string err = gyrelle.Err();
+    const bool written = Slurp(out) != "an older result";
+    EXPECT_EQ(status, 1) << err;
+    EXPECT_NE(err.find("gyrelle: cancelled; " + out + " was not written"), std::string::npos) << err;
+    EXPECT_FALSE(written) << "OUTPUT was written: the click acted on another button than the one drawn";
+    if (written) return "OUTPUT written, exit " + std::to_string(status);
+    return status == 1 ? "cancelled" : "exit " + std::to_string(status);
+  }
+};
+
+TEST_F(DrawnClicks, AClickActsOnTheLayoutDrawnUnderOpenbox) { Run("openbox"); }
+TEST_F(DrawnClicks, AClickActsOnTheLayoutDrawnUnderIcewm) { Run("icewm"); }
+TEST_F(DrawnClicks, AClickActsOnTheLayoutDrawnWithoutAWindowManager) { Run("none"); }
 
 }  // namespace
