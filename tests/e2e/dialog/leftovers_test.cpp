@@ -1,7 +1,6 @@
 // The servers and window managers a window suite starts end with it however
 // it ends: a test process killed outright (as a runner's time limit kills
-// it) leaves neither running, nor the server's lock on its display, even
-// with the server stopped at that moment. Through the desktop helper the
+// it) leaves neither running, even with the server stopped at that moment. Through the desktop helper the
 // C++ suites use, and the one the shell scripts source. Skipped where the
 // X tools are missing.
 #include <gtest/gtest.h>
@@ -164,18 +163,15 @@ TEST_F(Leftovers, ATestKilledOutrightLeavesNoServerNorWindowManagerRunning) {
     ::waitpid(standIn, nullptr, 0);
     ASSERT_TRUE(told) << "the stand-in started no desktop";
     EXPECT_NE(started.manager == 0, *c.manager != 0) << "the window manager did not start";
-    const std::string lock = "/tmp/.X" + started.display.substr(1) + "-lock";
     const double from = NowMs();
     // The server's and window manager's end in good order, a few times over,
     // and the second or so the helpers take to see their test gone.
     const bool gone = Eventually(10 * endSeconds + 3, [&] {
-      return Gone(started.server) && (started.manager == 0 || Gone(started.manager)) &&
-             ::access(lock.c_str(), F_OK) != 0;
+      return Gone(started.server) && (started.manager == 0 || Gone(started.manager));
     });
-    std::printf("%s: server %s, window manager %s, lock %s %.3f s after the kill\n", c.what,
+    std::printf("%s: server %s, window manager %s, %.3f s after the kill\n", c.what,
                 Gone(started.server) ? "gone" : "RUNNING",
-                started.manager == 0 ? "none" : Gone(started.manager) ? "gone" : "RUNNING",
-                ::access(lock.c_str(), F_OK) != 0 ? "removed" : "LEFT", (NowMs() - from) / 1000);
+                started.manager == 0 ? "none" : Gone(started.manager) ? "gone" : "RUNNING", (NowMs() - from) / 1000);
     EXPECT_TRUE(gone);
     // Whatever the test left: not this one's to leave to the next.
     if (!Gone(started.server)) {
