@@ -161,9 +161,15 @@ pid_t SpawnWith(const std::vector<std::string>& argv, const std::vector<std::str
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const char* err = errPath.empty() ? "/dev/null" : errPath.c_str();
+  // Told, as a spawn is, only once the child runs the program (its stderr
+  // file made afresh by then) or has failed to: a test that reads that file
+  // at once must not find the last run's words there.
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) return 0;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(started[0]);
     // Its own process group: a Ctrl-C at the terminal is the test's alone.
     ::setpgid(0, 0);
     // It ends with the test (with the thread that started it, which is the
@@ -173,16 +179,32 @@ pid_t SpawnWith(const std::vector<std::string>& argv, const std::vector<std::str
     if (::getppid() != parent) ::_exit(127);
     const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
     const int errFd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || errFd < 0) ::_exit(127);
+    const char failed = 1;
+    if (in < 0 || out < 0 || errFd < 0) {
+      (void)!::write(started[1], &failed, 1);
+      ::_exit(127);
+    }
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(errFd, 2);
     // The stops a test sends are handled by default and not blocked.
     DefaultStopsHere();
     ::execve(program.c_str(), args.data(), envp.data());
+    (void)!::write(started[1], &failed, 1);
     ::_exit(127);
   }
+  ::close(started[1]);
+  char failed = 0;
+  ssize_t n = 0;
+  if (pid > 0)
+    do n = ::read(started[0], &failed, 1);
+    while (n < 0 && errno == EINTR);
+  ::close(started[0]);
   if (pid < 0) return 0;
+  if (n == 1) {
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+  }
   TellReaper(int32_t(pid));
   return pid;
 }
