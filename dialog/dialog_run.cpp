@@ -36,6 +36,7 @@
 #include "platform/ui/services.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_room.h"
+#include "platform/memory.h"
 #include "platform/ui.h"
 
 namespace {
@@ -219,6 +220,9 @@ struct LastGoodSettings {
   TParameters settings;
 };
 LastGoodSettings g_lastGood;
+// A preview the system refused memory for: the dialog ends, and with it the
+// run, in the memory's words.
+bool g_previewRefusedMemory = false;
 
 // A preview the renderer refuses (a layout not available, say) tells the
 // person why in an alert over the window and puts back the settings that
@@ -227,6 +231,7 @@ void PreviewKeepingGoodSettings(Globals* g, void* window) {
   TParameters* p = Params(g);
   const int16_t before = g->result;
   PlatformForgetLastAlert();
+  const int64_t refusals = AllocationRefusals();
   DoPreviewFiltration(g);
   if (g->result == before) {
     g_lastGood = LastGoodSettings{g, *p};
@@ -236,6 +241,18 @@ void PreviewKeepingGoodSettings(Globals* g, void* window) {
   // outside): no refusal to tell, nothing to put back; the loop ends it.
   if (g->result == kUserCancelled && UiInputEnding()) {
     g->result = before;
+    return;
+  }
+  // A preview the system would not give its memory is not the settings'
+  // fault, and no other settings mend it: an alert over a half-made picture
+  // would leave a dialog that cannot show what it does. It is the run's
+  // memory, said as any refused allocation of the run is.
+  const int16_t failed = g->result;
+  if (failed == kOutOfMemory || failed == kWorkBuffersMissing || failed == kInputPyramidMissing ||
+      AllocationRefusals() > refusals) {
+    g->result = before;
+    g_previewRefusedMemory = true;
+    UiQuitAppModalLoopForWindow(UiWindowFromRef(window));
     return;
   }
   g->result = before;
@@ -349,6 +366,7 @@ void PromptUserForInput(Globals* g) {
     return;
   }
   UiBeginDialogInput();
+  g_previewRefusedMemory = false;
   UiWindow* w = UiCreateWindow(FindGyreWindow("xparams"));
   int16_t code = 0;
   if (w) {
@@ -380,9 +398,10 @@ void PromptUserForInput(Globals* g) {
     // Settings files the host was asked to load come first: the person
     // starts from them. One that fails cancels the dialog, as it would the
     // run of a script.
-    if (UiRunHostSteps(w, UiStepsPhase::BeforeInput) > 0 && reply.result == 0) reply.result = 2;
-    if (reply.result == 0) UiRunAppModalLoopForWindow(w);
-    code = reply.result;
+    if (!g_previewRefusedMemory && UiRunHostSteps(w, UiStepsPhase::BeforeInput) > 0 && reply.result == 0)
+      reply.result = 2;
+    if (reply.result == 0 && !g_previewRefusedMemory) UiRunAppModalLoopForWindow(w);
+    code = g_previewRefusedMemory ? 0 : reply.result;
     // The host's saves are made only once the person accepts the dialog,
     // with the settings it holds then; their last step accepts it again.
     if (code == 1 && UiHaveHostSteps(UiStepsPhase::AfterOk)) {
@@ -407,8 +426,9 @@ void PromptUserForInput(Globals* g) {
   if (g->storage) std::memset(g->storage->dialogUPPs, 0, sizeof g->storage->dialogUPPs);
   g->dialogWindow = nullptr;
   UiEndDialogInput();
-  // The window's picture could not be had: as above, not an OK.
-  if (!w) g->result = kOutOfMemory;
+  // The window's picture, or its preview's, could not be had: as above, not
+  // an OK.
+  if (!w || g_previewRefusedMemory) g->result = kOutOfMemory;
   if (code == 2) {
     g->dialogOutcome = 2;
     UnFerreting(&ferret, g);

@@ -235,7 +235,7 @@ int32_t NavDoSaveThings(const char* path, NavContext* context) {
   FSRef parent{};
   bool isFolder = false;
   if (name.empty() || FSPathMakeRef(Folder(target).c_str(), &parent, &isFolder) != 0 || !isFolder) {
-    const std::string message = "cannot save \"" + target + "\": its folder does not exist";
+    const std::string message = "cannot save \"" + target + "\": its folder does not exist; nothing was written";
     UiNoteCommandFailure(message.c_str());
     UiRunCautionAlert("The file could not be saved", message.c_str());
     return kFileNotFound;

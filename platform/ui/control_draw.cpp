@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/button_label.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/text_edit.h"
 #include "platform/ui/window.h"
@@ -23,9 +24,19 @@ int32_t Baseline(const Rect& r) {
   return r.top + (r.bottom - r.top - UiTextLineHeight()) / 2 + UiTextAscent();
 }
 
-void CentredText(UiCanvas* cv, const Rect& r, const char* text, UiColor c) {
-  const int32_t w = UiTextWidth(text);
-  UiDrawText(cv, r.left + std::max(0, (r.right - r.left - w) / 2), Baseline(r), text, c);
+// A button's label: within its frame, clear of its border, however long
+// (a title longer than any room is cut at the frame rather than drawn over
+// the border and beyond).
+void ButtonLabel(UiCanvas* cv, const UiControl* c, const UiIconImage* icon, const char* text) {
+  const UiButtonLabel at = UiLayOutButtonLabel(c->bounds, icon, text);
+  if (at.icon.right > at.icon.left) {
+    UiDrawImage(cv, icon->rgba, icon->width, icon->height, icon->width * 4, 4, at.icon);
+    if (!c->active) UiFillRect(cv, at.icon, UiColor{250, 250, 250, 140});
+  }
+  if (!text[0]) return;
+  UiPushClip(cv, Rect{int16_t(c->bounds.top + 1), at.room.left, int16_t(c->bounds.bottom - 1), at.room.right});
+  UiDrawText(cv, at.textLeft, Baseline(c->bounds), text, c->active ? kUiBlack : kDimText);
+  UiPopClip(cv);
 }
 
 void Button(UiCanvas* cv, const UiControl* c, bool isDefault) {
@@ -63,15 +74,7 @@ void Button(UiCanvas* cv, const UiControl* c, bool isDefault) {
   }
   // An icon with a picture sits at the left, the title beside it.
   if (const UiIconImage* icon = UiFindIcon(c->contentIcon)) {
-    const int16_t h = int16_t(std::min<int32_t>(icon->height, c->bounds.bottom - c->bounds.top - 4));
-    const int16_t w = int16_t(icon->width * h / std::max(1, icon->height));
-    const int32_t textWidth = c->title[0] ? UiTextWidth(c->title) + 4 : 0;
-    const int32_t left = c->bounds.left + std::max(3, (c->bounds.right - c->bounds.left - w - textWidth) / 2);
-    const int16_t top = int16_t(c->bounds.top + (c->bounds.bottom - c->bounds.top - h) / 2);
-    UiDrawImage(cv, icon->rgba, icon->width, icon->height, icon->width * 4, 4,
-                Rect{top, int16_t(left), int16_t(top + h), int16_t(left + w)});
-    if (!c->active) UiFillRect(cv, Rect{top, int16_t(left), int16_t(top + h), int16_t(left + w)}, UiColor{250, 250, 250, 140});
-    if (c->title[0]) UiDrawText(cv, left + w + 4, Baseline(c->bounds), c->title, c->active ? kUiBlack : kDimText);
+    ButtonLabel(cv, c, icon, c->title);
     return;
   }
   // An icon that has no picture here shows its four letters.
@@ -81,7 +84,7 @@ void Button(UiCanvas* cv, const UiControl* c, bool isDefault) {
   } else {
     std::snprintf(label, sizeof label, "%s", c->title);
   }
-  CentredText(cv, c->bounds, label, c->active ? kUiBlack : kDimText);
+  ButtonLabel(cv, c, nullptr, label);
 }
 
 }  // namespace

@@ -249,6 +249,16 @@ std::string TooLong(const std::string& path, int32_t room) {
   return "";
 }
 
+// A name to save in a folder that is not there (or is not a folder): empty
+// when its folder is one.
+std::string FolderRefusal(const std::string& path) {
+  const std::string folder = Parent(path);
+  if (IsFolder(folder)) return "";
+  return "cannot save \"" + path + "\": " +
+         (Exists(folder) ? folder + " is not a folder" : "its folder " + folder + " does not exist") +
+         "; nothing was written";
+}
+
 // A name too long is said where it was typed, which stays for a shorter
 // one; nothing acts on it, nor on what the field could not hold.
 bool RefusedAsTooLong(const Chooser* ch, const UiControl* nameField, const std::string& path) {
@@ -279,7 +289,9 @@ void Accept(Chooser* ch) {
       }
       {
         std::string replaced;
-        if (const std::string why = Refusal(ch->check, path, &replaced); !why.empty()) {
+        std::string why = FolderRefusal(path);
+        if (why.empty()) why = Refusal(ch->check, path, &replaced);
+        if (!why.empty()) {
           // Said where the name was typed, which stays for another.
           UiRunCautionAlert(kNotSaved, why.c_str());
           return;

@@ -3,23 +3,132 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/dialog_save/stop_run.h"
 #include "tests/support/default_stops.h"
 
 extern char** environ;
 
 namespace {
+
+// What the processes a test starts (servers, window managers, the runs it
+// drives) are handed to: a child of the test's own, in a process group of
+// its own, that learns their ids down a pipe and, once the test has ended
+// however it ended (its end of the pipe closed by the kernel, a SIGKILL
+// included), ends those still there. A stopped one is let go first: a
+// SIGTERM alone would wait for ever behind the stop. A process the test
+// forks is given a reaper of its own, since the kernel closes its end of the
+// pipe only with the last process that holds it.
+struct Reaper {
+  pid_t owner = 0;  // the process whose ends this reaper watches
+  int pipe = -1;    // its writing end, closed on exec
+};
+Reaper g_reaper;
+std::mutex g_reaperLock;
+
+// Whether `pid` is gone: no such process, or one only its new parent has
+// yet to reap.
+bool Gone(pid_t pid) {
+  if (::kill(pid, 0) != 0) return errno == ESRCH;
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  char stat[256];
+  const ssize_t n = ::read(fd, stat, sizeof stat - 1);
+  ::close(fd);
+  if (n <= 0) return true;
+  stat[n] = 0;
+  const char* close = std::strrchr(stat, ')');
+  return close && close[1] == ' ' && (close[2] == 'Z' || close[2] == 'X');
+}
+
+[[noreturn]] void Reap(int from, double grace) {
+  // Nothing of the test's may be held open by the reaper (a pipe its
+  // runner reads to the end would wait for it).
+  const int null = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+  for (int fd = 3; fd < 65536; ++fd)
+    if (fd != from) ::close(fd);
+  // A Ctrl-C or a runner's stop meant for the test is not the reaper's.
+  for (int sig : kStopSignals) ::signal(sig, SIG_IGN);
+  pid_t held[512];
+  size_t count = 0;
+  for (int32_t word = 0; ::read(from, &word, sizeof word) == ssize_t(sizeof word);) {
+    if (word > 0 && count < std::size(held)) held[count++] = pid_t(word);
+    if (word < 0)
+      for (size_t i = 0; i < count; ++i)
+        if (held[i] == -word) held[i] = held[--count];
+  }
+  for (size_t i = 0; i < count; ++i) {
+    ::kill(held[i], SIGTERM);
+    ::kill(held[i], SIGCONT);
+  }
+  const auto left = [&] {
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) any = any || !Gone(held[i]);
+    return any;
+  };
+  for (const double until = NowMs() + grace * 1000; left() && NowMs() < until;) ::usleep(20000);
+  for (size_t i = 0; i < count; ++i)
+    if (!Gone(held[i])) ::kill(held[i], SIGKILL);
+  ::_exit(0);
+}
+
+// Tells the reaper of this process about `word` (a process started, or the
+// end of one, negated), starting the reaper first when this process has none.
+void TellReaper(int32_t word) {
+  std::lock_guard<std::mutex> hold(g_reaperLock);
+  if (g_reaper.owner != ::getpid()) {
+    // Forked from a test process: its reaper answers for that one alone.
+    if (g_reaper.pipe >= 0) ::close(g_reaper.pipe);
+    g_reaper = Reaper{};
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return;
+    // How long the reaper lets what it ends go by itself: a loaded
+    // machine's share of a core stretches it.
+    const double grace = 2 * kSlowdown * LoadFactor();
+    const pid_t reaper = ::fork();
+    if (reaper == 0) {
+      ::setpgid(0, 0);
+      ::close(ends[1]);
+      Reap(ends[0], grace);
+    }
+    ::close(ends[0]);
+    if (reaper < 0) {
+      ::close(ends[1]);
+      return;
+    }
+    g_reaper = Reaper{::getpid(), ends[1]};
+  }
+  (void)!::write(g_reaper.pipe, &word, sizeof word);
+}
+
+// The path `name` runs from, searched along PATH as a shell does.
+std::string Resolved(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string full = (folder.empty() ? "." : folder) + "/" + name;
+    if (::access(full.c_str(), X_OK) == 0) return full;
+  }
+  return name;
+}
 
 // The test's environment with `adds` put over it. A child given a home of
 // its own keeps its configuration and cache there too: the test's XDG
@@ -42,36 +151,86 @@ std::vector<std::string> Environment(const std::vector<std::string>& adds) {
 }
 
 pid_t SpawnWith(const std::vector<std::string>& argv, const std::vector<std::string>& adds, const std::string& errPath) {
+  // Everything the child needs is made before the fork: between it and the
+  // exec a child of a threaded process may only make system calls.
+  const std::string program = Resolved(argv[0]);
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   const std::vector<std::string> env = Environment(adds);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // Its own process group: a Ctrl-C at the terminal is the test's alone.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setpgroup(&attr, 0);
-  // The stops a test sends are handled by default and not blocked.
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | DefaultStopsFor(&attr));
-  pid_t pid = 0;
-  const int err = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return err == 0 ? pid : 0;
+  const char* err = errPath.empty() ? "/dev/null" : errPath.c_str();
+  // Told, as a spawn is, only once the child runs the program (its stderr
+  // file made afresh by then) or has failed to: a test that reads that file
+  // at once must not find the last run's words there.
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0) return 0;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(started[0]);
+    // Its own process group: a Ctrl-C at the terminal is the test's alone.
+    ::setpgid(0, 0);
+    // It ends with the test (with the thread that started it, which is the
+    // test's own), even one killed outright; a test that ended before the
+    // request took is seen in the parent it left behind.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(127);
+    const int in = ::open("/dev/null", O_RDONLY), out = ::open("/dev/null", O_WRONLY);
+    const int errFd = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char failed = 1;
+    if (in < 0 || out < 0 || errFd < 0) {
+      (void)!::write(started[1], &failed, 1);
+      ::_exit(127);
+    }
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(errFd, 2);
+    // The stops a test sends are handled by default and not blocked.
+    DefaultStopsHere();
+    ::execve(program.c_str(), args.data(), envp.data());
+    (void)!::write(started[1], &failed, 1);
+    ::_exit(127);
+  }
+  ::close(started[1]);
+  char failed = 0;
+  ssize_t n = 0;
+  if (pid > 0)
+    do n = ::read(started[0], &failed, 1);
+    while (n < 0 && errno == EINTR);
+  ::close(started[0]);
+  if (pid < 0) return 0;
+  if (n == 1) {
+    ::waitpid(pid, nullptr, 0);
+    return 0;
+  }
+  TellReaper(int32_t(pid));
+  return pid;
+}
+
+// `seconds` of an idle machine as they last here now: stretched by a
+// sanitized build's pace and by the load or this process's share of a core.
+// Measured afresh at most every second, since the X tools are run often.
+double Patience(double seconds) {
+  static std::mutex lock;
+  static double factor = 0, measuredAt = 0;
+  std::lock_guard<std::mutex> hold(lock);
+  if (factor == 0 || NowMs() - measuredAt > 1000) {
+    factor = kSlowdown * LoadFactor();
+    measuredAt = NowMs();
+  }
+  return seconds * factor;
 }
 
 void End(pid_t* pid) {
   if (*pid <= 0) return;
   ::kill(*pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
+  // A server a test stopped hears the SIGTERM once let go.
+  ::kill(*pid, SIGCONT);
+  for (const double until = NowMs() + Patience(1) * 1000; NowMs() < until;) {
     if (::waitpid(*pid, nullptr, WNOHANG) == *pid) {
+      TellReaper(-*pid);
       *pid = 0;
       return;
     }
@@ -79,6 +238,7 @@ void End(pid_t* pid) {
   }
   ::kill(*pid, SIGKILL);
   ::waitpid(*pid, nullptr, 0);
+  TellReaper(-*pid);
   *pid = 0;
 }
 
@@ -126,7 +286,7 @@ bool Desk::Start(int width, int height, bool windowManager, std::string* why) {
                       {}, "");
   ::close(fds[1]);
   std::string number;
-  const double end = NowMs() + 10000;
+  const double end = NowMs() + Patience(10) * 1000;
   for (char c = 0; server_ > 0 && NowMs() < end && c != '\n';) {
     pollfd p{fds[0], POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) continue;
@@ -142,7 +302,7 @@ bool Desk::Start(int width, int height, bool windowManager, std::string* why) {
   if (!windowManager) return true;
   manager_ = SpawnWith({"openbox", "--sm-disable"}, {"DISPLAY=" + display_}, "");
   // Managing once it has put up its check window.
-  for (const double until = NowMs() + 10000; NowMs() < until;) {
+  for (const double until = NowMs() + Patience(10) * 1000; NowMs() < until;) {
     if (Run("xprop -root _NET_SUPPORTING_WM_CHECK", 2).find("window id") != std::string::npos) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -151,7 +311,7 @@ bool Desk::Start(int width, int height, bool windowManager, std::string* why) {
 }
 
 std::string Desk::Run(const std::string& command, double seconds, int* status) const {
-  const std::string line = "DISPLAY=" + display_ + " timeout -k 1 " + Seconds(seconds) + " " + command + " 2>/dev/null";
+  const std::string line = "DISPLAY=" + display_ + " timeout -k 1 " + Seconds(Patience(seconds)) + " " + command + " 2>/dev/null";
   FILE* p = ::popen(line.c_str(), "r");
   if (!p) return "";
   std::string out;
@@ -211,6 +371,7 @@ Child::~Child() {
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+    TellReaper(-pid_);
   }
 }
 
@@ -243,6 +404,7 @@ bool Child::Wait(double seconds, int* status) {
   for (const double end = NowMs() + seconds * 1000; NowMs() < end;) {
     int raw = 0;
     if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+      TellReaper(-pid_);
       pid_ = 0;
       *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
       return true;

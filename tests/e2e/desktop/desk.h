@@ -1,7 +1,11 @@
 // A desktop of its own for a test: a virtual X server on a display number
 // it picks itself (no two tests collide), a window manager when asked, and
 // the X tools to press keys, move windows and read the screen, each bounded
-// in time so that no test waits for ever.
+// in time so that no test waits for ever. Every time limit here is in
+// seconds of an idle machine, stretched by a sanitized build's pace and by
+// the load or share of a core measured as it is taken. Whatever a test
+// starts here (the server, the window manager, each Child) ends with the
+// test however the test ends, a SIGKILL included.
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +37,7 @@ class Desk {
   int width() const { return width_; }
   // The virtual X server, for a test that stops or ends it itself.
   pid_t server() const { return server_; }
+  pid_t manager() const { return manager_; }
   int height() const { return height_; }
 
  private:

@@ -116,7 +116,7 @@ class Desktop : public testing::Test {
   // gyrelle opens no window.
   bool OpenDialog(DeskWindow* main) {
     StartGyrelle(desk_.display());
-    if (!gyrelle_.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
+    if (!gyrelle_.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60 * kSlowdown * LoadFactor())) {
       if (gyrelle_.Err().find("built without SDL2") != std::string::npos) {
         skipped_ = "gyrelle was built without SDL2";
         return false;
@@ -246,7 +246,7 @@ TEST_F(Desktop, TheOutputMenuFitsTheScreenAndOpensAtItsPopupAfterAMove) {
   desk_.Run("xdotool key Escape");
   desk_.Run("xdotool key Escape");  // the dialog's Cancel
   int status = -1;
-  ASSERT_TRUE(gyrelle_.Wait(20, &status)) << gyrelle_.Err();
+  ASSERT_TRUE(gyrelle_.Wait(20 * kSlowdown * LoadFactor(), &status)) << gyrelle_.Err();
   EXPECT_EQ(status, 1) << "cancelled\n" << gyrelle_.Err();
 }
 
@@ -285,7 +285,7 @@ TEST_F(Desktop, TheClickThatBringsTheDialogForwardActs) {
   desk_.Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   // One click and no other: the dialog ends, cancelled.
   int status = -1;
-  const bool ended = gyrelle_.Wait(15, &status);
+  const bool ended = gyrelle_.Wait(15 * kSlowdown * LoadFactor(), &status);
   if (!ended) {
     std::vector<uint8_t> rgb;
     desk_.Screenshot(&rgb, dir_ + "/after-click.png");
@@ -358,7 +358,7 @@ TEST_F(Desktop, ADisplayWhereNoOneAnswersIsGivenUpAtOnce) {
     EXPECT_TRUE(gyrelle_.WaitForErr("cannot open the display", 5.0)) << display << "\n" << gyrelle_.Err();
     EXPECT_LT(NowMs() - start, 5000.0);
     int status = -1;
-    ASSERT_TRUE(gyrelle_.Wait(60.0, &status)) << display << ": still running after a minute\n" << gyrelle_.Err();
+    ASSERT_TRUE(gyrelle_.Wait(60 * kSlowdown * LoadFactor(), &status)) << display << ": still running after a minute\n" << gyrelle_.Err();
     EXPECT_EQ(status, 0) << display << "\n" << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("cannot open the display \"" + display + "\""), std::string::npos) << gyrelle_.Err();
     EXPECT_NE(gyrelle_.Err().find("the dialog accepts its settings at once"), std::string::npos) << gyrelle_.Err();
@@ -398,7 +398,7 @@ TEST_F(Desktop, TheDialogGoesAsCancelWhenItsWindowOrDisplayIsTakenAway) {
                                out_},
                               {"DISPLAY=" + desk.display(), "HOME=" + dir_},
                               dir_ + "/err.txt"));
-    if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
+    if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60 * kSlowdown * LoadFactor())) {
       if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "built without SDL2";
       FAIL() << "no dialog window:\n" << gyrelle.Err();
     }

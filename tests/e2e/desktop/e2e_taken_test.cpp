@@ -79,7 +79,7 @@ class DialogTaken : public testing::Test {
         ADD_FAILURE() << "gyrelle did not start";
         return false;
       }
-      if (gyrelle->WaitForErr(kOpened, 60)) return true;
+      if (gyrelle->WaitForErr(kOpened, 60 * kSlowdown * LoadFactor())) return true;
       if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
       int status = -1;
       if (!gyrelle->Wait(60, &status)) break;
@@ -137,7 +137,7 @@ TEST_F(DialogTaken, AWindowDestroyedInItsFirstMomentsEndsTheDialogAsCancel) {
     while (NowMs() < opened + moment * 1000) ::usleep(2000);
     desk.Run("xdotool windowclose " + std::to_string(std::atoll(id.c_str())));
     int status = -1;
-    ASSERT_TRUE(gyrelle.Wait(60, &status)) << "still running a minute on\n" << gyrelle.Err();
+    ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << "still running a minute on\n" << gyrelle.Err();
     const std::string err = gyrelle.Err();
     EXPECT_EQ(status, 1) << err;
     EXPECT_NE(err.find("\"Gyrelle 2\" was closed by another program: the dialog is cancelled"), std::string::npos)
@@ -193,7 +193,7 @@ TEST_F(DialogTaken, AnExportStopsWithTheDialogThatRunsIt) {
     }
     ASSERT_TRUE(chosen) << "no chooser for the gallery\n" << gyrelle.Err();
     desk.Run("xdotool key Return");
-    ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 30)) << gyrelle.Err();
+    ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 30 * kSlowdown * LoadFactor())) << gyrelle.Err();
     ::usleep(400000);
     switch (c.how) {
       case Taken::ClientKilled:
@@ -219,7 +219,7 @@ TEST_F(DialogTaken, AnExportStopsWithTheDialogThatRunsIt) {
     const double saidAt = NowMs();
     int status = -1;
     // The old way finished the whole gallery first: waited for, to be told.
-    const bool ended = gyrelle.Wait(300, &status);
+    const bool ended = gyrelle.Wait(300 * kSlowdown * LoadFactor(), &status);
     const double took = (NowMs() - saidAt) / 1000;
     if (c.how == Taken::ServerStopped) ::kill(desk.server(), SIGCONT);
     ASSERT_TRUE(ended) << gyrelle.Err();
@@ -283,7 +283,7 @@ TEST_F(DialogTaken, ARunThatWroteItsResultExitsZeroThoughItsWindowWentAsItWasAcc
   XSync(other, False);
   XCloseDisplay(other);
   int status = -1;
-  ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   const std::string err = gyrelle.Err();
   EXPECT_EQ(status, 0) << err;
   EXPECT_NE(err.find("gyrelle: wrote " + out_), std::string::npos) << err;

@@ -208,7 +208,7 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
     ASSERT_GT(button.right, button.left);
     click((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     DeskWindow over;
-    ASSERT_TRUE(desk.FindWindow(c.title, &over, 10 * kSlowdown * LoadFactor())) << "no window titled so\n"
+    ASSERT_TRUE(desk.FindWindow(c.title, &over, 10)) << "no window titled so\n"
                                                  << desk.Run("xdotool search --onlyvisible --name .") << gyrelle.Err();
     EXPECT_EQ(WindowIds(desk.Run("xprop -id " + std::to_string(over.id) + " WM_TRANSIENT_FOR")),
               std::vector<int64_t>{main.id});
@@ -241,7 +241,7 @@ TEST_F(DialogWindows, WindowsOpenedOverTheDialogStayAboveIt) {
   // The dialog takes its own keys again: Escape is its Cancel.
   desk.Run("xdotool windowactivate --sync " + std::to_string(main.id) + " key Escape");
   int status = -1;
-  ASSERT_TRUE(gyrelle.Wait(30, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(30 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   EXPECT_EQ(status, 1) << gyrelle.Err();
   EXPECT_EQ(Slurped(out_), "an older result");
 }
@@ -338,7 +338,7 @@ TEST_F(DialogWindows, TheWindowLibrarysConnectionHasTheProbesTime) {
   EXPECT_GE(took, 1.75 * kProbeSeconds) << "given up before the server was silent to a question of its own";
   EXPECT_LT(took, allowed);
   int status = -1;
-  ASSERT_TRUE(gyrelle.Wait(120, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(120 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   EXPECT_EQ(status, 0) << gyrelle.Err();
   EXPECT_NE(Slurped(out_), "an older result") << "the accepted settings were not rendered";
   // The X start given up goes on to no other video driver, whose library
@@ -365,7 +365,7 @@ TEST_F(DialogWindows, AServerSlowToAnswerTheWindowLibraryIsWaitedFor) {
   EXPECT_TRUE(opened) << gyrelle.Err();
   gyrelle.Signal(SIGTERM);
   int status = -1;
-  ASSERT_TRUE(gyrelle.Wait(30, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(30 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   EXPECT_EQ(status, opened ? 143 : 0) << gyrelle.Err();
 }
 
@@ -390,9 +390,9 @@ TEST_F(DialogWindows, AServerThatDiesAsTheWindowOpensLeavesTheRunItsOwnStatus) {
     ASSERT_TRUE(Spawn(&gyrelle, server.display()));
     // A start that got through before the cut opens the window, which the
     // lost display then cancels; a stop ends it otherwise.
-    if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown)) gyrelle.Signal(SIGTERM);
+    if (gyrelle.WaitForErr(kOpened, 60 * kSlowdown * LoadFactor())) gyrelle.Signal(SIGTERM);
     int status = -1;
-    const bool ended = gyrelle.Wait(60 * kSlowdown, &status);
+    const bool ended = gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status);
     if (!ended) gyrelle.Signal(SIGKILL);
     const std::string err = gyrelle.Err();
     if (err.find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle was built without SDL2";

@@ -209,6 +209,46 @@ TEST_F(SaveRefusals, TheChooserWindowRefusesAWriteProtectedFileWithoutAskingToRe
   ::chmod(locked.c_str(), 0644);
 }
 
+// A name an export's chooser cannot save under (in a folder that is not
+// there, over a write-protected file, over a pipe) is refused where it was
+// typed: the chooser stays with the name, and the export's sheet with what
+// was given in it, so that another name is all it takes.
+TEST_F(SaveRefusals, AnExportsChooserKeepsARefusedNameAndTheSheetsSize) {
+  ASSERT_FALSE(Picture("in.png").empty());
+  // One of the six faces' files the name stands for, in the way.
+  const std::string locked = dir_ + "/locked_f.png";
+  std::ofstream(locked) << "kept";
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+  ASSERT_EQ(::mkfifo((dir_ + "/pipe_u.png").c_str(), 0644), 0);
+  const struct {
+    const char* what;
+    std::string typed;
+  } cases[] = {
+      {"a folder that is not there", dir_ + "/nowhere/c.png"},
+      {"a file in a folder's place", dir_ + "/in.png/c.png"},
+      {"a write-protected face", dir_ + "/locked.png"},
+      {"a pipe in a face's place", dir_ + "/pipe.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::system(("rm -f '" + dir_ + "'/c_*.png").c_str());
+    const int status = Run("in.png", "window xparams\nchooser window\nclick 65\nwindow cubemap\nfill 3 48\nclick 1\n"
+                                     "window chooser\nfill 4 " + c.typed + "\nkey return\n"
+                                     "expect window caution alert\nwindow caution alert\n"
+                                     "expect text 2 The file could not be saved\nclick 1\n"
+                                     "window chooser\nexpect window chooser\nexpect text 4 " + c.typed + "\n"
+                                     "fill 4 " + dir_ + "/c.png\nkey return\nsettle\nwindow xparams\nclick 2\n");
+    EXPECT_EQ(status, 0) << err_;
+    // The faces at the size the sheet was given (a PNG's width at 16).
+    const std::string face = Bytes(dir_ + "/c_f.png");
+    ASSERT_GT(face.size(), 24u) << "the export did not go on under the second name\n" << err_;
+    EXPECT_EQ(uint8_t(face[18]) * 256 + uint8_t(face[19]), 48);
+    EXPECT_EQ(Bytes(locked), "kept");
+    EXPECT_FALSE(Exists(dir_ + "/nowhere"));
+  }
+  ::chmod(locked.c_str(), 0644);
+}
+
 // Return on the replace prompt keeps the file, as on any prompt that would
 // lose something; the prompt says what would take its place.
 TEST_F(SaveRefusals, TheReplacePromptSaysWhatIsWrittenAndReturnKeepsTheFile) {

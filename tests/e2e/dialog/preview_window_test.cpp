@@ -134,7 +134,7 @@ TEST_F(PreviewWindow, TheControlsAreDrawnWhileThePreviewIsStillComing) {
     int status = -1;
     EXPECT_FALSE(gyrelle.Wait(0.1, &status)) << "the preview was not held\n" << gyrelle.Err();
     gyrelle.Signal(SIGTERM);
-    ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+    ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
     EXPECT_EQ(status, 143) << gyrelle.Err();
     if (HasFailure()) return;
   }
@@ -356,7 +356,7 @@ TEST_F(PreviewWindow, APressDuringThePreviewIsDrawnAtOnce) {
   }
   gyrelle.Signal(SIGTERM);
   int status = -1;
-  ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   EXPECT_EQ(status, 143) << gyrelle.Err();
 }
 

@@ -132,7 +132,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
       ASSERT_TRUE(WaitUntilIdle(gyrelle.pid(), 60)) << gyrelle.Err();
     }
     desk.Run("xdotool mousemove " + Centre(main, c.how == Answer::Cancel ? cancel : ok) + " click 1");
-    const bool ended = gyrelle.Wait(120 * kSlowdown, &status);
+    const bool ended = gyrelle.Wait(120 * kSlowdown * LoadFactor(), &status);
     if (!ended) gyrelle.Signal(SIGKILL);
     const std::string err = gyrelle.Err();
     ASSERT_TRUE(ended) << err;
@@ -159,7 +159,7 @@ TEST_F(WindowAnswers, SavesAskedWithTheDialogWaitForItsOk) {
     Child load;
     ASSERT_TRUE(load.Spawn({GYRELLE_EXE, "--load", settings, input_, loaded}, {"HOME=" + dir_ + "/fresh"},
                            dir_ + "/load-err.txt"));
-    ASSERT_TRUE(load.Wait(120, &status));
+    ASSERT_TRUE(load.Wait(120 * kSlowdown * LoadFactor(), &status));
     ASSERT_EQ(status, 0) << load.Err();
     EXPECT_TRUE(Slurp(loaded) == plain) << "the saved settings render otherwise than OK's";
     if (HasFailure()) return;
@@ -212,7 +212,7 @@ TEST_F(WindowAnswers, ABrickExportInTheWindowEndsAsAsked) {
     ASSERT_TRUE(HoldsKeyboard(desk, chooser, 20)) << gyrelle.Err();
     desk.Run("xdotool key Return");
     DeskWindow progress;
-    ASSERT_TRUE(desk.FindWindow("Progress", &progress, 20 * kSlowdown * LoadFactor())) << gyrelle.Err();
+    ASSERT_TRUE(desk.FindWindow("Progress", &progress, 20)) << gyrelle.Err();
     ASSERT_TRUE(gyrelle.WaitForErr("gyrelle: exporting", 20 * kSlowdown * LoadFactor())) << gyrelle.Err();
     const double from = NowMs();
     switch (c.how) {
@@ -243,7 +243,7 @@ TEST_F(WindowAnswers, ABrickExportInTheWindowEndsAsAsked) {
       for (const auto& entry : std::filesystem::directory_iterator(dir_))
         EXPECT_NE(entry.path().extension(), ".psd") << "the plan was written: " << entry.path();
       gyrelle.Signal(SIGTERM);
-      ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+      ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
       EXPECT_EQ(status, 143);
     } else {
       int status = -1;

@@ -22,7 +22,7 @@ int64_t Focus(const Desk& desk) { return std::atoll(desk.Run("xdotool getwindowf
 
 bool WaitForKeyboard(const Desk& desk, const std::string& name, double seconds, DeskWindow* out) {
   DeskWindow found;
-  if (!desk.FindWindow(name, &found, seconds * kSlowdown * LoadFactor())) return false;
+  if (!desk.FindWindow(name, &found, seconds)) return false;
   if (out) *out = found;
   return Eventually(seconds, [&] { return Focus(desk) == found.id; });
 }
@@ -66,7 +66,7 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
     // A display that a loaded machine kept from answering is asked again.
     if (gyrelle->Err().find("cannot open the display") == std::string::npos) break;
     int status = -1;
-    if (!gyrelle->Wait(60, &status)) break;
+    if (!gyrelle->Wait(60 * kSlowdown * LoadFactor(), &status)) break;
   }
   if (gyrelle->Err().find(opened) == std::string::npos) {
     if (gyrelle->Err().find("built without SDL2") != std::string::npos)
@@ -75,7 +75,7 @@ bool OpenDialogWindow(const Desk& desk, Child* gyrelle, const std::vector<std::s
       ADD_FAILURE() << "no dialog window:\n" << gyrelle->Err();
     return false;
   }
-  if (!desk.FindWindow("Gyrelle 2", main, 10 * kSlowdown * LoadFactor())) {
+  if (!desk.FindWindow("Gyrelle 2", main, 10)) {
     ADD_FAILURE() << "the window is not on the screen\n" << gyrelle->Err();
     return false;
   }
@@ -116,7 +116,7 @@ std::string PlainRender(const std::string& dir, const std::string& input) {
   Child run;
   int status = -1;
   if (!run.Spawn({GYRELLE_EXE, input, plain}, {"HOME=" + dir + "/home"}, dir + "/plain-err.txt") ||
-      !run.Wait(120, &status) || status != 0) {
+      !run.Wait(120 * kSlowdown * LoadFactor(), &status) || status != 0) {
     ADD_FAILURE() << "the plain render failed\n" << run.Err();
     return "";
   }

@@ -141,7 +141,7 @@ TEST_F(WindowFocus, AWindowTheWindowManagerHidBackOnAClickKeyOrCloseOnTheDialog)
     SCOPED_TRACE(std::string(c.hide) + ", then a " + c.reach + " on the dialog");
     click(Middle(25));
     DeskWindow about;
-    ASSERT_TRUE(desk.FindWindow("About Gyrelle 2", &about, 10 * kSlowdown * LoadFactor())) << gyrelle.Err();
+    ASSERT_TRUE(desk.FindWindow("About Gyrelle 2", &about, 10)) << gyrelle.Err();
     const std::string id = std::to_string(about.id);
     const auto viewable = [&] { return desk.Run("xwininfo -id " + id).find("IsViewable") != std::string::npos; };
     desk.Run("xdotool " + std::string(c.hide) + " " + id + (std::string(c.hide) == "windowminimize" ? "" : " 1"));

@@ -1,10 +1,10 @@
 // gyrelle's dialog in a real window under a window manager, each run under
 // an address-space limit (ulimit -v) a little tighter than the last,
 // across the limit below which the window cannot be had: every run either
-// opens its windows drawn and answers them (an alert over the dialog
-// closed by its close box, the dialog by its Cancel), or ends in the memory
-// line with the memory status and nothing written. Never a black window
-// that waits for a click no one can aim. The limits are found on this
+// opens its window drawn, its preview made, and answers its Cancel, or ends
+// in the memory line with the memory status and nothing written. Never a
+// black window that waits for a click no one can aim, nor an alert over a
+// preview the memory was refused for. The limits are found on this
 // machine, from the address space a dialog takes here and the memory its
 // window's picture takes. Skipped where the X tools are missing, and in a
 // sanitized tree, whose shadow memory no such limit leaves room for.
@@ -32,6 +32,9 @@ namespace {
 constexpr int kScreenWidth = 1280, kScreenHeight = 900;
 const std::string kOpened = "gyrelle: opened \"Gyrelle 2\" on the display";
 const std::string kMemoryLine = "gyrelle: out of memory: the system refused memory the run needed";
+// The line the first preview ends once it has read the picture and built
+// its levels: a preview made whole.
+const std::string kLevels = "gyrelle: levels: ";
 constexpr char kOlder[] = "an older result";
 constexpr UiColor kBackground{232, 232, 232, 255};  // every window's own grey
 
@@ -45,7 +48,7 @@ enum class Outcome { EndedForMemory, DrawnAndAnswered, Unsound };
 struct Step {
   long limitKiB = 0;
   Outcome outcome = Outcome::Unsound;
-  bool alerted = false;  // a window over the dialog was drawn, and closed by its close box
+  bool alerted = false;  // a window came over the dialog with nothing pressed (closed by its close box)
   int status = -1;
   std::string what;  // why it is unsound, or how it ended
 };
@@ -126,7 +129,7 @@ class WindowMemory : public WindowSuite {
         return *ended;
       }
       DeskWindow main;
-      if (!desk.FindWindow("Gyrelle 2", &main, 5 * kSlowdown * LoadFactor())) {
+      if (!desk.FindWindow("Gyrelle 2", &main, 5)) {
         step->what = "the dialog's window is not on the screen";
         return false;
       }
@@ -201,10 +204,18 @@ class WindowMemory : public WindowSuite {
     }
     const std::string err = gyrelle.Err();
     const bool cancelled = err.find("gyrelle: cancelled; " + out_ + " was not written") != std::string::npos;
+    // Drawn with its preview made: an alert that came with nothing pressed
+    // (the preview refused its memory) is a dialog that cannot show what it
+    // does, however it answers.
     if (answered && !ended && status == 1 && cancelled && Slurped(out_) == kOlder) {
-      step.outcome = Outcome::DrawnAndAnswered;
       step.status = status;
-      step.what = step.alerted ? "drawn; its alert closed, then Cancel" : "drawn; Cancel";
+      if (step.alerted || err.find(kLevels) == std::string::npos) {
+        step.what = step.alerted ? "an alert came over the dialog with nothing pressed"
+                                 : "drawn and cancelled, but its preview never made its levels";
+        return step;
+      }
+      step.outcome = Outcome::DrawnAndAnswered;
+      step.what = "drawn, its preview made; Cancel";
       return step;
     }
     // Ended by itself: a window the memory could not be had for as it
@@ -274,10 +285,13 @@ TEST_F(WindowMemory, UnderATightAddressSpaceTheWindowIsDrawnAndAnswersOrTheRunEn
   const long edge = high;
 
   // The scan: from four pictures below the edge to one above, in half
-  // pictures, and in eighths between neighbours that ended differently.
+  // pictures, and in eighths between neighbours that ended differently and
+  // across the picture below the edge, where the window can be had but its
+  // preview's memory may not.
   std::vector<long> scan;
   for (long limit = edge - 4 * picture; limit <= edge + picture; limit += picture / 2) scan.push_back(limit);
   for (const long limit : scan) run(limit);
+  for (long limit = edge - picture; limit < edge; limit += picture / 8) run(limit);
   for (size_t i = 0; i + 1 < scan.size(); ++i)
     if (steps[scan[i]].outcome != steps[scan[i + 1]].outcome)
       for (long limit = scan[i] + picture / 8; limit < scan[i + 1]; limit += picture / 8) run(limit);

@@ -25,20 +25,20 @@ cleanup() {
 trap cleanup EXIT
 # A server left stopped would outlive the test: it is let go on every way out.
 trap 'exit 1' INT TERM HUP
+. "$root/tests/e2e/own_display.sh"
 # A display number of the server's own choosing: no other test's.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
+with_parent_death Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/number" 2>"$work/xvfb.log" &
 xpid=$!
-for _ in $(seq 300); do
-  [ -s "$work/number" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.1
-done
+# Until it names its display or gives up: a loaded machine only delays it.
+while [ ! -s "$work/number" ] && kill -0 "$xpid" 2>/dev/null; do sleep 0.1; done
 [ -s "$work/number" ] || { cat "$work/xvfb.log"; echo "no X server could start: skipped"; exit 77; }
 export DISPLAY=":$(head -1 "$work/number")"
 (while :; do xdpyinfo >/dev/null 2>&1; done) &
 neighbour=$!
 (while :; do kill -STOP "$xpid"; sleep 0.03; kill -CONT "$xpid"; sleep 0.01; done) &
 turns=$!
+# The loops first: the turns would stop the server again.
+ends_with_script "$turns" "$neighbour" "$xpid"
 printf 'window xparams\nkey escape\n' >"$work/cancel.txt"
 opened=0
 for try in $(seq "$tries"); do

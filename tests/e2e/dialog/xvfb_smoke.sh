@@ -11,6 +11,9 @@ gyrelle=$1
 root=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${xpid:-}" ] && kill "$xpid" 2>/dev/null' EXIT
+# A stop or a runner's time limit ends the script through its exit, and the
+# server with it.
+trap 'exit 1' INT TERM HUP
 . "$root/tests/e2e/own_display.sh"
 own_display 91 140 || exit 77
 cat >"$work/ok.txt" <<'SCRIPT'

@@ -38,12 +38,12 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
   Child gyrelle;
   ASSERT_TRUE(gyrelle.Spawn({GYRELLE_EXE, "--dialog", dir + "/in.png", dir + "/out.png"},
                             {"DISPLAY=" + desk.display(), "HOME=" + dir + "/home"}, dir + "/err.txt"));
-  if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60)) {
+  if (!gyrelle.WaitForErr("gyrelle: opened \"Gyrelle 2\" on the display", 60 * kSlowdown * LoadFactor())) {
     if (gyrelle.Err().find("built without SDL2") != std::string::npos) GTEST_SKIP() << "gyrelle has no SDL2";
     FAIL() << gyrelle.Err();
   }
   DeskWindow main, sheet, progress;
-  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main, 10 * kSlowdown * LoadFactor())) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Gyrelle 2", &main, 10)) << gyrelle.Err();
   // The plan alone, of 150 layers: a document of gigabytes in the making.
   desk.Run("xdotool mousemove " + At(main, kBricksX, kBricksY) + " click 1");
   // Keys go to a window once it holds the keyboard, not as it opens.
@@ -53,16 +53,16 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
       if (std::atoll(desk.Run("xdotool getwindowfocus", 5).c_str()) == w.id) return true;
     return false;
   };
-  ASSERT_TRUE(desk.FindWindow("Export brick sphere", &sheet, patience)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Export brick sphere", &sheet, 10)) << gyrelle.Err();
   ASSERT_TRUE(holdsKeyboard(sheet)) << gyrelle.Err();
   desk.Run("xdotool key ctrl+a type 150");
   desk.Run("xdotool mousemove " + At(sheet, kStatisticsX, kStatisticsY) + " click 1");
   desk.Run("xdotool key Return");
   DeskWindow chooser;
-  ASSERT_TRUE(desk.FindWindow("Save the brick sphere.s plan", &chooser, patience)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Save the brick sphere.s plan", &chooser, 10)) << gyrelle.Err();
   ASSERT_TRUE(holdsKeyboard(chooser)) << gyrelle.Err();
   desk.Run("xdotool key Return");
-  ASSERT_TRUE(desk.FindWindow("Progress", &progress, patience)) << gyrelle.Err();
+  ASSERT_TRUE(desk.FindWindow("Progress", &progress, 10)) << gyrelle.Err();
   // Well into its layers, past the sphere's build: what a tenth of the plan
   // (15 layers) costs the process here, as the export's line moves on.
   const std::string line = "exporting: 0...10...20...30...40...50";
@@ -76,7 +76,7 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
   // before it ends the export is its own.
   const double clicked = ProcessorSeconds(gyrelle.pid());
   bool gone = false;
-  while (!gone && NowMs() - from < 30000) gone = desk.Run("xdotool search --onlyvisible --name '^Progress$'", 5).empty();
+  while (!gone && NowMs() - from < patience * 3000) gone = desk.Run("xdotool search --onlyvisible --name '^Progress$'", 5).empty();
   const double took = (NowMs() - from) / 1000, work = ProcessorSeconds(gyrelle.pid()) - clicked;
   std::printf("the export ended %.3f s after the click, %.3f processor seconds after it was sent (a layer: %.3f)\n",
               took, work, layer);
@@ -85,7 +85,7 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
   // However loaded the machine, the end takes less than two of the plan's
   // layers: neither the rest of a layer nor dropping gigabytes waits on it.
   EXPECT_LT(work, 2 * layer) << gyrelle.Err();
-  EXPECT_TRUE(gyrelle.WaitForErr(" - cancelled.\n", 10)) << "the export's line is left open\n" << gyrelle.Err();
+  EXPECT_TRUE(gyrelle.WaitForErr(" - cancelled.\n", 10 * kSlowdown * LoadFactor())) << "the export's line is left open\n" << gyrelle.Err();
   int status = -1;
   EXPECT_FALSE(gyrelle.Wait(0.2, &status)) << "the dialog went with the export\n" << gyrelle.Err();
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -93,7 +93,7 @@ TEST(BrickCancelWindow, ACancelLateInALargePlanEndsItWithinHalfASecond) {
     EXPECT_TRUE(name == "home" || name == "err.txt" || name == "in.png") << "left: " << name;
   }
   gyrelle.Signal(SIGTERM);
-  ASSERT_TRUE(gyrelle.Wait(60, &status)) << gyrelle.Err();
+  ASSERT_TRUE(gyrelle.Wait(60 * kSlowdown * LoadFactor(), &status)) << gyrelle.Err();
   EXPECT_EQ(status, 143) << gyrelle.Err();
   if (!HasFailure()) RemoveDir(dir);
 }

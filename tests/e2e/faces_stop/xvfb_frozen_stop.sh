@@ -12,14 +12,18 @@ root=$2
 tries=${3:-6}
 work=$(mktemp -d)
 trap '[ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null; [ -n "${xpid:-}" ] && { kill -CONT "$xpid"; kill "$xpid"; } 2>/dev/null; rm -rf "$work"' EXIT
+# A stop or a runner's time limit ends the script through its exit, and the
+# server and window manager with it.
+trap 'exit 1' INT TERM HUP
 . "$root/tests/e2e/own_display.sh"
 own_display 191 240 || exit 77
 [ -n "${xpid:-}" ] || { echo "the display is not this script's own to stop: skipped"; exit 77; }
 mkdir -p "$work/run" "$work/home"
 # With a window manager, as on a desktop, when one is at hand.
 if [ -n "${WITH_WM:-}" ] && command -v openbox >/dev/null; then
-  openbox --sm-disable >/dev/null 2>&1 &
+  with_parent_death openbox --sm-disable >/dev/null 2>&1 &
   wmpid=$!
+  ends_with_script "$wmpid"
 fi
 # A stopped run is checked for leaks as any other; only what the system's
 # libraries keep until exit is let pass (the sanitized program knows which).
