@@ -59,7 +59,15 @@ struct ImageMetadata {
   std::vector<uint8_t> xmp;
   uint16_t tiffCompression = 0;  // 0: the input was not a TIFF
   std::vector<TextChunk> text = {};  // besides the XMP, in the file's order
+  bool half = false;  // an OpenEXR input of 16-bit floats, which an OpenEXR result keeps
+  // What the reader left out of the input and why, said once before the run
+  // (SettleInput), each a whole "note: ..." line.
+  std::vector<std::string> notes = {};
 };
+
+// What a text chunk takes beside its bytes: our record of it, and libpng's
+// as the chunk is written.
+constexpr int64_t kTextChunkHeldBytes = 256;
 
 // What an input's metadata weighs, in bytes, as its decoder finds it: the
 // run holds each kind as many times over as it is handed on (the profile to

@@ -117,7 +117,8 @@ std::string DropInvalidProfile(ImageMetadata* meta, int32_t colorPlanes) {
 }
 
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads) {
-  std::vector<std::string> notes;
+  std::vector<std::string> notes = std::move(image->meta.notes);
+  image->meta.notes.clear();
   for (const std::string& note :
        {NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta, image->colorPlanes)}) {
     if (!note.empty()) notes.push_back(note);
