@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <csetjmp>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gyhost {
@@ -107,6 +109,10 @@ struct PngTextJob {
   int64_t kept = 0;
   int32_t damaged = 0;  // chunks whose bytes do not hold together
   bool outOfMemory = false;
+  // Before the pixels each chunk is kept as stored, and read once the run
+  // is weighed with what it inflates to.
+  bool deferred = true;
+  std::vector<std::pair<std::array<unsigned char, 4>, std::vector<uint8_t>>> stored;
 };
 
 void KeepPngText(TextChunk&& chunk, PngTextJob* job) {
@@ -121,6 +127,39 @@ void KeepPngText(TextChunk&& chunk, PngTextJob* job) {
   meta->text.push_back(std::move(chunk));
 }
 
+void TakePngTextChunk(const unsigned char* name, const uint8_t* data, size_t size, PngTextJob* job) {
+  PngTextSource source{nullptr, data, size};
+  int64_t bytes = 0;
+  try {
+    TextChunk text;
+    switch (ReadPngTextChunk(name, &source, job->most - job->kept, &text, &bytes)) {
+      case PngTextRead::Kept:
+        job->kept += bytes + kTextChunkHeldBytes;
+        KeepPngText(std::move(text), job);
+        break;
+      case PngTextRead::Damaged:
+        ++job->damaged;
+        break;
+      case PngTextRead::TooLarge:
+        job->outOfMemory = true;
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    job->outOfMemory = true;
+  }
+}
+
+// Reads the chunks kept as stored into the picture, letting go of each.
+void TakeStoredPngText(PngTextJob* job) {
+  job->deferred = false;
+  for (auto& [name, bytes] : job->stored) {
+    if (!job->outOfMemory) TakePngTextChunk(name.data(), bytes.data(), bytes.size(), job);
+    std::vector<uint8_t>().swap(bytes);
+  }
+  job->stored.clear();
+  job->stored.shrink_to_fit();
+}
+
 // libpng hands over the chunks it was asked to (the text chunks and the
 // profile, png_set_keep_unknown_chunks) and those it does not know: the
 // text is taken here (1: handled), the profile stored whole (0), an unknown
@@ -133,22 +172,13 @@ int OnPngChunk(png_structp png, png_unknown_chunkp chunk) {
     return (chunk->name[0] & 0x20) != 0 ? 1 : 0;
   }
   if (!job || job->outOfMemory) return 1;
-  PngTextSource source{nullptr, chunk->data, chunk->size};
-  int64_t bytes = 0;
+  if (!job->deferred) {
+    TakePngTextChunk(chunk->name, chunk->data, chunk->size, job);
+    return 1;
+  }
   try {
-    TextChunk text;
-    switch (ReadPngTextChunk(chunk->name, &source, job->most - job->kept, &text, &bytes)) {
-      case PngTextRead::Kept:
-        job->kept += bytes + kTextChunkHeldBytes;
-        KeepPngText(std::move(text), job);
-        break;
-      case PngTextRead::Damaged:
-        ++job->damaged;
-        break;
-      case PngTextRead::TooLarge:
-        job->outOfMemory = true;
-        break;
-    }
+    job->stored.push_back({{chunk->name[0], chunk->name[1], chunk->name[2], chunk->name[3]},
+                           std::vector<uint8_t>(chunk->data, chunk->data + chunk->size)});
   } catch (const std::bad_alloc&) {
     job->outOfMemory = true;
   }
@@ -221,10 +251,25 @@ constexpr uint64_t kMaxDeflateRatio = 1100;
 
 // What the walk over the chunks finds of the text before libpng reads any.
 struct PngTextSizes {
+  // The text before the pixels as the picture keeps it, inflated: the XMP,
+  // the rest, and the chunks as stored, which are held until the run is
+  // weighed.
+  uint64_t xmp = 0, before = 0, beforeStored = 0;
   uint64_t later = 0;    // the text after the pixels as the picture keeps it, inflated
   uint64_t largest = 0;  // the largest chunk libpng hands over whole, as stored
   bool tooLarge = false;  // the text inflates past the memory there is
 };
+
+// Whether the text chunk whose data starts at the file's place is the XMP;
+// the file is left there.
+bool IsXmpChunk(std::FILE* file, uint64_t length) {
+  const long at = std::ftell(file);
+  char key[sizeof kXmpKeyword] = {};
+  const bool xmp = length >= sizeof key && std::fread(key, 1, sizeof key, file) == sizeof key &&
+                   std::memcmp(key, kXmpKeyword, sizeof key) == 0;
+  std::fseek(file, at, SEEK_SET);
+  return xmp;
+}
 
 // libpng takes a chunk's length from its header and allocates that much for
 // a chunk it hands over before it reads a byte of it: a damaged length
@@ -257,13 +302,16 @@ bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, int64_t most, PngErro
     if (std::memcmp(head + 4, "IDAT", 4) == 0) pixelsSeen = true;
     else sizes->largest = std::max(sizes->largest, length);
     if (IsPngTextChunk(head + 4) && !sizes->tooLarge) {
+      const bool xmp = !pixelsSeen && IsXmpChunk(file, length);
       PngTextSource source{file, nullptr, length};
       int64_t bytes = 0;
       if (ReadPngTextChunk(head + 4, &source, most - text, nullptr, &bytes) == PngTextRead::TooLarge) {
         sizes->tooLarge = true;
       } else {
         text += bytes + kTextChunkHeldBytes;
-        if (pixelsSeen) sizes->later += uint64_t(bytes + kTextChunkHeldBytes);
+        const uint64_t held = uint64_t(bytes + kTextChunkHeldBytes);
+        (pixelsSeen ? sizes->later : xmp ? sizes->xmp : sizes->before) += held;
+        if (!pixelsSeen) sizes->beforeStored += length;
       }
     }
     at += kChunkFrame + length;
@@ -332,17 +380,21 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, const PngTextSizes& sizes,
       return false;
     }
     std::string sizeError;
-    // The text after the pixels is not read yet: the picture will keep it,
-    // and libpng hands over each chunk as stored, the largest at most.
-    const int64_t later = int64_t(sizes.later);
-    InputMetadata metadata =
-        RunMetadata(image->meta, LibraryMetadataBytes(job->png, job->info) + int64_t(sizes.largest));
-    metadata.text += later;
-    metadata.reading += later;
+    // The text is not read yet: the picture will keep it as it inflates;
+    // the chunks before the pixels are held as stored until then, and
+    // libpng hands over each chunk after them as stored, the largest at most.
+    const int64_t textBytes = int64_t(sizes.before + sizes.later), xmpBytes = int64_t(sizes.xmp);
+    InputMetadata metadata = RunMetadata(
+        image->meta, LibraryMetadataBytes(job->png, job->info) + int64_t(sizes.largest + sizes.beforeStored));
+    metadata.text += textBytes;
+    metadata.xmp += xmpBytes;
+    metadata.reading += textBytes + xmpBytes;
     if (!CheckImageSize(width, height, planes, depth, 0, metadata, &sizeError)) {
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }
+    TakeStoredPngText(text);
+    if (!TextTaken(*text, err)) return false;
   }
   const int colorType = png_get_color_type(job->png, job->info);
   const int bitDepth = png_get_bit_depth(job->png, job->info);
@@ -508,6 +560,9 @@ bool ReadPng(std::FILE* file, HostImage* image, std::string* error) {
     PngTextJob text;
     text.most = available > 0 ? int64_t(std::min<uint64_t>(available, INT64_MAX / 2)) : INT64_MAX / 2;
     PngTextSizes sizes;
+    // A file whose chunks could not be walked (no size) has its text read
+    // as met, and weighed once read.
+    text.deferred = fileBytes > 0;
     if (ChunksFitTheFile(file, fileBytes, text.most, &err, &sizes)) {
       if (sizes.tooLarge) {
         std::snprintf(err.message, sizeof err.message,
