@@ -99,7 +99,8 @@ InputMetadata RunMetadataBytes(int64_t kept, int64_t readerHolds) {
 
 int64_t MetadataBytes(const ImageMetadata& meta) {
   size_t text = 0;
-  for (const TextChunk& t : meta.text) text += t.key.size() + t.text.size() + t.lang.size() + t.translatedKey.size();
+  for (const TextChunk& t : meta.text)
+    text += t.key.size() + t.text.size() + t.lang.size() + t.translatedKey.size() + size_t(kTextChunkHeldBytes);
   return int64_t(meta.icc.size() + meta.exif.size() + meta.xmp.size() + text);
 }
 

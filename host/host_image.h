@@ -62,7 +62,15 @@ struct ImageMetadata {
   // How the input was stored, by its orientation tag (1 to 8): its reader
   // turns it upright, and the EXIF it keeps says so.
   int storedOrientation = 1;
+  bool half = false;  // an OpenEXR input of 16-bit floats, which an OpenEXR result keeps
+  // What the reader left out of the input and why, said once before the run
+  // (SettleInput), each a whole "note: ..." line.
+  std::vector<std::string> notes = {};
 };
+
+// What a text chunk takes beside its bytes: our record of it, and libpng's
+// as the chunk is written.
+constexpr int64_t kTextChunkHeldBytes = 256;
 
 // What an input's metadata weighs, in bytes, as its decoder finds it: the
 // run holds each kind as many times over as it is handed on (the profile to

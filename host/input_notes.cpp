@@ -146,7 +146,8 @@ std::string DropRasterDescription(ImageMetadata* meta) {
 }
 
 std::vector<std::string> SettleInput(HostImage* image, int32_t threads) {
-  std::vector<std::string> notes;
+  std::vector<std::string> notes = std::move(image->meta.notes);
+  image->meta.notes.clear();
   for (const std::string& note :
        {OrientationNote(image->meta.storedOrientation, image->width, image->height),
         NonFiniteSamplesNote(SettleNonFiniteSamples(image, threads)), DropInvalidProfile(&image->meta, image->colorPlanes),

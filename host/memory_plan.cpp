@@ -88,14 +88,16 @@ struct MetadataHeld {
 // Copies a coder holds of each kind of metadata beside the picture's while
 // it writes the result.
 struct CoderCopies {
-  int32_t icc = 0, exif = 0, xmp = 0;
+  int32_t icc = 0, exif = 0, xmp = 0, text = 0;
 };
 
 CoderCopies CoderCopiesOf(ImageFormat format) {
   switch (format) {
     // libpng's of each chunk, and the XMP packet as the chunk's text, which
-    // takes as much again in addresses while it is written.
-    case ImageFormat::Png: return {1, 1, 3};
+    // takes as much again in addresses while it is written; a text chunk
+    // stored compressed is deflated into buffers of libpng's own beside its
+    // copy, as large as the text where it does not compress.
+    case ImageFormat::Png: return {1, 1, 3, 2};
     // libtiff's of each field, and as much again in addresses while it
     // writes its directory (which an address-space limit meets, though
     // its pages are not all touched).
@@ -126,9 +128,8 @@ MetadataHeld MetadataHeldBy(const RunRequest& run, const InputMetadata& md, bool
     const int64_t pictures = canvas ? 3 : 2;
     const bool streamed = run.streamed && (run.output == ImageFormat::Png || run.output == ImageFormat::Jpeg);
     const CoderCopies coder = CoderCopiesOf(run.output);
-    // Text goes into a PNG result as EXIF does; other formats leave it out.
-    const int64_t coded =
-        coder.icc * icc + coder.exif * (exif + (run.output == ImageFormat::Png ? text : 0)) + coder.xmp * xmp;
+    // Text goes into a PNG result alone; other formats leave it out.
+    const int64_t coded = coder.icc * icc + coder.exif * exif + coder.text * text + coder.xmp * xmp;
     // A JPEG result leaves out an XMP packet no segment holds: it is
     // neither remade nor coded.
     const bool xmpCoded = run.output != ImageFormat::Jpeg || JpegHoldsXmp(size_t(std::max<int64_t>(xmp, 0)));

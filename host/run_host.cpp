@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -534,7 +535,15 @@ int RunHost(int argc, const char* const* argv) {
   // of megabytes) names the OUTPUT it leaves as it was, as a later failure does.
   if (o.inputs.empty()) PrepareCancelNotice(o.output);
   Descriptor replay;
-  if (const int refused = BuildReplay(o, checkSettings, &replay, &error)) {
+  // A descriptor of a megabyte is several decoded: the system may refuse
+  // it, which fails the run in the memory's words as any refusal later does.
+  int replayRefused = kExitOK;
+  try {
+    replayRefused = BuildReplay(o, checkSettings, &replay, &error);
+  } catch (const std::bad_alloc&) {
+    return SayRanOutOfMemory(o.output);
+  }
+  if (const int refused = replayRefused) {
     if (InterruptRequested()) EndProgressPhase(false);
     Say(error);
     return refused;
@@ -875,6 +884,8 @@ static int RunOneFile(const HostOptions& given, const Descriptor& replay, bool c
         " result is written as 8-bit (.png or .tif keep " +
         (result.type == SampleType::U16 ? "16 bits)" : "more: .tif and .exr keep the floats)"));
   }
+  if (writeResult && !o.quiet)
+    if (const std::string clipped = ClippedSamplesNote(outputFormat, result); !clipped.empty()) Say(clipped);
   // Metadata the file cannot hold is named, never dropped without a word.
   if (writeResult && !o.quiet) {
     for (const std::string& left : MetadataLeftOut(outputFormat, result.meta)) Say("note: " + left);

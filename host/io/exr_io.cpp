@@ -8,11 +8,13 @@
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfStringAttribute.h>
+#include <half.h>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -126,6 +128,14 @@ bool ReadExrOrThrow(const std::string& path, HostImage* image, std::string* erro
     return false;
   }
   ReadExrMetadata(header, &image->meta);
+  // The host holds 32-bit floats whatever the file's channels; a picture
+  // stored as halves is written back as halves, as any input keeps its depth.
+  image->meta.half = true;
+  for (const char* name : {"R", "G", "B", "Y", "A"}) {
+    const bool read = rgb ? std::string_view(name) != "Y" : std::string_view(name) == "Y" || *name == 'A';
+    if (const Imf::Channel* ch = channels.findChannel(name); read && ch && ch->type != Imf::HALF)
+      image->meta.half = false;
+  }
   const size_t xStride = PixelBytes(*image);
   const size_t yStride = RowBytes(*image);
   auto* base = reinterpret_cast<float*>(image->data.data());
@@ -147,9 +157,11 @@ bool WriteExrOrThrow(const std::string& path, const HostImage& image) {
   header->compression() = Imf::ZIP_COMPRESSION;
   WriteExrMetadata(image.meta, header.get());
   const int32_t colors = image.colorPlanes;
+  // A picture read from halves goes back as halves.
+  const Imf::PixelType stored = image.meta.half ? Imf::HALF : Imf::FLOAT;
   for (int32_t c = 0; c < colors; ++c)
-    header->channels().insert(colors == 3 ? kRgbNames[c] : "Y", Imf::Channel(Imf::FLOAT));
-  if (image.hasAlpha) header->channels().insert("A", Imf::Channel(Imf::FLOAT));
+    header->channels().insert(colors == 3 ? kRgbNames[c] : "Y", Imf::Channel(stored));
+  if (image.hasAlpha) header->channels().insert("A", Imf::Channel(stored));
   Imf::OutputFile file(path.c_str(), *header);
   header.reset();
 
@@ -160,19 +172,27 @@ bool WriteExrOrThrow(const std::string& path, const HostImage& image) {
   constexpr int32_t kBandRows = 64;
   const int32_t bandRows = std::max(1, std::min(kBandRows, image.height));
   std::vector<float> band(size_t(image.width) * size_t(bandRows) * size_t(planes));
-  const size_t xStride = sizeof(float) * size_t(planes);
+  // OpenEXR codes a frame buffer's samples in the channels' own type only:
+  // halves are made here, a band at a time too.
+  std::vector<half> halves(stored == Imf::HALF ? band.size() : 0);
+  const size_t sampleBytes = stored == Imf::HALF ? sizeof(half) : sizeof(float);
+  char* const samples =
+      stored == Imf::HALF ? reinterpret_cast<char*>(halves.data()) : reinterpret_cast<char*>(band.data());
+  const size_t xStride = sampleBytes * size_t(planes);
   const size_t yStride = xStride * size_t(image.width);
   for (int32_t y = 0; y < image.height; y += bandRows) {
     const int32_t rows = std::min(bandRows, image.height - y);
     for (int32_t r = 0; r < rows; ++r) RowToFloat(image, y + r, band.data() + size_t(r) * image.width * planes);
+    for (size_t i = 0; i < halves.size(); ++i) halves[i] = half(band[i]);
     // The band stands for rows y .. y + rows - 1 of the picture.
     const Imath::Box2i rowsOfBand(Imath::V2i(0, y), Imath::V2i(image.width - 1, y + rows - 1));
     Imf::FrameBuffer frame;
     for (int32_t c = 0; c < colors; ++c)
       frame.insert(colors == 3 ? kRgbNames[c] : "Y",
-                   Imf::Slice::Make(Imf::FLOAT, band.data() + c, rowsOfBand, xStride, yStride));
+                   Imf::Slice::Make(stored, samples + sampleBytes * size_t(c), rowsOfBand, xStride, yStride));
     if (image.hasAlpha)
-      frame.insert("A", Imf::Slice::Make(Imf::FLOAT, band.data() + colors, rowsOfBand, xStride, yStride));
+      frame.insert("A", Imf::Slice::Make(stored, samples + sampleBytes * size_t(colors), rowsOfBand, xStride,
+                                         yStride));
     file.setFrameBuffer(frame);
     file.writePixels(rows);
   }

@@ -8,11 +8,14 @@
 #include <cstring>
 #include <memory>
 
+#include "host/descriptor.h"
 #include "host/io/exif_edit.h"
 #include "host/io/exr_io.h"
 #include "host/io/jpeg_io.h"
 #include "host/io/orientation.h"
 #include "host/io/png_io.h"
+#include "host/io/png_text.h"
+#include "host/io/tiff_exif.h"
 #include "host/io/tiff_io.h"
 #include "host/shown_text.h"
 #include "platform/memory.h"
@@ -198,7 +201,49 @@ std::vector<std::string> MetadataLeftOut(ImageFormat format, const ImageMetadata
     notes.push_back("the PNG text (" + keys + ": " + std::to_string(bytes) + " bytes) left out of the " +
                     FormatName(format) + " file (only PNG has text chunks); .png keeps it");
   }
+  if (format == ImageFormat::Tiff) {
+    std::string note = ExifEntriesLeftOutNote(TiffExifEntriesLeftOut(meta.exif), "the TIFF file");
+    if (!note.empty()) notes.push_back(std::move(note));
+  }
+  if (format == ImageFormat::Png) {
+    std::vector<std::string> seen;
+    std::string keys;
+    size_t bytes = 0, chunks = 0;
+    for (const TextChunk& t : meta.text) {
+      if (PngKeywordWritable(t.key)) continue;
+      ++chunks;
+      if (std::find(seen.begin(), seen.end(), t.key) == seen.end()) {
+        keys += (seen.empty() ? "" : ", ") + QuotedLineStart(t.key);
+        seen.push_back(t.key);
+      }
+      bytes += t.key.size() + t.text.size();
+    }
+    if (chunks > 0)
+      notes.push_back("the PNG text under " + std::string(seen.size() == 1 ? "a keyword" : "keywords") +
+                      " PNG does not allow (" + keys + ": " + std::to_string(chunks) +
+                      (chunks == 1 ? " chunk, " : " chunks, ") + std::to_string(bytes) +
+                      " bytes) left out of the PNG file (a keyword is 1 to 79 printable Latin-1 characters, "
+                      "with single spaces only between words)");
+  }
   return notes;
+}
+
+std::string ClippedSamplesNote(ImageFormat format, const HostImage& image) {
+  if (image.type != SampleType::F32 || (format != ImageFormat::Png && format != ImageFormat::Jpeg)) return {};
+  const size_t samples = size_t(image.width) * size_t(image.height) * size_t(PlaneCount(image));
+  const float* v = reinterpret_cast<const float*>(image.data.data());
+  uint64_t above = 0, below = 0;
+  for (size_t i = 0; i < samples && i * sizeof(float) < image.data.size(); ++i) {
+    above += v[i] > 1.0f;
+    below += v[i] < 0.0f;
+  }
+  if (above == 0 && below == 0) return {};
+  const auto count = [](uint64_t n) { return std::to_string(n) + (n == 1 ? " sample" : " samples"); };
+  std::string clipped;
+  if (above > 0) clipped = count(above) + " above 1.0 written as 1.0 (full scale)";
+  if (below > 0) clipped += (clipped.empty() ? "" : " and ") + count(below) + " below 0 written as 0";
+  return std::string("note: ") + FormatName(format) + " holds samples from 0 to 1; of the floating-point result's " +
+         std::to_string(samples) + " samples, " + clipped + " (.tif and .exr keep them)";
 }
 
 bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage& image, std::string* error,

@@ -36,6 +36,10 @@ bool WriteImageFile(const std::string& path, ImageFormat format, const HostImage
 // ("the PNG text (Comment: 120 bytes) left out of the TIFF file ..."),
 // in the user's words; none when it carries all of it.
 std::vector<std::string> MetadataLeftOut(ImageFormat format, const ImageMetadata& meta);
+// The note for a floating-point picture written to a file of `format`
+// whose samples run from 0 to 1 (PNG, JPEG): how many of its samples are
+// clipped to that range; empty when none is or the format keeps floats.
+std::string ClippedSamplesNote(ImageFormat format, const HostImage& image);
 // Whether a coder of WriteImageFile (or the PNG and JPEG coders a result is
 // streamed through) failed for want of memory since the last call: the
 // run's memory failed, not the file's place. Noted by the coders.

@@ -2,11 +2,13 @@
 #include "host/io/exif_edit.h"
 #include "host/io/image_io.h"
 #include "host/io/orientation.h"
+#include "host/io/png_text.h"
 
 #include <png.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cctype>
 #include <csetjmp>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gyhost {
@@ -100,27 +103,88 @@ bool IsFileDate(const char* key) {
   return false;
 }
 
-// The text chunks from the `from`th on: the XMP, and the others as they are.
-void TakePngText(png_structp png, png_infop info, int from, ImageMetadata* meta) {
-  png_textp texts = nullptr;
-  int count = 0;
-  if (png_get_text(png, info, &texts, &count) <= 0) return;
-  for (int i = from; i < count; ++i) {
-    if (!texts[i].key || !texts[i].text) continue;
-    const size_t n = texts[i].itxt_length ? texts[i].itxt_length : texts[i].text_length;
-    if (std::strcmp(texts[i].key, kXmpKeyword) == 0) {
-      if (meta->xmp.empty()) meta->xmp.assign(texts[i].text, texts[i].text + n);
-      continue;
-    }
-    if (IsFileDate(texts[i].key)) continue;
-    TextChunk t;
-    t.key = texts[i].key;
-    t.text.assign(texts[i].text, n);
-    if (texts[i].lang) t.lang = texts[i].lang;
-    if (texts[i].lang_key) t.translatedKey = texts[i].lang_key;
-    t.compression = texts[i].compression;
-    meta->text.push_back(std::move(t));
+// The text chunks as libpng meets them, read by us (png_text.h): each
+// whole, in the file's order, the XMP apart.
+struct PngTextJob {
+  ImageMetadata* meta = nullptr;
+  int64_t most = 0;     // what the picture may keep of text: the memory there is
+  int64_t kept = 0;
+  int32_t damaged = 0;  // chunks whose bytes do not hold together
+  bool outOfMemory = false;
+  // Before the pixels each chunk is kept as stored, and read once the run
+  // is weighed with what it inflates to.
+  bool deferred = true;
+  std::vector<std::pair<std::array<unsigned char, 4>, std::vector<uint8_t>>> stored;
+};
+
+void KeepPngText(TextChunk&& chunk, PngTextJob* job) {
+  // libpng writes a text up to its first NUL, as it read one.
+  if (const size_t nul = chunk.text.find('\0'); nul != std::string::npos) chunk.text.resize(nul);
+  ImageMetadata* meta = job->meta;
+  if (chunk.key == kXmpKeyword && meta->xmp.empty()) {
+    meta->xmp.assign(chunk.text.begin(), chunk.text.end());
+    return;
   }
+  if (IsFileDate(chunk.key.c_str())) return;
+  meta->text.push_back(std::move(chunk));
+}
+
+void TakePngTextChunk(const unsigned char* name, const uint8_t* data, size_t size, PngTextJob* job) {
+  PngTextSource source{nullptr, data, size};
+  int64_t bytes = 0;
+  try {
+    TextChunk text;
+    switch (ReadPngTextChunk(name, &source, job->most - job->kept, &text, &bytes)) {
+      case PngTextRead::Kept:
+        job->kept += bytes + kTextChunkHeldBytes;
+        KeepPngText(std::move(text), job);
+        break;
+      case PngTextRead::Damaged:
+        ++job->damaged;
+        break;
+      case PngTextRead::TooLarge:
+        job->outOfMemory = true;
+        break;
+    }
+  } catch (const std::bad_alloc&) {
+    job->outOfMemory = true;
+  }
+}
+
+// Reads the chunks kept as stored into the picture, letting go of each.
+void TakeStoredPngText(PngTextJob* job) {
+  job->deferred = false;
+  for (auto& [name, bytes] : job->stored) {
+    if (!job->outOfMemory) TakePngTextChunk(name.data(), bytes.data(), bytes.size(), job);
+    std::vector<uint8_t>().swap(bytes);
+  }
+  job->stored.clear();
+  job->stored.shrink_to_fit();
+}
+
+// libpng hands over the chunks it was asked to (the text chunks and the
+// profile, png_set_keep_unknown_chunks) and those it does not know: the
+// text is taken here (1: handled), the profile stored whole (0), an unknown
+// ancillary chunk left out as libpng would, and an unknown critical one
+// left for libpng to refuse.
+int OnPngChunk(png_structp png, png_unknown_chunkp chunk) {
+  auto* job = static_cast<PngTextJob*>(png_get_user_chunk_ptr(png));
+  if (!IsPngTextChunk(chunk->name)) {
+    if (std::memcmp(chunk->name, kIccpChunk, 4) == 0) return 0;
+    return (chunk->name[0] & 0x20) != 0 ? 1 : 0;
+  }
+  if (!job || job->outOfMemory) return 1;
+  if (!job->deferred) {
+    TakePngTextChunk(chunk->name, chunk->data, chunk->size, job);
+    return 1;
+  }
+  try {
+    job->stored.push_back({{chunk->name[0], chunk->name[1], chunk->name[2], chunk->name[3]},
+                           std::vector<uint8_t>(chunk->data, chunk->data + chunk->size)});
+  } catch (const std::bad_alloc&) {
+    job->outOfMemory = true;
+  }
+  return 1;
 }
 
 void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
@@ -133,7 +197,6 @@ void ReadPngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
   png_uint_32 exifLength = 0;
   if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif && exifLength > 0)
     meta->exif.assign(exif, exif + exifLength);
-  TakePngText(png, info, 0, meta);
 }
 
 // The bytes of each text chunk, the eXIf block and the chunks kept whole
@@ -188,18 +251,42 @@ bool TakePngMetadata(png_structp png, png_infop info, ImageMetadata* meta) {
 // refused before anything of that size is allocated.
 constexpr uint64_t kMaxDeflateRatio = 1100;
 
-// libpng takes a chunk's length from its header and allocates (and clears)
-// that much for a text chunk before it reads a byte of it: a damaged length
+// What the walk over the chunks finds of the text before libpng reads any.
+struct PngTextSizes {
+  // The text before the pixels as the picture keeps it, inflated: the XMP,
+  // the rest, and the chunks as stored, which are held until the run is
+  // weighed.
+  uint64_t xmp = 0, before = 0, beforeStored = 0;
+  uint64_t later = 0;    // the text after the pixels as the picture keeps it, inflated
+  uint64_t largest = 0;  // the largest chunk libpng hands over whole, as stored
+  bool tooLarge = false;  // the text inflates past the memory there is
+};
+
+// Whether the text chunk whose data starts at the file's place is the XMP;
+// the file is left there.
+bool IsXmpChunk(std::FILE* file, uint64_t length) {
+  const long at = std::ftell(file);
+  char key[sizeof kXmpKeyword] = {};
+  const bool xmp = length >= sizeof key && std::fread(key, 1, sizeof key, file) == sizeof key &&
+                   std::memcmp(key, kXmpKeyword, sizeof key) == 0;
+  std::fseek(file, at, SEEK_SET);
+  return xmp;
+}
+
+// libpng takes a chunk's length from its header and allocates that much for
+// a chunk it hands over before it reads a byte of it: a damaged length
 // would have it take up to 2 GB. No chunk can hold more than the file has
 // left, so the chunks' lengths are walked first and a file whose chunk runs
-// past its end is refused. `file` is left where it was.
-// `laterText`: the bytes of the text chunks after the pixels, which the
-// picture keeps too, as stored.
-bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err, uint64_t* laterText) {
+// past its end is refused. A compressed text is inflated here to count it
+// (a few kilobytes may stand for gigabytes), so that the picture is weighed
+// with the text it keeps before the text is held. `file` is left where it
+// was.
+bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, int64_t most, PngErrorState* err, PngTextSizes* sizes) {
   const long start = std::ftell(file);
   if (start < 0 || fileBytes == 0) return true;
   constexpr uint64_t kSignature = 8, kChunkFrame = 12;  // length, type, then the CRC after the data
   bool fits = true, pixelsSeen = false;
+  int64_t text = 0;
   for (uint64_t at = kSignature; at + 8 <= fileBytes;) {
     unsigned char head[8];
     if (std::fseek(file, long(uint64_t(start) + at), SEEK_SET) != 0 || std::fread(head, 1, 8, file) != 8) break;
@@ -215,29 +302,57 @@ bool ChunksFitTheFile(std::FILE* file, uint64_t fileBytes, PngErrorState* err, u
     }
     if (std::memcmp(head + 4, "IEND", 4) == 0) break;
     if (std::memcmp(head + 4, "IDAT", 4) == 0) pixelsSeen = true;
-    if (pixelsSeen && (std::memcmp(head + 4, "tEXt", 4) == 0 || std::memcmp(head + 4, "zTXt", 4) == 0 ||
-                       std::memcmp(head + 4, "iTXt", 4) == 0))
-      *laterText += length;
+    else sizes->largest = std::max(sizes->largest, length);
+    if (IsPngTextChunk(head + 4) && !sizes->tooLarge) {
+      const bool xmp = !pixelsSeen && IsXmpChunk(file, length);
+      PngTextSource source{file, nullptr, length};
+      int64_t bytes = 0;
+      if (ReadPngTextChunk(head + 4, &source, most - text, nullptr, &bytes) == PngTextRead::TooLarge) {
+        sizes->tooLarge = true;
+      } else {
+        text += bytes + kTextChunkHeldBytes;
+        const uint64_t held = uint64_t(bytes + kTextChunkHeldBytes);
+        (pixelsSeen ? sizes->later : xmp ? sizes->xmp : sizes->before) += held;
+        if (!pixelsSeen) sizes->beforeStored += length;
+      }
+    }
     at += kChunkFrame + length;
   }
   std::fseek(file, start, SEEK_SET);
   return fits;
 }
 
-bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngReadJob* job, PngErrorState* err,
-                 HostImage* image) {
+// False with the words when the text did not fit in memory.
+bool TextTaken(const PngTextJob& text, PngErrorState* err) {
+  if (!text.outOfMemory) return true;
+  std::snprintf(err->message, sizeof err->message,
+                "out of memory for its text (%lld bytes of it read, more than the memory there is)",
+                (long long)text.kept);
+  return false;
+}
+
+bool ReadPngInto(std::FILE* file, uint64_t fileBytes, const PngTextSizes& sizes, PngTextJob* text, PngReadJob* job,
+                 PngErrorState* err, HostImage* image) {
   if (setjmp(png_jmpbuf(job->png))) return false;
   png_init_io(job->png, file);
   // The size is checked below, with a message that names it; libpng's own
   // limit would only say "Invalid IHDR data".
   png_set_user_limits(job->png, 0x7fffffffL, 0x7fffffffL);
+  // A chunk handed over whole is no longer than the file (ChunksFitTheFile)
+  // and is weighed with the picture; libpng's own limit would leave it out.
+  png_set_chunk_malloc_max(job->png, 0);
   png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_ALWAYS, kIccpChunk, 1);
+  static constexpr png_byte kTextChunks[] = {'t', 'E', 'X', 't', 0, 'z', 'T', 'X', 't', 0, 'i', 'T', 'X', 't', 0};
+  png_set_keep_unknown_chunks(job->png, PNG_HANDLE_CHUNK_ALWAYS, kTextChunks, 3);
+  text->meta = &image->meta;
+  png_set_read_user_chunk_fn(job->png, text, OnPngChunk);
   png_read_info(job->png, job->info);
   if (err->memoryWarning[0]) {
     std::snprintf(err->message, sizeof err->message, "out of memory while reading its metadata (%s)",
                   err->memoryWarning);
     return false;
   }
+  if (!TextTaken(*text, err)) return false;
 
   const png_uint_32 width = png_get_image_width(job->png, job->info);
   const png_uint_32 height = png_get_image_height(job->png, job->info);
@@ -267,12 +382,15 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngRea
       return false;
     }
     std::string sizeError;
-    // The text after the pixels is not read yet: libpng will hold it twice
-    // over as it reads it, and the picture once.
-    InputMetadata metadata =
-        RunMetadata(image->meta, LibraryMetadataBytes(job->png, job->info) + 2 * int64_t(laterText));
-    metadata.text += int64_t(laterText);
-    metadata.reading += int64_t(laterText);
+    // The text is not read yet: the picture will keep it as it inflates;
+    // the chunks before the pixels are held as stored until then, and
+    // libpng hands over each chunk after them as stored, the largest at most.
+    const int64_t textBytes = int64_t(sizes.before + sizes.later), xmpBytes = int64_t(sizes.xmp);
+    InputMetadata metadata = RunMetadata(
+        image->meta, LibraryMetadataBytes(job->png, job->info) + int64_t(sizes.largest + sizes.beforeStored));
+    metadata.text += textBytes;
+    metadata.xmp += xmpBytes;
+    metadata.reading += textBytes + xmpBytes;
     // The picture is weighed as it will be shown.
     image->meta.storedOrientation = std::max(1, ExifOrientation(image->meta.exif));
     int64_t shownWidth = width, shownHeight = height, turning = 0;
@@ -281,6 +399,8 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngRea
       std::snprintf(err->message, sizeof err->message, "%s", sizeError.c_str());
       return false;
     }
+    TakeStoredPngText(text);
+    if (!TextTaken(*text, err)) return false;
   }
   const int colorType = png_get_color_type(job->png, job->info);
   const int bitDepth = png_get_bit_depth(job->png, job->info);
@@ -312,16 +432,17 @@ bool ReadPngInto(std::FILE* file, uint64_t fileBytes, uint64_t laterText, PngRea
   png_read_image(job->png, job->rows.data());
   // Text after the pixels (where some writers put a comment or a title) is
   // the picture's as much as text before them.
-  png_textp texts = nullptr;
-  int textsBefore = 0;
-  png_get_text(job->png, job->info, &texts, &textsBefore);
   png_read_end(job->png, job->info);
   if (err->memoryWarning[0]) {
     std::snprintf(err->message, sizeof err->message, "out of memory while reading its metadata (%s)",
                   err->memoryWarning);
     return false;
   }
-  TakePngText(job->png, job->info, textsBefore, &image->meta);
+  if (!TextTaken(*text, err)) return false;
+  if (text->damaged > 0)
+    image->meta.notes.push_back("note: " + std::to_string(text->damaged) + " damaged PNG text " +
+                                (text->damaged == 1 ? "chunk" : "chunks") +
+                                " (a keyword with no end, or compressed text that does not inflate) left out");
   if (type == SampleType::U16) ConvertFile16ToHost(image);
   return true;
 }
@@ -385,6 +506,9 @@ bool WritePngFrom(std::FILE* file, PngWriteJob* job, const HostImage& image, con
   // Each text chunk as it came; libpng copies them (up to their NUL, as
   // they were read).
   for (const TextChunk& t : meta.text) {
+    // libpng would refuse the file for it, or write it under another
+    // keyword; the note is MetadataLeftOut's.
+    if (!PngKeywordWritable(t.key)) continue;
     png_text chunk{};
     chunk.compression = t.compression;
     chunk.key = const_cast<png_charp>(t.key.c_str());
@@ -436,9 +560,24 @@ bool ReadPng(std::FILE* file, HostImage* image, std::string* error) {
   }
   bool ok = false;
   try {
-    uint64_t laterText = 0;
-    ok = ChunksFitTheFile(file, fileBytes, &err, &laterText) &&
-         ReadPngInto(file, fileBytes, laterText, &job, &err, image);
+    // The most text the picture may keep: what memory there is, which the
+    // run's plan then weighs the picture with.
+    const uint64_t available = AvailableMemoryBytes();
+    PngTextJob text;
+    text.most = available > 0 ? int64_t(std::min<uint64_t>(available, INT64_MAX / 2)) : INT64_MAX / 2;
+    PngTextSizes sizes;
+    // A file whose chunks could not be walked (no size) has its text read
+    // as met, and weighed once read.
+    text.deferred = fileBytes > 0;
+    if (ChunksFitTheFile(file, fileBytes, text.most, &err, &sizes)) {
+      if (sizes.tooLarge) {
+        std::snprintf(err.message, sizeof err.message,
+                      "out of memory for its text: it inflates to more than the %lld bytes of memory there are",
+                      (long long)text.most);
+      } else {
+        ok = ReadPngInto(file, fileBytes, sizes, &text, &job, &err, image);
+      }
+    }
   } catch (const std::bad_alloc&) {
     std::snprintf(err.message, sizeof err.message, "out of memory while reading it");
   }

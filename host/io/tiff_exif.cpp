@@ -46,6 +46,7 @@ struct Source {
   std::FILE* file = nullptr;
   bool little = true;
   uint64_t valueBytes = 0;
+  uint32_t leftOut = 0;  // entries whose values could not be taken
 
   bool Read(uint64_t at, void* out, size_t n) const {
     if (at > size || n > size - at) return false;
@@ -79,15 +80,25 @@ bool ReadIfd(Source& s, uint64_t at, Ifd* out) {
     const uint64_t bytes = uint64_t(size) * e.count;
     // A type unknown here, or a value past the end of its source or beyond
     // what the source holds: damaged, and left out.
-    if (size == 0 || bytes > s.size) continue;
+    // Each is counted, for the note that names what was left out.
+    if (size == 0 || bytes > s.size) {
+      ++s.leftOut;
+      continue;
+    }
     if (bytes > 4) {
       const uint64_t from = s.Number(raw + 8, 4);
-      if (from > s.size || bytes > s.size - from || bytes > s.valueBytes) continue;
+      if (from > s.size || bytes > s.size - from || bytes > s.valueBytes) {
+        ++s.leftOut;
+        continue;
+      }
       s.valueBytes -= bytes;
     }
     e.value.resize(size_t(bytes));
     if (bytes <= 4) std::memcpy(e.value.data(), raw + 8, size_t(bytes));
-    else if (!s.Read(s.Number(raw + 8, 4), e.value.data(), size_t(bytes))) continue;
+    else if (!s.Read(s.Number(raw + 8, 4), e.value.data(), size_t(bytes))) {
+      ++s.leftOut;
+      continue;
+    }
     if (!s.little)
       for (size_t k = 0; k + unit <= e.value.size(); k += unit)
         for (uint32_t a = 0, b = unit - 1; a < b; ++a, --b) std::swap(e.value[k + a], e.value[k + b]);
@@ -158,6 +169,7 @@ void DropInteropPointer(Ifd* ifd) {
 // The IFDs of a block: IFD0, and the EXIF and GPS IFDs it points to.
 struct Block {
   Ifd ifd0, exif, gps;
+  uint32_t leftOut = 0;  // entries of them whose values could not be taken
 };
 
 bool ParseBlock(const std::vector<uint8_t>& bytes, Block* b) {
@@ -174,6 +186,7 @@ bool ParseBlock(const std::vector<uint8_t>& bytes, Block* b) {
     if (e.tag == kGpsPointer) ReadIfd(s, LittleNumber(e.value), &b->gps);
   }
   DropInteropPointer(&b->exif);
+  b->leftOut = s.leftOut;
   return true;
 }
 
@@ -260,7 +273,19 @@ bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, s
   return true;
 }
 
-std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path) {
+uint32_t TiffExifEntriesLeftOut(const std::vector<uint8_t>& exif) {
+  Block b;
+  return ParseBlock(exif, &b) ? b.leftOut : 0;
+}
+
+std::string ExifEntriesLeftOutNote(uint32_t entries, const std::string& where) {
+  if (entries == 0) return {};
+  return std::to_string(entries) + (entries == 1 ? " EXIF entry" : " EXIF entries") + " left out of " + where +
+         " (a value past the end of its block, of a type unknown here, or shared with other entries past what "
+         "the block holds, as only damaged or crafted EXIF has)";
+}
+
+std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path, uint32_t* leftOut) {
   Block b;
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   uint8_t header[4];
@@ -276,6 +301,7 @@ std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path) {
   offset = 0;
   if (TIFFGetField(tif, TIFFTAG_GPSIFD, &offset) && offset > 0) ReadIfd(s, offset, &b.gps);
   DropInteropPointer(&b.exif);
+  if (leftOut) *leftOut = s.leftOut;
   // The file's own descriptive text is its EXIF as much as the EXIF IFD
   // is (a reader shows both as the picture's): it goes on with or without one.
   for (uint16_t tag : kTextTags) {

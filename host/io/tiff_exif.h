@@ -24,6 +24,14 @@ bool SetTiffExifFields(TIFF* tif, const std::vector<uint8_t>& exif);
 bool AppendTiffExif(const std::string& path, const std::vector<uint8_t>& exif, std::string* error);
 // The EXIF and GPS IFDs of an open TIFF (and its descriptive text), as a
 // block; empty when it has none of them.
-std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path);
+// `leftOut`: the entries whose values could not be taken (a type unknown
+// here, a value past the end of the file, or values shared by entries past
+// what the file holds, as only a damaged or crafted file has).
+std::vector<uint8_t> ReadTiffExif(TIFF* tif, const std::string& path, uint32_t* leftOut = nullptr);
+// The entries of `exif` a TIFF file leaves out, as above within the block.
+uint32_t TiffExifEntriesLeftOut(const std::vector<uint8_t>& exif);
+// The words for `entries` left out of `where` ("the input", "the TIFF
+// file"); empty for none.
+std::string ExifEntriesLeftOutNote(uint32_t entries, const std::string& where);
 
 }  // namespace gyhost

@@ -125,6 +125,26 @@ void ReadTiffMetadata(TIFF* tif, ImageMetadata* meta) {
   meta->tiffCompression = compression;
 }
 
+// A GeoTIFF's georeference ties the input's pixels to places on the earth:
+// the result's pixels lie elsewhere, and carried on it would place them
+// wrongly, so it is left out, and said.
+std::string GeoreferenceNote(TIFF* tif) {
+  static constexpr struct {
+    uint16_t tag;
+    const char* name;
+  } kGeoTags[] = {{33550, "ModelPixelScale"}, {33922, "ModelTiepoint"},   {34264, "ModelTransformation"},
+                  {34735, "GeoKeyDirectory"}, {34736, "GeoDoubleParams"}, {34737, "GeoAsciiParams"}};
+  const std::vector<uint16_t> stored = TiffStoredTags(tif);
+  std::string names;
+  for (const auto& g : kGeoTags)
+    if (std::find(stored.begin(), stored.end(), g.tag) != stored.end())
+      names += (names.empty() ? "" : ", ") + std::string(g.name);
+  if (names.empty()) return {};
+  return "note: the input's GeoTIFF georeference (" + names +
+         ") is left out of the outputs: it places the input's pixels on the earth, and the rendered picture's "
+         "pixels lie elsewhere";
+}
+
 // The compression a written TIFF gets: asked for, else the input TIFF's
 // when this writer can make it, else LZW.
 uint16_t ChooseCompression(uint16_t asked, const ImageMetadata& meta) {
@@ -619,7 +639,11 @@ bool ReadTiffFile(const std::string& path, HostImage* image, std::string* error,
   // takes is known; libtiff holds the directory's values for each handle.
   try {
     ReadTiffMetadata(tif.get(), &image->meta);
-    image->meta.exif = ReadTiffExif(tif.get(), path);
+    uint32_t exifLeftOut = 0;
+    image->meta.exif = ReadTiffExif(tif.get(), path, &exifLeftOut);
+    if (const std::string note = ExifEntriesLeftOutNote(exifLeftOut, "the outputs"); !note.empty())
+      image->meta.notes.push_back("note: " + note);
+    if (std::string note = GeoreferenceNote(tif.get()); !note.empty()) image->meta.notes.push_back(std::move(note));
   } catch (const std::bad_alloc&) {
     image->meta = ImageMetadata{};
     *error = "out of memory for its metadata";

@@ -168,6 +168,12 @@ std::string TiffPaletteFault(TIFF* tif, uint64_t fileBytes) {
   return "its colour map does not read";
 }
 
+std::vector<uint16_t> TiffStoredTags(TIFF* tif) {
+  std::vector<uint16_t> tags;
+  for (const StoredEntry& e : StoredDirectory(tif)) tags.push_back(e.tag);
+  return tags;
+}
+
 uint64_t TiffDirectoryValueBytes(TIFF* tif, uint64_t fileBytes) {
   const size_t inside = TIFFIsBigTIFF(tif) ? 8 : 4;
   const uint64_t most = std::min<uint64_t>(fileBytes, uint64_t(1) << 40);

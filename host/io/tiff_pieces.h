@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/host_image.h"
 
@@ -21,6 +22,10 @@ namespace gyhost {
 // bytes, all inside a file of `fileBytes`, and together enough of them for
 // its pixels at the best ratio its compression reaches.
 std::string TiffPiecesFault(TIFF* tif, uint64_t fileBytes);
+
+// The tags of `tif`'s current directory as the file stores them, those
+// libtiff does not know too.
+std::vector<uint16_t> TiffStoredTags(TIFF* tif);
 
 // The bytes of the values `tif`'s current directory stores outside its own
 // table (the places of its pieces left out): what libtiff holds of them

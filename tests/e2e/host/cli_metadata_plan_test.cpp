@@ -28,7 +28,7 @@ namespace {
 
 constexpr size_t kMB = 1000 * 1000;
 
-enum class Kind { Xmp, Exif, Icc, Text };
+enum class Kind { Xmp, Exif, Icc, Text, CompressedText };
 
 // A colour profile of about `bytes`: sRGB with a private tag that holds the
 // rest, as an editor's own data may make one large.
@@ -89,6 +89,14 @@ void WritePngWith(const std::string& path, Kind kind, size_t bytes) {
       texts.push_back(t);
     }
   }
+  if (bytes > 0 && kind == Kind::CompressedText) {
+    png_text t{};
+    t.compression = PNG_TEXT_COMPRESSION_zTXt;
+    t.key = const_cast<char*>("Comment");
+    t.text = filler.data();
+    t.text_length = filler.size();
+    texts.push_back(t);
+  }
   if (!texts.empty()) png_set_text(png, info, texts.data(), int(texts.size()));
   if (bytes > 0 && kind == Kind::Exif) {
     // Eight text entries (description, maker, model, ...) that share it.
@@ -145,7 +153,9 @@ void WriteInChild(const std::string& path, Kind kind, size_t bytes) {
   int status = -1;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path;
-  ASSERT_GT(ReadFile(path).size(), bytes / 2) << path;
+  if (kind != Kind::CompressedText) {
+    ASSERT_GT(ReadFile(path).size(), bytes / 2) << path;
+  }
 }
 
 // Metadata-heavy runs peak between three quarters of their plan and all of
@@ -213,6 +223,29 @@ TEST(MetadataPlan, WhereTheMetadataIsWhatDoesNotFitTheRefusalSaysSo) {
   EXPECT_FALSE(Exists(out));
   const MeasuredRun followed = RunMeasured({"-q", bare, out}, limit, dir);
   EXPECT_EQ(followed.status, 0) << followed.err;
+}
+
+// Text stored compressed is weighed as it inflates, and before it is held:
+// a file of a few megabytes whose text the run has not the memory for is
+// refused without ever holding it.
+TEST(MetadataPlan, CompressedTextIsRefusedBeforeItIsHeld) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers keep freed memory and add their own: peaks say nothing of the run's";
+#endif
+  ScratchDir dir;
+  const std::string heavy = dir / "heavy.png", out = dir / "out.png";
+  constexpr size_t kText = 64 * kMB;
+  WriteInChild(heavy, Kind::CompressedText, kText);
+  ASSERT_LT(ReadFile(heavy).size(), kText / 4);
+  const MeasuredRun refused = RunMeasured({heavy, out}, "48M", dir);
+  EXPECT_EQ(refused.status, 3) << refused.err;
+  EXPECT_NE(refused.err.find(" (its metadata, its text, takes "), std::string::npos) << refused.err;
+  EXPECT_LT(refused.peakBytes, int64_t(kText / 2)) << "the text was held before the run was weighed";
+  EXPECT_FALSE(Exists(out));
+  const MeasuredRun written = RunMeasured({"-q", "--memory-report", heavy, out}, "", dir);
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_LE(written.peakBytes, PlanOf(written.err)) << written.err;
+  EXPECT_GE(written.peakBytes, int64_t(2 * kText)) << "the picture's text and the coder's copy";
 }
 
 // Under an address-space limit, from just below where the plan stops

@@ -209,6 +209,11 @@ TEST_F(MetadataKept, EntriesSharingOneValueAreNotMultiplied) {
   const uintmax_t bytes = std::filesystem::file_size(tif);
   EXPECT_GE(bytes, kValue);
   EXPECT_LT(bytes, 2u * block.size()) << "the shared value was copied for each entry";
+  // The entries it could not give the value are named, not dropped in silence.
+  const std::vector<std::string> notes = gyhost::MetadataLeftOut(gyhost::ImageFormat::Tiff, image.meta);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_TRUE(Contains(notes[0], std::to_string(kEntries - 1) + " EXIF entries left out of the TIFF file"))
+      << notes[0];
   // Read back, the block holds the value once, whole.
   gyhost::HostImage back;
   ASSERT_TRUE(gyhost::ReadImageFile(tif, &back, &error)) << error;
