@@ -255,6 +255,29 @@ TEST(MetadataPlan, CompressedTextIsRefusedBeforeItIsHeld) {
 // the plan does not refuse, then steps of 100 KiB above it, across the band
 // where a run on fewer threads than asked, or a coder's copies of the
 // metadata, once went beyond the plan.
+enum Outcome { kRefused, kWritten, kFailed };
+
+// The least limit (to 100 KiB) the plan does not refuse, found between one
+// that it refuses (above what the program's libraries need to be loaded at
+// all) and one it lets through; then every limit from there to 1.5 MB
+// above: each run under them is refused or goes through, none fails after
+// the check. `said` holds the last run's words.
+template <typename Run>
+void ScanFromTheLeastLimitPassed(const Run& run, const std::string& said) {
+  int64_t refused = 16000, passed = 4 << 20;
+  while (refused < 40000 && run(refused) == kFailed) refused += 500;
+  ASSERT_EQ(run(refused), kRefused) << said;
+  ASSERT_EQ(run(passed), kWritten) << said;
+  while (passed - refused > 100) {
+    const int64_t mid = (refused + passed) / 2;
+    const Outcome o = run(mid);
+    ASSERT_NE(o, kFailed) << "ulimit -v " << mid << ": " << said;
+    (o == kRefused ? refused : passed) = mid;
+  }
+  for (int64_t space = refused; space <= passed + 1500; space += 100)
+    EXPECT_NE(run(space), kFailed) << "ulimit -v " << space << ": " << said;
+}
+
 TEST(MetadataPlan, EveryRunThatPassesTheCheckUnderAnAddressSpaceLimitGoesThrough) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers map terabytes of shadow memory: no address-space limit can be set";
@@ -278,7 +301,6 @@ TEST(MetadataPlan, EveryRunThatPassesTheCheckUnderAnAddressSpaceLimitGoesThrough
       {"10 MB of XMP to OpenEXR", xmp, "out.exr"},
       {"10 MB of XMP to TIFF", xmp, "out.tif"},
   };
-  enum Outcome { kRefused, kWritten, kFailed };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string out = dir / c.output;
@@ -299,21 +321,7 @@ TEST(MetadataPlan, EveryRunThatPassesTheCheckUnderAnAddressSpaceLimitGoesThrough
                  ? kRefused
                  : kFailed;
     };
-    // The least limit (to 100 KiB) the plan does not refuse, between one
-    // that it refuses (above what the program's libraries need to be
-    // loaded at all) and one it lets through.
-    int64_t refused = 16000, passed = 4 << 20;
-    while (refused < 40000 && run(refused) == kFailed) refused += 500;
-    ASSERT_EQ(run(refused), kRefused) << said;
-    ASSERT_EQ(run(passed), kWritten) << said;
-    while (passed - refused > 100) {
-      const int64_t mid = (refused + passed) / 2;
-      const Outcome o = run(mid);
-      ASSERT_NE(o, kFailed) << "ulimit -v " << mid << ": " << said;
-      (o == kRefused ? refused : passed) = mid;
-    }
-    for (int64_t space = refused; space <= passed + 1500; space += 100)
-      EXPECT_NE(run(space), kFailed) << "ulimit -v " << space << ": " << said;
+    ScanFromTheLeastLimitPassed(run, said);
   }
 }
 
@@ -494,7 +502,6 @@ TEST(MetadataPlan, AnExportUnderAnAddressSpaceLimitKeepsItsProfileOrFailsForMemo
       {"1", kExports[0]}, {"8", kExports[0]}, {"1", kExports[1]}, {"1", kExports[2]},
       {"1", kExports[4]}, {"8", kExports[4]}, {"1", kExports[5]},
   };
-  enum Outcome { kRefused, kWritten, kFailed };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.e.what) + " on " + c.threads + " threads");
     std::string said;
@@ -524,18 +531,7 @@ TEST(MetadataPlan, AnExportUnderAnAddressSpaceLimitKeepsItsProfileOrFailsForMemo
           std::remove((dir / entry).c_str());
       return o;
     };
-    int64_t refused = 16000, passed = 4 << 20;
-    while (refused < 40000 && run(refused) == kFailed) refused += 500;
-    ASSERT_EQ(run(refused), kRefused) << said;
-    ASSERT_EQ(run(passed), kWritten) << said;
-    while (passed - refused > 100) {
-      const int64_t mid = (refused + passed) / 2;
-      const Outcome o = run(mid);
-      ASSERT_NE(o, kFailed) << "ulimit -v " << mid << ": " << said;
-      (o == kRefused ? refused : passed) = mid;
-    }
-    for (int64_t space = refused; space <= passed + 1500; space += 100)
-      EXPECT_NE(run(space), kFailed) << "ulimit -v " << space << ": " << said;
+    ScanFromTheLeastLimitPassed(run, said);
   }
 }
 
